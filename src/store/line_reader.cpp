@@ -1,0 +1,89 @@
+#include "store/line_reader.h"
+
+#include <cstring>
+
+namespace quarto::store {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+bool LineReader::Open(const std::string& path) {
+  Close();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  file_.reset(f);
+  path_ = path;
+  buffer_.resize(kBufferSize);
+  return true;
+}
+
+void LineReader::Close() {
+  file_.reset();
+  path_.clear();
+  bufferPos_ = bufferEnd_ = 0;
+  endSeen_ = failed_ = lastHadCr_ = lastHadLf_ = false;
+  lastLineOffset_ = offset_ = 0;
+}
+
+bool LineReader::Refill() {
+  if (endSeen_ || !file_) return false;
+  bufferPos_ = 0;
+  bufferEnd_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+  if (bufferEnd_ == 0) {
+    if (std::ferror(file_.get())) failed_ = true;
+    endSeen_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool LineReader::AtEnd() {
+  if (bufferPos_ == bufferEnd_ && !Refill()) return true;
+  if (buffer_[bufferPos_] == kCtrlZ) {
+    endSeen_ = true;
+    bufferPos_ = bufferEnd_;
+    return true;
+  }
+  return false;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  line.clear();
+  lastHadCr_ = lastHadLf_ = false;
+  if (AtEnd()) return false;
+  lastLineOffset_ = offset_;
+  for (;;) {
+    if (bufferPos_ == bufferEnd_ && !Refill()) break;
+    const char* start = buffer_.data() + bufferPos_;
+    const std::size_t available = bufferEnd_ - bufferPos_;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+    const char* ctrlZ = static_cast<const char*>(std::memchr(start, kCtrlZ, available));
+    if (ctrlZ != nullptr && (lf == nullptr || ctrlZ < lf)) {
+      const auto taken = static_cast<std::size_t>(ctrlZ - start);
+      line.append(start, taken);
+      offset_ += taken;
+      bufferPos_ = bufferEnd_;
+      endSeen_ = true;
+      break;
+    }
+    if (lf != nullptr) {
+      const auto taken = static_cast<std::size_t>(lf - start);
+      line.append(start, taken);
+      bufferPos_ += taken + 1;
+      offset_ += taken + 1;
+      lastHadLf_ = true;
+      break;
+    }
+    line.append(start, available);
+    bufferPos_ = bufferEnd_;
+    offset_ += available;
+  }
+  if (!line.empty() && line.back() == '\r' && lastHadLf_) {
+    line.pop_back();
+    lastHadCr_ = true;
+  }
+  return true;
+}
+
+}  // namespace quarto::store

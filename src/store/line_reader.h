@@ -1,0 +1,63 @@
+// Reads a text file line by line through one large buffer, without ever holding the file whole.
+// A line ends at LF and may be of any length; a CR before the LF is not part of the line's text
+// but is remembered, so an unchanged line can be written back with the ending it had. A Ctrl-Z
+// byte ends the file. Every read is checked: a failed read ends the file and sets Failed().
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarto::store {
+
+class LineReader {
+ public:
+  static constexpr char kCtrlZ = 26;
+
+  LineReader() = default;
+  LineReader(LineReader&&) noexcept = default;
+  LineReader& operator=(LineReader&&) noexcept = default;
+
+  // Opens `path` for reading; false when it cannot be opened (errno tells why).
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+  // Reads the next line into `line`. False, with `line` empty, when nothing is left.
+  bool ReadLine(std::string& line);
+  // True when nothing is left to read: the physical end of the file or a Ctrl-Z.
+  bool AtEnd();
+  // True when a read from the file failed.
+  bool Failed() const { return failed_; }
+
+  // Facts about the last line read.
+  bool LastLineEndedWithCr() const { return lastHadCr_; }
+  bool LastLineEndedWithLf() const { return lastHadLf_; }
+  std::uint64_t LastLineOffset() const { return lastLineOffset_; }
+  // The byte offset just after the last line read (its line ending included).
+  std::uint64_t Offset() const { return offset_; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+
+  bool Refill();
+
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string path_;
+  std::vector<char> buffer_;
+  std::size_t bufferPos_ = 0;
+  std::size_t bufferEnd_ = 0;
+  bool endSeen_ = false;  // physical end, Ctrl-Z or failure
+  bool failed_ = false;
+  bool lastHadCr_ = false;
+  bool lastHadLf_ = false;
+  std::uint64_t lastLineOffset_ = 0;
+  std::uint64_t offset_ = 0;
+};
+
+}  // namespace quarto::store
