@@ -9,7 +9,17 @@
 
 namespace quarto::startup {
 
-enum class ColourRole { kTopMenu, kMenu, kEntry, kEdit, kMessage, kError, kList, kDialog, kPattern };
+enum class ColourRole {
+  kTopMenu,
+  kMenu,
+  kEntry,
+  kEdit,
+  kMessage,
+  kError,
+  kList,
+  kDialog,
+  kPattern
+};
 inline constexpr int kColourRoleCount = 9;
 
 struct Colours {

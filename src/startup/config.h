@@ -30,9 +30,9 @@ struct Config {
 
 // What the readers need from outside the file.
 struct ConfigReadContext {
-  const Environment& environment;  // "%NAME" items of directory lists
-  MessageSink& messages;           // non-fatal complaints (invalid dump file, bad directories)
-  bool commandLineAuxDir = false;  // /a or /readonly given: the "auxdir" key is ignored
+  const Environment& environment;    // "%NAME" items of directory lists
+  MessageSink& messages;             // non-fatal complaints (invalid dump file, bad directories)
+  bool commandLineAuxDir = false;    // /a or /readonly given: the "auxdir" key is ignored
   bool commandLineDumpFile = false;  // /d given: the "dumpfile" key is ignored
 };
 

@@ -1,9 +1,11 @@
 // Walks the lines of one configuration section by brace counting: the depth starts at 1 for the
 // header's "{", each line adds its "{" and subtracts its "}", and the line that brings the depth
-// below 1 is the section's last line (it still belongs to the section).
+// below 1 is the section's last line (it still belongs to the section). Also the run splitter
+// the section readers share to take keys and values apart.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/line_reader.h"
 
@@ -20,5 +22,9 @@ class SectionLines {
   store::LineReader& file_;
   int depth_ = 1;
 };
+
+// The next run of `text` from `pos`: delimiters at `pos` are skipped, the run goes up to the next
+// delimiter (or the end). `pos` is left on the delimiter that ended the run.
+std::string_view NextRun(std::string_view text, std::size_t& pos, std::string_view delimiters);
 
 }  // namespace quarto::startup

@@ -58,8 +58,11 @@ bool LineReader::ReadLine(std::string& line) {
     const char* start = buffer_.data() + bufferPos_;
     const std::size_t available = bufferEnd_ - bufferPos_;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-    const char* ctrlZ = static_cast<const char*>(std::memchr(start, kCtrlZ, available));
-    if (ctrlZ != nullptr && (lf == nullptr || ctrlZ < lf)) {
+    // Look for a Ctrl-Z only within this line: searching the whole rest of the buffer for every
+    // line would make reading a buffer of short lines quadratic.
+    const std::size_t lineBytes = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
+    const char* ctrlZ = static_cast<const char*>(std::memchr(start, kCtrlZ, lineBytes));
+    if (ctrlZ != nullptr) {
       const auto taken = static_cast<std::size_t>(ctrlZ - start);
       line.append(start, taken);
       offset_ += taken;

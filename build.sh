@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Quarto or its test suite.
+#   ./build.sh run [files...]   build in Release and open the files (default: examples/sample.bib)
+#   ./build.sh test             build and run the whole test suite
+# Set QUARTO_SANITIZE=1 to build the test suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+packages=(cmake make g++ libncurses-dev libgtest-dev libgmock-dev tmux)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-}" in
+  run)
+    shift
+    install_missing_packages
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUARTO_TESTS=OFF >/dev/null
+    cmake --build build/release -j "$jobs"
+    (($#)) || set -- examples/sample.bib
+    exec build/release/quarto "$@"
+    ;;
+  test)
+    install_missing_packages
+    if [ "${QUARTO_SANITIZE:-0}" = 1 ]; then
+      dir=build/sanitize
+      flags=(-DCMAKE_BUILD_TYPE=Debug -DQUARTO_SANITIZE=ON)
+    else
+      dir=build/test
+      flags=(-DCMAKE_BUILD_TYPE=Release)
+    fi
+    cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 run [files...] | test" >&2
+    exit 2
+    ;;
+esac

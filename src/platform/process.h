@@ -1,0 +1,21 @@
+// What the program learns from the process it runs in: its arguments, its environment, where
+// its executable lies, and whether standard output is a terminal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/environment.h"
+
+namespace quarto::platform {
+
+struct ProcessContext {
+  std::vector<std::string> arguments;  // argument 0 is the program as started
+  Environment environment;
+  std::string executablePath;  // full path of the running program
+  bool stdoutIsTerminal = false;
+};
+
+ProcessContext ReadProcessContext(int argc, char** argv);
+
+}  // namespace quarto::platform

@@ -1,0 +1,146 @@
+#include "store/file_names.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/text.h"
+
+namespace quarto::store {
+
+namespace {
+
+// The limits of a POSIX file system: one name component, and a whole path.
+constexpr std::size_t kMaxComponent = 255;
+constexpr std::size_t kMaxPath = 4095;
+
+bool AllPathChars(std::string_view s) {
+  for (char c : s) {
+    if (!IsPathChar(c)) return false;
+  }
+  return true;
+}
+
+// No component between two "/" may be longer than the file system allows.
+bool ComponentsFit(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > kMaxComponent) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsPathChar(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  if (code < 33 || code > 126) return false;
+  if (text::IsAsciiLetter(c) || text::IsDigit(c)) return true;
+  switch (c) {
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '+':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '=':
+    case '@':
+    case '_':
+    case '`':
+    case '{':
+    case '}':
+    case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsValidPath(std::string_view path) {
+  return path.size() <= kMaxPath && AllPathChars(path) && ComponentsFit(path);
+}
+
+SplitName SplitFileName(std::string_view path) {
+  SplitName parts;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  parts.directory = std::string(path.substr(0, nameStart));
+  const std::string_view last = path.substr(nameStart);
+  const std::size_t dot = last.rfind('.');
+  // A leading dot marks a hidden file, not an extension.
+  if (dot == std::string_view::npos || dot == 0) {
+    parts.name = std::string(last);
+  } else {
+    parts.name = std::string(last.substr(0, dot));
+    parts.extension = std::string(last.substr(dot));
+  }
+  return parts;
+}
+
+bool IsValidFileName(std::string_view name) {
+  if (name.size() > kMaxPath) return false;
+  const SplitName parts = SplitFileName(name);
+  if (parts.name.empty()) return false;
+  // "." and ".." name directories, never a file.
+  const std::string_view last = std::string_view(name).substr(parts.directory.size());
+  if (last == "." || last == "..") return false;
+  if (!IsValidPath(parts.directory)) return false;
+  if (!AllPathChars(parts.name)) return false;
+  // One trailing dot is dropped: "refs." names the file "refs".
+  std::string_view extension = parts.extension;
+  if (extension == ".") extension = {};
+  if (!AllPathChars(extension)) return false;
+  return parts.name.size() + extension.size() <= kMaxComponent;
+}
+
+std::string ExpandPath(std::string_view path) {
+  const std::filesystem::path given =
+      path.empty() ? std::filesystem::path(".") : std::filesystem::path(std::string(path));
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(given, error);
+  // Without a current directory the name stays relative, but is still normalised.
+  if (error) full = given;
+  return full.lexically_normal().string();
+}
+
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::path(std::string(name)), error);
+}
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+
+}  // namespace
+
+std::string SearchFile(std::string_view name, std::string_view dirList) {
+  if (name.empty()) return {};
+  const std::string fileName(name);
+  if (IsRegularFile(fileName)) return ExpandPath(fileName);
+  // A name with its own absolute path is looked for there alone.
+  if (fileName.front() == '/') return {};
+  for (const std::string& item : text::Split(dirList, ";", true)) {
+    std::string candidate = item;
+    if (candidate.back() != '/') candidate.push_back('/');
+    candidate += fileName;
+    if (IsRegularFile(candidate)) return ExpandPath(candidate);
+  }
+  return {};
+}
+
+}  // namespace quarto::store

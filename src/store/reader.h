@@ -1,0 +1,44 @@
+// Turns the text of one BibTeX entry into an Entry: the header the scanner found, then (when
+// asked) every field, reading on through the open file for as long as the entry lasts. Tolerant:
+// it never reports a syntax error and keeps whatever it could read.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/entry.h"
+#include "store/field_table.h"
+#include "store/reading_state.h"
+
+namespace quarto::store {
+
+// Translates a value just read in place (accent commands to 8-bit characters); `authorField`
+// tells whether the field holds person names.
+using ValueTranslator = std::function<void(std::string& value, bool authorField)>;
+
+struct ReadContext {
+  ReadingState& state;
+  // Undeclared field names met while reading are appended here while it has room.
+  FieldTable& fields;
+  // Read the fields even when the caller asks for the header only.
+  bool alwaysReadFields = false;
+  // Empty when values are kept as read.
+  ValueTranslator translateIn;
+};
+
+// Fills `entry.entryType` and `entry.key` from `headerLine`; with `readFields` (or
+// alwaysReadFields) also every field, and then leaves whatever follows the entry on its last
+// line in the pending line, so that a header there is still found. The header-only form changes
+// nothing else, the pending line included.
+void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadContext& context);
+
+// When `line` is empty, fills it with the next line of the file that is not empty once tabs are
+// blanks and blanks at both ends are removed; every line read counts in the line counter. A line
+// that is not empty is left as it is. Returns whether the file has ended.
+bool ReadContinuation(std::string& line, ReadingState& state);
+inline bool ReadContinuation(std::string& line, ReadContext& context) {
+  return ReadContinuation(line, context.state);
+}
+
+}  // namespace quarto::store

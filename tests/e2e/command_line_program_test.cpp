@@ -1,0 +1,128 @@
+// The real program started from a pipe, without a terminal: the usage screen, option errors and
+// configuration errors must work there, with the right texts and exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "startup/usage.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quarto {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::TempDir;
+
+constexpr const char* kMinimalConfig =
+    "\\parameters{\n  version = 1.4e\n}\n"
+    "\\fields{\n  author{author}\n  title{cap}\n  year{num}\n}\n"
+    "\\entrytypes{\n  article{author, title, <year>}\n}\n"
+    "\\showformat{\n  \\field{author}\n}\n";
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // No TERM, no QUARTOCFG: only what the test gives.
+  ProgramRun Run(const std::vector<std::string>& arguments,
+                 std::map<std::string, std::string> environment = {}) {
+    environment.emplace("PATH", "/usr/bin:/bin");
+    environment.emplace("HOME", dir.Path().string());
+    return RunProgram(QUARTO_BINARY, arguments, environment, dir.Path().string());
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ProgramTest, UsageScreenIsPlainTextInAPipeAndEndsWithZero) {
+  std::string expected;
+  for (const startup::UsageLine& line : startup::UsageLines()) {
+    expected += line.highlighted + line.normal + "\n";
+  }
+  for (const char* option : {"/?", "-h", "/HELP"}) {
+    const ProgramRun run = Run({option, "-x"});
+    EXPECT_EQ(run.exitCode, 0) << option;
+    EXPECT_EQ(run.output, expected) << option;
+  }
+  EXPECT_NE(expected.find("Usage:  Quarto [options] bibfile#1"), std::string::npos);
+}
+
+TEST_F(ProgramTest, OptionErrorsAreWrittenToTheConsoleWithExitCodeOne) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {{"-x", "/?"}, "\nIllegal option \"/x\". Try \"/?\" for a list of allowed options.\n"},
+      {{"refs.bib", "/c"}, "\n\"/c\" must be followed by a file name!\n"},
+      {{"/c", "bad*name"}, "\nError in command line - /c\n"},
+      {{"/p", "***.ptn", "refs.bib"}, "\nError in command line - /p\n"},
+      {{"/c", "nowhere", "refs.bib"}, "\nCan't find a configuration file!\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments[0];
+    EXPECT_EQ(run.output, c.output) << c.arguments[0];
+  }
+}
+
+TEST_F(ProgramTest, ConfigurationErrorsNameTheirKind) {
+  dir.Write("noversion.cfg", "\\fields{\n  author\n}\n");
+  dir.Write("badtype.cfg",
+            "\\parameters{ version = 1.4e }\n\\fields{\n  author\n}\n"
+            "\\entrytypes{\n  article{author, jornal}\n}\n");
+  dir.Write("nofields.cfg", "\\parameters{\n  version = 1.4e\n}\n");
+
+  ProgramRun run = Run({"/c", "noversion", "refs.bib"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.output,
+      "\nConfiguration file error:\n    Missing version number in the configuration file! \n");
+
+  run = Run({"/c", "badtype.cfg", "refs.bib"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output,
+            "\nConfiguration file error:\n   Undeclared field \"jornal\" in \\entrytypes "
+            "definition!\n");
+
+  // Past the version check the message is no longer a configuration-file error.
+  run = Run({"/c", "nofields", "refs.bib"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "No fields defined in the configuration file!\n");
+}
+
+TEST_F(ProgramTest, ValidConfigurationAndFileRun) {
+  dir.Write("mine.cfg", kMinimalConfig);
+  dir.Write("refs.bib", "@article{k, author = {A. Author}, title = {T}, year = 1994}\n");
+  const ProgramRun run = Run({"refs", "-c", "mine.cfg"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("3 fields, 1 entry types"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find((dir.Path() / "refs.bib").string()), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, QuartoCfgNamesTheConfigurationFile) {
+  std::filesystem::create_directory(dir.Path() / "etc");
+  dir.Write("etc/setup.cfg", kMinimalConfig);
+  const ProgramRun run =
+      Run({"refs.bib"}, {{"QUARTOCFG", (dir.Path() / "etc/setup.ini").string()}});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("etc/setup.cfg"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, ShippedConfigurationNextToTheProgramIsFound) {
+  dir.Write("refs.bib", "@book{b, title = {T}}\n");
+  const ProgramRun run = Run({"refs.bib"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string shipped =
+      (std::filesystem::path(QUARTO_BINARY).parent_path() / "quarto.cfg").string();
+  EXPECT_NE(run.output.find(shipped), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, NoBibliographyFileIsFatal) {
+  dir.Write("mine.cfg", kMinimalConfig);
+  const ProgramRun run = Run({"/c", "mine"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "No bibliography files to process!\n");
+}
+
+}  // namespace
+}  // namespace quarto

@@ -1,0 +1,193 @@
+#include "search/sort_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace quarto::search {
+namespace {
+
+// Every field in one line, so a failure shows all that differs.
+std::string Describe(const SortParameters& p) {
+  std::ostringstream out;
+  out << "keyField=" << p.keyField << " patternFile=" << p.patternFile
+      << " nameAscending=" << p.nameAscending << " keyAscending=" << p.keyAscending
+      << " patternFirst=" << p.patternFirst << " collation=" << p.collation << " mode=" << p.mode
+      << " addToNewFiles=" << p.addToNewFiles << " order=" << p.sortTypeOrder[0]
+      << p.sortTypeOrder[1] << p.sortTypeOrder[2];
+  return out.str();
+}
+
+// Reads `body` as the lines after a "\sort{" line; the file's remaining text goes to `rest`.
+bool ReadBody(const std::string& body, SortParameters& parameters, std::string* rest = nullptr) {
+  testing::TempDir temp;
+  store::LineReader file;
+  EXPECT_TRUE(file.Open(temp.Write("env.bib", body)));
+  const bool atEnd = ReadSortEnvironment(file, parameters);
+  if (rest != nullptr) {
+    std::string line;
+    while (file.ReadLine(line))
+      *rest += line + "\n";
+  }
+  return atEnd;
+}
+
+struct KeyCase {
+  std::string label;
+  std::string body;
+  std::function<void(SortParameters&)> before;  // the state the body is read over
+  std::function<void(SortParameters&)> change;  // what the body should change in it
+};
+
+void Nothing(SortParameters&) {}
+
+class SortEnvironmentKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SortEnvironmentKeyTest, SetsTheNamedField) {
+  const KeyCase& c = GetParam();
+  SortParameters parameters;
+  c.before(parameters);
+  SortParameters expected = parameters;
+  c.change(expected);
+  ReadBody(c.body + "}\n", parameters);
+  EXPECT_EQ(Describe(parameters), Describe(expected)) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SortEnvironmentKeyTest,
+    ::testing::Values(
+        KeyCase{"ModeBraced", "  mode{on}\n", Nothing, [](SortParameters& p) { p.mode = 1; }},
+        KeyCase{"ModeEquals", "mode=on\n", Nothing, [](SortParameters& p) { p.mode = 1; }},
+        KeyCase{"ModeUnclosed", "mode{on\n", Nothing, [](SortParameters& p) { p.mode = 1; }},
+        KeyCase{"ModeCaseAndBlanks", " MoDe = A u T o \n", Nothing,
+                [](SortParameters& p) { p.mode = 2; }},
+        KeyCase{"ModeLaterTestWins", "mode{on,off}\n", [](SortParameters& p) { p.mode = 2; },
+                [](SortParameters& p) { p.mode = 0; }},
+        KeyCase{"ModeUnknownValueKeeps", "mode{sideways}\n", [](SortParameters& p) { p.mode = 2; },
+                Nothing},
+        KeyCase{"CollationAscii", "collation{ASCII}\n", Nothing,
+                [](SortParameters& p) { p.collation = 0; }},
+        KeyCase{"CollationMixed", "collation{mixed}\n", [](SortParameters& p) { p.collation = 0; },
+                [](SortParameters& p) { p.collation = 1; }},
+        KeyCase{"CollationUnknownKeeps", "collation{binary}\n",
+                [](SortParameters& p) { p.collation = 0; }, Nothing},
+        KeyCase{"NameDescending", "nameorder{descending}\n", Nothing,
+                [](SortParameters& p) { p.nameAscending = false; }},
+        KeyCase{"NameAnythingElseAscends", "nameorder{upwards}\n",
+                [](SortParameters& p) { p.nameAscending = false; },
+                [](SortParameters& p) { p.nameAscending = true; }},
+        KeyCase{"KeyFieldWithBlanks", "key field = year\n", Nothing,
+                [](SortParameters& p) { p.keyField = "year"; }},
+        KeyCase{"KeyFieldLowerCased", "keyfield{Author}\n", Nothing,
+                [](SortParameters& p) { p.keyField = "author"; }},
+        KeyCase{"KeyFieldEmptyClears", "keyfield{}\n",
+                [](SortParameters& p) { p.keyField = "year"; },
+                [](SortParameters& p) { p.keyField.clear(); }},
+        KeyCase{"KeyFieldCutTo32", "keyfield{" + std::string(40, 'k') + "}\n", Nothing,
+                [](SortParameters& p) { p.keyField = std::string(32, 'k'); }},
+        KeyCase{"KeyDescending", "keyorder{descend}\n", Nothing,
+                [](SortParameters& p) { p.keyAscending = false; }},
+        KeyCase{"PatternFileKeepsCase", "patternfile{Pats/Journals.ptn}\n", Nothing,
+                [](SortParameters& p) { p.patternFile = "Pats/Journals.ptn"; }},
+        KeyCase{"PatternFileEmptyIgnored", "patternfile{}\n",
+                [](SortParameters& p) { p.patternFile = "old.ptn"; }, Nothing},
+        KeyCase{"PatternLast", "patternorder{last}\n", Nothing,
+                [](SortParameters& p) { p.patternFirst = false; }},
+        KeyCase{"PatternDescending", "patternorder{descending}\n", Nothing,
+                [](SortParameters& p) { p.patternFirst = false; }},
+        KeyCase{"PatternFirst", "patternorder{first}\n",
+                [](SortParameters& p) { p.patternFirst = false; },
+                [](SortParameters& p) { p.patternFirst = true; }},
+        KeyCase{"OrderCommaList", "sorttypeorder{pattern,name}\n",
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {2, 2, 2};
+                },
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {3, 1, 2};
+                }},
+        KeyCase{"OrderBlankList", "sorttypeorder{ name key  pattern }\n", Nothing,
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {1, 2, 3};
+                }},
+        KeyCase{"OrderPartialWordsKeepSlots", "sort type order = nam;KEY;patterns\n",
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {3, 3, 1};
+                },
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {3, 2, 1};
+                }},
+        KeyCase{"OrderFourthWordIgnored", "sorttypeorder{key,name,pattern,name}\n", Nothing,
+                [](SortParameters& p) {
+                  p.sortTypeOrder = {2, 1, 3};
+                }},
+        KeyCase{"AddAll", "addtonewfiles{all}\n", Nothing,
+                [](SortParameters& p) { p.addToNewFiles = 1; }},
+        KeyCase{"AddSorted", "addtonewfiles{sorted}\n", Nothing,
+                [](SortParameters& p) { p.addToNewFiles = 2; }},
+        KeyCase{"AddAllWinsOverSorted", "addtonewfiles{allsorted}\n", Nothing,
+                [](SortParameters& p) { p.addToNewFiles = 1; }},
+        KeyCase{"AddUnknownKeeps", "addtonewfiles{never}\n",
+                [](SortParameters& p) { p.addToNewFiles = 2; }, Nothing},
+        KeyCase{"UnknownKeyIgnored", "colour{on}\nmodes{on}\n", Nothing, Nothing},
+        KeyCase{"LineNotStartingWithLetterIgnored", "%mode{on}\n{mode{on}}\n", Nothing, Nothing},
+        KeyCase{"TabIndentedLineRead", "\t\tmode{on}\n", Nothing,
+                [](SortParameters& p) { p.mode = 1; }},
+        KeyCase{"TabEndsTheKey", "mode\ton\n", Nothing, [](SortParameters& p) { p.mode = 1; }}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.label; });
+
+TEST(SortEnvironmentTest, ReadsAWrittenEnvironmentOverTheDefaults) {
+  SortParameters parameters;
+  std::string rest;
+  const bool atEnd = ReadBody(
+      "  mode{on}\r\n  collation{ASCII}\r\n  sorttypeorder{key,name}\r\n"
+      "  nameorder{descending}\r\n  keyfield{year}\r\n  keyorder{ascending}\r\n}\r\n"
+      "@article{a,\r\n}\r\n",
+      parameters, &rest);
+  SortParameters expected;
+  expected.mode = 1;
+  expected.collation = 0;
+  expected.sortTypeOrder = {2, 1, 0};
+  expected.nameAscending = false;
+  expected.keyField = "year";
+  EXPECT_EQ(Describe(parameters), Describe(expected));
+  EXPECT_FALSE(atEnd);
+  EXPECT_EQ(rest, "@article{a,\n}\n");
+}
+
+TEST(SortEnvironmentTest, StopsAtTheLineThatClosesIt) {
+  SortParameters parameters;
+  std::string rest;
+  // The closing line is still acted on; what follows it is not read.
+  EXPECT_FALSE(ReadBody("collation{ascii}\nsub{mode{on}}}\nmode{auto}\n", parameters, &rest));
+  EXPECT_EQ(parameters.collation, 0);
+  EXPECT_EQ(parameters.mode, 0);
+  EXPECT_EQ(rest, "mode{auto}\n");
+
+  parameters = SortParameters();
+  rest.clear();
+  EXPECT_FALSE(ReadBody("mode{on}}\nmode{auto}\n", parameters, &rest));
+  EXPECT_EQ(parameters.mode, 1);
+  EXPECT_EQ(rest, "mode{auto}\n");
+}
+
+TEST(SortEnvironmentTest, ReportsTheEndOfTheFile) {
+  SortParameters parameters;
+  EXPECT_TRUE(ReadBody("mode{on}\ncollation{ascii}\n", parameters));
+  EXPECT_EQ(parameters.mode, 1);
+  EXPECT_EQ(parameters.collation, 0);
+
+  parameters = SortParameters();
+  EXPECT_TRUE(ReadBody("", parameters));
+  EXPECT_EQ(Describe(parameters), Describe(SortParameters()));
+
+  // A closing line that is also the file's last still ends the file.
+  EXPECT_TRUE(ReadBody("mode{auto}\n}\n", parameters));
+  EXPECT_EQ(parameters.mode, 2);
+}
+
+}  // namespace
+}  // namespace quarto::search
