@@ -35,35 +35,11 @@ bool ComponentsFit(std::string_view path) {
 }  // namespace
 
 bool IsPathChar(char c) {
-  const auto code = static_cast<unsigned char>(c);
-  if (code < 33 || code > 126) return false;
-  if (text::IsAsciiLetter(c) || text::IsDigit(c)) return true;
-  switch (c) {
-    case '!':
-    case '#':
-    case '$':
-    case '%':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '+':
-    case ',':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-    case '=':
-    case '@':
-    case '_':
-    case '`':
-    case '{':
-    case '}':
-    case '~':
-      return true;
-    default:
-      return false;
-  }
+  // Letters, digits and these marks. Everything else stays outside: the blank, quotes, wildcards,
+  // ";", "<", ">", "[", "]", "^", "|", "\\", control codes and every byte of an 8-bit or UTF-8
+  // character.
+  constexpr std::string_view kOthers = "!#$%&'()+,-./:=@_`{}~";
+  return text::IsAsciiLetter(c) || text::IsDigit(c) || kOthers.find(c) != std::string_view::npos;
 }
 
 bool IsValidPath(std::string_view path) {

@@ -68,7 +68,7 @@ TEST_F(ProgramTest, OptionErrorsAreWrittenToTheConsoleWithExitCodeOne) {
 TEST_F(ProgramTest, ConfigurationErrorsNameTheirKind) {
   dir.Write("noversion.cfg", "\\fields{\n  author\n}\n");
   dir.Write("badtype.cfg",
-            "\\parameters{ version = 1.4e }\n\\fields{\n  author\n}\n"
+            "\\parameters{\n  version = 1.4e\n}\n\\fields{\n  author\n}\n"
             "\\entrytypes{\n  article{author, jornal}\n}\n");
   dir.Write("nofields.cfg", "\\parameters{\n  version = 1.4e\n}\n");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -42,6 +43,10 @@ struct KeyCase {
   std::function<void(SortParameters&)> before;  // the state the body is read over
   std::function<void(SortParameters&)> change;  // what the body should change in it
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 void Nothing(SortParameters&) {}
 

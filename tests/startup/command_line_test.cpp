@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "common/fatal.h"
-#include "support/current_dir.h"
+#include "support/current_directory.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
 namespace quarto::startup {
 namespace {
 
-using testing::CurrentDirGuard;
+using testing::CurrentDirectory;
 using testing::RecordingMessages;
 using testing::TempDir;
 
@@ -46,7 +46,9 @@ TEST_P(CheckOptionsTest, StopsOrContinuesAsTheArgumentsSay) {
   CommandLineState state;
   OptionCheck outcome = OptionCheck::kContinue;
   EXPECT_EQ(FatalMessageOf([&] { outcome = CheckOptions(c.arguments, state); }), c.fatal);
-  if (c.fatal.empty()) EXPECT_EQ(outcome, c.outcome);
+  if (c.fatal.empty()) {
+    EXPECT_EQ(outcome, c.outcome);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +148,7 @@ TEST(ReadDisplayOptionsTest, LaterArgumentsWin) {
 TEST(ReadAuxDirOptionsTest, TheLaterOfAuxDirAndReadOnlyWins) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path() / "x");
-  CurrentDirGuard inside(dir.Path());
+  CurrentDirectory inside(dir.Path());
   const Environment environment;
   RecordingMessages messages;
   const std::string expandedX = (dir.Path() / "x").string() + "/";
@@ -180,7 +182,7 @@ TEST(CollectFileArgumentsTest, TakesUpToEightNamesThatAreNotOptionValues) {
 
 TEST(ReadDumpFileOptionTest, CompletesChecksAndReportsTheDumpFile) {
   TempDir dir;
-  CurrentDirGuard inside(dir.Path());
+  CurrentDirectory inside(dir.Path());
   const std::string here = dir.Path().string() + "/";
   RecordingMessages messages;
 
@@ -213,7 +215,7 @@ class LocateConfigFileTest : public ::testing::Test {
   }
 
   std::string Locate(CommandLineState& state) {
-    CurrentDirGuard inside(root.Path() / "work");
+    CurrentDirectory inside(root.Path() / "work");
     LocateConfigFile(state, environment, places);
     return state.configFileName;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::string WithCwd(std::string text, const std::string& cwd) {
     at += cwd.size();
   }
   return text;
+}
+
+void PrintTo(const DirListCase& c, std::ostream* os) {
+  *os << c.label;
 }
 
 class NormalizeDirListTest : public ::testing::TestWithParam<DirListCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "support/current_directory.h"
@@ -29,6 +30,10 @@ struct NameCase {
   bool validPath;
   bool validFileName;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class FileNameValidityTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -66,6 +71,10 @@ struct SplitCase {
   std::string path;
   SplitName expected;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << '"' << c.path << '"';
+}
 
 class SplitFileNameTest : public ::testing::TestWithParam<SplitCase> {};
 
