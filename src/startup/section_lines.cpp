@@ -12,9 +12,11 @@ bool SectionLines::Next(std::string& line) {
 
 std::string_view NextRun(std::string_view text, std::size_t& pos, std::string_view delimiters) {
   if (pos > text.size()) pos = text.size();
-  while (pos < text.size() && delimiters.find(text[pos]) != std::string_view::npos) ++pos;
+  while (pos < text.size() && delimiters.find(text[pos]) != std::string_view::npos)
+    ++pos;
   const std::size_t start = pos;
-  while (pos < text.size() && delimiters.find(text[pos]) == std::string_view::npos) ++pos;
+  while (pos < text.size() && delimiters.find(text[pos]) == std::string_view::npos)
+    ++pos;
   return text.substr(start, pos - start);
 }
 
