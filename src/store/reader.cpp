@@ -38,10 +38,14 @@ class RestLine {
   void Drop(std::size_t count) { start_ = std::min(text_.size(), start_ + count); }
   void Clear() { start_ = text_.size(); }
   void TrimLeft(char c) {
-    while (!Empty() && Front() == c) ++start_;
+    while (!Empty() && Front() == c) {
+      ++start_;
+    }
   }
   void TrimRight() {
-    while (!Empty() && text_.back() == kBlank) text_.pop_back();
+    while (!Empty() && text_.back() == kBlank) {
+      text_.pop_back();
+    }
   }
   void Trim() {
     TrimRight();

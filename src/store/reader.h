@@ -18,6 +18,9 @@ namespace quarto::store {
 using ValueTranslator = std::function<void(std::string& value, bool authorField)>;
 
 struct ReadContext {
+  ReadContext(ReadingState& readingState, FieldTable& fieldTable)
+      : state(readingState), fields(fieldTable) {}
+
   ReadingState& state;
   // Undeclared field names met while reading are appended here while it has room.
   FieldTable& fields;
