@@ -3,8 +3,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "store/named_table.h"
 
 namespace quarto::store {
 
@@ -15,28 +16,10 @@ struct EntryTypeDefinition {
   std::vector<int> fields;
 };
 
-class EntryTypeTable {
+class EntryTypeTable : public NamedTable<EntryTypeDefinition, 36> {
  public:
-  static constexpr int kMaxTypes = 36;
+  static constexpr int kMaxTypes = kCapacity;
   static constexpr int kMaxFieldsPerType = 36;
-
-  int Length() const { return static_cast<int>(rows_.size()); }
-  bool Empty() const { return rows_.empty(); }
-  bool Full() const { return Length() >= kMaxTypes; }
-
-  // Rows are numbered from 1.
-  const EntryTypeDefinition& Row(int typeNumber) const { return rows_.at(typeNumber - 1); }
-  EntryTypeDefinition& Row(int typeNumber) { return rows_.at(typeNumber - 1); }
-
-  // The type number of `name` (exact comparison), 0 when there is none.
-  int Find(std::string_view name) const;
-  // Appends a row and returns its number; 0 when the table is full.
-  int Append(EntryTypeDefinition row);
-
-  void Clear() { rows_.clear(); }
-
- private:
-  std::vector<EntryTypeDefinition> rows_;
 };
 
 }  // namespace quarto::store

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "store/named_table.h"
 
 namespace quarto::store {
 
@@ -16,32 +16,23 @@ struct FieldDefinition {
   bool author = false;  // holds person names
 };
 
-class FieldTable {
+class FieldTable : public NamedTable<FieldDefinition, 36> {
  public:
-  static constexpr int kMaxFields = 36;
-
-  int Length() const { return static_cast<int>(rows_.size()); }
-  bool Empty() const { return rows_.empty(); }
-  bool Full() const { return Length() >= kMaxFields; }
-
-  // Rows are numbered from 1.
-  const FieldDefinition& Row(int fieldNumber) const { return rows_.at(fieldNumber - 1); }
-  FieldDefinition& Row(int fieldNumber) { return rows_.at(fieldNumber - 1); }
-
-  // The field number of `name` (exact comparison), 0 when there is none.
-  int Find(std::string_view name) const;
-  // Appends a row and returns its number; 0 when the table is full.
-  int Append(FieldDefinition row);
+  static constexpr int kMaxFields = kCapacity;
 
   // The rows the configuration declared; rows after them were added by the reader.
   int DeclaredLength() const { return declaredLength_; }
   void MarkAllDeclared() { declaredLength_ = Length(); }
-  void CutToDeclared();
+  void CutToDeclared() {
+    if (Length() > declaredLength_) rows_.resize(declaredLength_);
+  }
 
-  void Clear();
+  void Clear() {
+    NamedTable::Clear();
+    declaredLength_ = 0;
+  }
 
  private:
-  std::vector<FieldDefinition> rows_;
   int declaredLength_ = 0;
 };
 
