@@ -1,0 +1,101 @@
+// Keyboard and mouse input as the program reads it: GetKey waits for a key or a mouse press
+// (presenting the screen first, since the program only ever waits here), the second code of an
+// extended key comes from NextKeyCode, and the mouse is a position in virtual units (8 per
+// cell) with a button mask.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "screen/clock.h"
+#include "screen/screen.h"
+#include "screen/terminal.h"
+
+namespace quarto::screen {
+
+// Mouse positions are virtual units, 8 per text cell in both directions: the cell (from 1) that
+// holds a coordinate, and the coordinate of a cell's first unit.
+inline constexpr int kMouseUnitsPerCell = 8;
+constexpr int CellOfMouseCoordinate(int coordinate) {
+  return coordinate / kMouseUnitsPerCell + 1;
+}
+constexpr int MouseCoordinateOfCell(int cell) {
+  return (cell - 1) * kMouseUnitsPerCell;
+}
+
+class Keyboard {
+ public:
+  Keyboard(Terminal& terminal, const Screen& screen, Clock& clock);
+
+  // The next key code, or 255 for a mouse press (then ButtonMask() tells the buttons). Waits.
+  std::uint8_t GetKey();
+  // The next key code without mouse handling: the second code of an extended key.
+  std::uint8_t NextKeyCode();
+  // Whether a key has already been typed (input the user has not given yet does not count).
+  bool KeyWaiting();
+  // Throws away the keys typed so far; clicks not yet reported stay.
+  void FlushKeyboard();
+
+  bool MouseEnabled() const { return mouseEnabled_; }
+  // Switching the mouse off forgets the buttons held and the presses not yet reported.
+  void SetMouseEnabled(bool enabled);
+  int ButtonMask() const { return buttonMask_; }
+  // Virtual coordinates: column c, row r is x = (c - 1) * 8, y = (r - 1) * 8.
+  int MouseX() const { return MouseCoordinateOfCell(mouseColumn_); }
+  int MouseY() const { return MouseCoordinateOfCell(mouseRow_); }
+  // True when none of the buttons in `mask` is down (mouse events waiting are taken first).
+  // While one is down it shows the screen and waits a moment for the mouse to change, so drag
+  // loops neither spin nor leave the user without a picture of what they drag.
+  bool MouseButtonUp(int mask);
+  // True when any button is down; waits a moment in the same way.
+  bool MouseAnyButton();
+  // Returns once no button is down, or when the time limit has run out while one is held; the
+  // 255 every caller passes is about three seconds.
+  void WaitMouseRelease(int timeLimit);
+
+  // How long WaitMouseRelease waits per unit of its time limit, and how long a mouse poll pauses
+  // when nothing happened.
+  static constexpr int kReleaseUnitMilliseconds = 12;
+  static constexpr int kMousePollMilliseconds = 10;
+
+ private:
+  // Takes one event into the key queue or the mouse state; false when none came in time.
+  bool TakeEvent(std::optional<int> timeoutMilliseconds);
+  // Takes the events that have already arrived, without waiting.
+  void TakeWaitingEvents();
+  // Blocks for the next event, showing the screen first unless more input is already waiting
+  // (or the screen was shown earlier in the same wait).
+  void WaitForEvent(bool& presented);
+
+  Terminal& terminal_;
+  const Screen& screen_;
+  Clock& clock_;
+  std::deque<std::uint8_t> pendingKeys_;
+  // Presses not yet reported by GetKey, with the cell they happened on: the pointer may have
+  // moved on by the time the press is reported, and the caller wants the clicked cell.
+  std::deque<TerminalEvent> pendingPresses_;
+  bool mouseEnabled_ = true;
+  int buttonMask_ = 0;
+  int buttonsDown_ = 0;
+  int mouseColumn_ = 1;
+  int mouseRow_ = 1;
+};
+
+// If `second` is the Alt code of a letter or digit that occurs in `hotKeys`, the key becomes
+// that character and `second` becomes 255; otherwise both stay as they are.
+void AltHotKey(std::uint8_t& key, std::uint8_t& second, std::string_view hotKeys);
+
+struct WordAtResult {
+  std::string word;     // empty when the cell's character is not in the set
+  int startColumn = 0;  // 0 when there is no word
+  Attr attr = 0;
+};
+// The run of characters of `inSet` around (column, row), as clickable labels are found again.
+WordAtResult WordAt(const Screen& screen, int column, int row,
+                    const std::function<bool(std::uint8_t)>& inSet);
+
+}  // namespace quarto::screen

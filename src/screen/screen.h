@@ -1,0 +1,131 @@
+// The 25 x 80 text screen as an array of cells (a code-page character and an attribute byte),
+// with a stack of framed windows whose covered area is saved when they open and restored when
+// they close. Every drawing operation checks its coordinates and silently does nothing outside
+// the rules it states. Nothing here talks to a terminal: the whole array is presented by the
+// input layer whenever the program waits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/attributes.h"
+
+namespace quarto::screen {
+
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kMaxWindows = 9;  // open on top of the bare screen
+
+struct Cell {
+  std::uint8_t character = ' ';
+  Attr attr = kNormalAttr;
+  bool operator==(const Cell&) const = default;
+};
+
+// Where the text cursor stands, screen-absolute (row and column from 1).
+struct CursorPosition {
+  int row = 1;
+  int column = 1;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+enum class FrameStyle {
+  kBlank = 0,
+  kSingle = 1,
+  kDouble = 2,
+  kSingleHorizontal = 3,
+  kDoubleHorizontal = 4
+};
+
+// Everything a framed box is drawn from.
+struct FrameSpec {
+  int row = 1;
+  int column = 1;
+  int height = 2;
+  int width = 2;
+  Attr fill = kNormalAttr;       // interior
+  Attr frameAttr = kNormalAttr;  // border
+  int style = 2;                 // 1-4 (see FrameStyle); any other value: a blank border
+  Attr shadowAttr = kShadowAttr;
+  int shadowKind = 0;    // 0 none; 2, 4, 6, 8, 10 right and below; 1, 3, 5, 7, 9 left and below
+  bool explode = false;  // grow from the centre, one picture per step
+};
+
+// Told about every intermediate picture of an exploding window, so it can be presented and
+// the 2 ms pause between steps be made.
+class ExplodeObserver {
+ public:
+  virtual ~ExplodeObserver() = default;
+  virtual void ExplodeStep(const class Screen& screen) = 0;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // Screen-absolute cells (row, column from 1).
+  void PutCell(int row, int column, std::uint8_t character, Attr attr);
+  // Column first, as the callers that read cells back use them; a blank normal cell outside.
+  Cell GetCellWord(int column, int row) const;
+  Attr CellAttrAt(int column, int row) const { return GetCellWord(column, row).attr; }
+  std::uint8_t CellCharAt(int column, int row) const { return GetCellWord(column, row).character; }
+  void WriteAt(int row, int column, std::string_view text, Attr attr);
+  void FillArea(int row, int column, int height, int width, std::uint8_t character, Attr attr);
+  void PaintArea(int row, int column, int height, int width, Attr attr);
+
+  // Frames and the window stack.
+  void DrawFrame(const FrameSpec& frame);
+  void OpenWindow(const FrameSpec& frame);
+  void CloseWindow();
+  int Level() const { return level_; }  // 1 = the bare screen
+
+  // Window-relative writes: row 1, column 1 is the first interior cell of the current level's
+  // frame; the text goes in the current window attribute.
+  void WriteInWindow(int row, int column, std::string_view text);
+  void WriteCentred(int row, std::string_view text);
+  // Writes on the frame: 1-3 top edge (left, centred, right), 4-6 the same on the bottom edge.
+  void WriteOnFrame(int position, Attr attr, std::string_view text);
+  Attr WindowAttr() const { return windowAttr_; }
+
+  // The text cursor, moved relative to the current text window (the interior of the frame
+  // last drawn at the current level) or absolutely.
+  void GotoInWindow(int row, int column);
+  void SetCursor(CursorPosition position) { cursor_ = position; }
+  CursorPosition Cursor() const { return cursor_; }
+  void ShowCursor(bool visible) { cursorVisible_ = visible; }
+  bool CursorVisible() const { return cursorVisible_; }
+
+  void SetExplodeObserver(ExplodeObserver* observer) { explodeObserver_ = observer; }
+
+  // For tests and the terminal: one row's characters as code-page bytes, and all cells.
+  std::string RowText(int row) const;
+  const std::array<Cell, kRows * kColumns>& Cells() const { return cells_; }
+
+ private:
+  struct WindowRecord {
+    int row = 1, height = kRows, column = 1, width = kColumns;
+    Attr fill = kNormalAttr;
+    // The area covered when the window of the next level was opened.
+    int savedRow = 0, savedColumn = 0, savedHeight = 0, savedWidth = 0;
+    std::vector<Cell> saved;
+  };
+
+  Cell& At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& At(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  WindowRecord& Current() { return windows_[level_ - 1]; }
+  const WindowRecord& Current() const { return windows_[level_ - 1]; }
+  void DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width);
+
+  std::array<Cell, kRows * kColumns> cells_;
+  std::array<WindowRecord, kMaxWindows + 1> windows_;
+  int level_ = 1;
+  Attr windowAttr_ = kNormalAttr;
+  CursorPosition cursor_;
+  bool cursorVisible_ = true;
+  ExplodeObserver* explodeObserver_ = nullptr;
+};
+
+}  // namespace quarto::screen

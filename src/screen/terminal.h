@@ -1,0 +1,55 @@
+// The seam between the program and a real terminal: the cell screen is presented whole, and
+// input comes back as keys (DOS codes: a character, or 0 and a scan code for an extended key)
+// and mouse events at a cell.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "screen/screen.h"
+
+namespace quarto::screen {
+
+struct TerminalEvent {
+  enum class Kind { kKey, kMousePress, kMouseRelease, kMouseMove };
+  Kind kind = Kind::kKey;
+  // kKey: the character code, or 0 with `scanCode` for an extended key.
+  std::uint8_t code = 0;
+  std::uint8_t scanCode = 0;
+  // Mouse events: the cell under the pointer (from 1) and the buttons held down after the event
+  // (bit 0 left, bit 1 right, bit 2 middle).
+  int column = 1;
+  int row = 1;
+  int buttons = 0;
+};
+
+// There is no terminal to go full-screen on (input or output is not a terminal, TERM is unset
+// or names a type that cannot show a full screen), or it went away. The message is one line
+// for standard error.
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Shows the whole screen and puts the cursor where the screen says.
+  virtual void Present(const Screen& screen) = 0;
+  // The next event; waits at most `timeoutMilliseconds` (forever when none is given) and
+  // returns nothing when the time ran out.
+  virtual std::optional<TerminalEvent> NextEvent(std::optional<int> timeoutMilliseconds) = 0;
+  // True when an event is waiting, without taking it.
+  virtual bool EventWaiting() = 0;
+  virtual bool HasColours() = 0;
+  virtual bool HasMouse() = 0;
+  // Gives the terminal back to the user (normal screen, cooked input); the next Present takes
+  // it again.
+  virtual void Restore() = 0;
+  // The code page (437 or 850) the screen's bytes and typed characters belong to, once the
+  // configuration has settled it. A terminal that shows bytes as they are ignores it.
+  virtual void SetCodePage(int /*codePage*/) {}
+};
+
+}  // namespace quarto::screen

@@ -1,0 +1,210 @@
+// Framed boxes, the stack of windows that save and restore the area they cover, and the writes
+// placed relative to the frame of the current level.
+#include <algorithm>
+#include <cstddef>
+
+#include "screen/screen.h"
+
+namespace quarto::screen {
+
+namespace {
+
+struct FrameChars {
+  std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+};
+
+// Code page 437 line characters of the four styles; any other style is a blank border.
+FrameChars FrameCharsOf(int style) {
+  switch (style) {
+    case 1:
+      return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
+    case 2:
+      return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
+    case 3:
+      return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
+    case 4:
+      return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
+    default:
+      return {' ', ' ', ' ', ' ', ' ', ' '};
+  }
+}
+
+enum class ShadowSide { kNone, kRight, kLeft };
+
+// Even kinds 2-10 cast the shadow to the right, odd kinds 1-9 to the left; others cast none.
+ShadowSide ShadowSideOf(int kind) {
+  if (kind < 1 || kind > 10) return ShadowSide::kNone;
+  return kind % 2 == 0 ? ShadowSide::kRight : ShadowSide::kLeft;
+}
+
+// A frame must start at least two rows above the bottom and two columns left of the right edge
+// and end on the screen.
+bool FrameFits(const FrameSpec& frame) {
+  return frame.row >= 1 && frame.row <= kRows - 2 && frame.column >= 1 &&
+         frame.column <= kColumns - 2 && frame.height >= 2 && frame.width >= 2 &&
+         frame.row + frame.height <= kRows + 1 && frame.column + frame.width <= kColumns + 1;
+}
+
+std::string_view CutTo(std::string_view text, int length) {
+  return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+}  // namespace
+
+void Screen::DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width) {
+  const FrameChars chars = FrameCharsOf(frame.style);
+  const int bottom = row + height - 1;
+  const int right = column + width - 1;
+  FillArea(row + 1, column + 1, height - 2, width - 2, ' ', frame.fill);
+  FillArea(row, column + 1, 1, width - 2, chars.horizontal, frame.frameAttr);
+  FillArea(bottom, column + 1, 1, width - 2, chars.horizontal, frame.frameAttr);
+  FillArea(row + 1, column, height - 2, 1, chars.vertical, frame.frameAttr);
+  FillArea(row + 1, right, height - 2, 1, chars.vertical, frame.frameAttr);
+  PutCell(row, column, chars.topLeft, frame.frameAttr);
+  PutCell(row, right, chars.topRight, frame.frameAttr);
+  PutCell(bottom, column, chars.bottomLeft, frame.frameAttr);
+  PutCell(bottom, right, chars.bottomRight, frame.frameAttr);
+
+  // The shadow starts one row down and runs one row below the box where the screen allows.
+  const int shadowBottom = std::min(row + height, kRows);
+  const bool rowBelow = row + height <= kRows;
+  switch (ShadowSideOf(frame.shadowKind)) {
+    case ShadowSide::kRight: {
+      const int last = std::min(column + width + 1, kColumns);
+      PaintArea(row + 1, column + width, shadowBottom - row, last - (column + width) + 1,
+                frame.shadowAttr);
+      if (rowBelow)
+        PaintArea(row + height, column + 2, 1, last - (column + 2) + 1, frame.shadowAttr);
+      break;
+    }
+    case ShadowSide::kLeft: {
+      const int first = std::max(column - 2, 1);
+      const int last = column + width - 3;
+      PaintArea(row + 1, first, shadowBottom - row, column - first, frame.shadowAttr);
+      if (rowBelow) PaintArea(row + height, first, 1, last - first + 1, frame.shadowAttr);
+      break;
+    }
+    case ShadowSide::kNone:
+      break;
+  }
+}
+
+void Screen::DrawFrame(const FrameSpec& frame) {
+  if (!FrameFits(frame)) return;
+  WindowRecord& record = Current();
+  record.row = frame.row;
+  record.height = frame.height;
+  record.column = frame.column;
+  record.width = frame.width;
+  record.fill = frame.fill;
+  windowAttr_ = frame.fill;
+
+  int row = frame.row;
+  int column = frame.column;
+  int height = frame.height;
+  int width = frame.width;
+  if (frame.explode) {
+    row += frame.height / 2 - 1;
+    height = 2;
+    column += frame.width / 2 - 1;
+    width = frame.width % 2 == 1 ? 3 : 2;
+  }
+  for (;;) {
+    DrawFramePicture(frame, row, column, height, width);
+    if (row <= frame.row && column <= frame.column && height >= frame.height &&
+        width >= frame.width) {
+      break;
+    }
+    // The observer shows this picture and pauses; the full box is shown by the next wait.
+    if (explodeObserver_ != nullptr) explodeObserver_->ExplodeStep(*this);
+    // One column more on each side; one row more, alternately downwards and upwards.
+    if (column > frame.column) --column;
+    if (width < frame.width) width += 2;
+    if (height % 2 == 1 && row > frame.row) --row;
+    if (height < frame.height) ++height;
+  }
+  cursor_ = CursorPosition{frame.row + 1, frame.column + 1};
+}
+
+void Screen::OpenWindow(const FrameSpec& frame) {
+  if (!FrameFits(frame) || level_ < 1 || level_ > kMaxWindows) return;
+
+  // The area the window and its shadow will cover: the frame, the row below it, and two
+  // columns on the shadow's side, as far as the screen reaches.
+  WindowRecord& record = Current();
+  record.savedRow = frame.row;
+  record.savedColumn = frame.column;
+  record.savedHeight = frame.height;
+  record.savedWidth = frame.width;
+  if (frame.row + frame.height <= kRows) ++record.savedHeight;
+  const ShadowSide side = ShadowSideOf(frame.shadowKind);
+  for (int i = 0; i < 2; ++i) {
+    // The right side is tested against the area grown so far, so that a window ending in
+    // column 79 saves column 80 and nothing past it.
+    if (side == ShadowSide::kRight && record.savedColumn + record.savedWidth <= kColumns) {
+      ++record.savedWidth;
+    } else if (side == ShadowSide::kLeft && record.savedColumn > 1) {
+      --record.savedColumn;
+      ++record.savedWidth;
+    }
+  }
+
+  record.saved.resize(static_cast<std::size_t>(record.savedHeight * record.savedWidth));
+  auto saved = record.saved.begin();
+  for (int r = record.savedRow; r < record.savedRow + record.savedHeight; ++r) {
+    const Cell* rowStart = &At(r, record.savedColumn);
+    saved = std::copy(rowStart, rowStart + record.savedWidth, saved);
+  }
+
+  ++level_;
+  DrawFrame(frame);
+}
+
+void Screen::CloseWindow() {
+  if (level_ <= 1) return;
+  --level_;
+  WindowRecord& record = Current();
+  auto saved = record.saved.cbegin();
+  for (int r = record.savedRow; r < record.savedRow + record.savedHeight; ++r) {
+    std::copy(saved, saved + record.savedWidth, &At(r, record.savedColumn));
+    saved += record.savedWidth;
+  }
+  record.saved.clear();
+  record.saved.shrink_to_fit();
+
+  windowAttr_ = record.fill;
+  cursor_ = CursorPosition{record.row + 1, record.column + 1};
+}
+
+void Screen::WriteInWindow(int row, int column, std::string_view text) {
+  const WindowRecord& frame = Current();
+  if (row < 1 || row > frame.height - 2 || column < 1 || column > frame.width - 2) return;
+  // Cut so that the text ends at the last interior column at the latest.
+  WriteAt(frame.row + row, frame.column + column, CutTo(text, frame.width - column - 1),
+          windowAttr_);
+}
+
+void Screen::WriteCentred(int row, std::string_view text) {
+  const WindowRecord& frame = Current();
+  if (row < 1 || row > frame.height - 2) return;
+  // Cut to the interior: a longer text would cover the side borders.
+  text = CutTo(text, frame.width - 2);
+  const int length = static_cast<int>(text.size());
+  WriteAt(frame.row + row, frame.column + (frame.width - length) / 2, text, windowAttr_);
+}
+
+void Screen::WriteOnFrame(int position, Attr attr, std::string_view text) {
+  if (position < 1 || position > 6) return;
+  const WindowRecord& frame = Current();
+  const int row = position <= 3 ? frame.row : frame.row + frame.height - 1;
+  const bool centred = position == 2 || position == 5;
+  // A text at the left or right end is cut so that it never covers the corner at the far end.
+  text = CutTo(text, centred ? frame.width - 2 : frame.width - 3);
+  const int length = static_cast<int>(text.size());
+  int column = frame.column + 2;                                    // 1 and 4
+  if (centred) column = frame.column + (frame.width - length) / 2;  // 2 and 5
+  if (position == 3 || position == 6) column = frame.column + frame.width - length - 2;
+  WriteAt(row, column, text, attr);
+}
+
+}  // namespace quarto::screen

@@ -1,0 +1,66 @@
+// Helpers for the screen tests: a background in which every cell differs, so that a misplaced
+// save or restore shows, a readable report of the first differing cell, and attribute maps
+// drawn as text.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace quarto::screen::pictures {
+
+using Cells = std::array<Cell, kRows * kColumns>;
+
+inline Cell& CellOf(Cells& cells, int row, int column) {
+  return cells[(row - 1) * kColumns + (column - 1)];
+}
+inline const Cell& CellOf(const Cells& cells, int row, int column) {
+  return cells[(row - 1) * kColumns + (column - 1)];
+}
+
+// Letters only, so that no background cell looks like a frame character.
+inline void FillWithPattern(Screen& screen) {
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kColumns; ++c) {
+      screen.PutCell(r, c, static_cast<std::uint8_t>('a' + (r * 7 + c) % 26),
+                     static_cast<Attr>((r * kColumns + c) % 256));
+    }
+  }
+}
+
+// Empty when the two screens are equal, otherwise where and how they first differ.
+inline std::string FirstDifference(const Cells& actual, const Cells& expected) {
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] == expected[i]) continue;
+    char text[120];
+    std::snprintf(text, sizeof text,
+                  "row %zu col %zu: char 0x%02X attr 0x%02X, expected 0x%02X/0x%02X",
+                  i / kColumns + 1, i % kColumns + 1, actual[i].character, actual[i].attr,
+                  expected[i].character, expected[i].attr);
+    return text;
+  }
+  return {};
+}
+
+// Rows top..bottom, columns left..right, one character per cell: the legend's letter for the
+// cell's attribute, '.' for any other.
+inline std::vector<std::string> AttrPicture(const Screen& screen, int top, int left, int bottom,
+                                            int right, const std::map<Attr, char>& legend) {
+  std::vector<std::string> picture;
+  for (int r = top; r <= bottom; ++r) {
+    std::string line;
+    for (int c = left; c <= right; ++c) {
+      auto found = legend.find(screen.CellAttrAt(c, r));
+      line += found == legend.end() ? '.' : found->second;
+    }
+    picture.push_back(line);
+  }
+  return picture;
+}
+
+}  // namespace quarto::screen::pictures
