@@ -1,0 +1,190 @@
+#include "platform/ncurses_keys.h"
+
+#include <array>
+
+#include "platform/ncurses_api.h"
+#include "screen/code_page.h"
+#include "screen/key_codes.h"
+
+namespace quarto::platform {
+
+namespace {
+
+using screen::TerminalEvent;
+namespace keys = screen::keys;
+namespace scan = screen::keys::scan;
+
+struct FunctionKey {
+  int keyCode;
+  std::uint8_t code;  // the scan code of an extended key, or a plain key's code
+};
+
+// The keypad keys send the same codes as the grey cursor keys; shifted cursor keys move as
+// the plain ones do, as they did on the PC.
+constexpr std::array<FunctionKey, 39> kExtendedKeys = {{
+    {KEY_UP, scan::kUp},
+    {KEY_DOWN, scan::kDown},
+    {KEY_LEFT, scan::kLeft},
+    {KEY_RIGHT, scan::kRight},
+    {KEY_PPAGE, scan::kPgUp},
+    {KEY_NPAGE, scan::kPgDn},
+    {KEY_HOME, scan::kHome},
+    {KEY_END, scan::kEnd},
+    {KEY_IC, scan::kIns},
+    {KEY_DC, scan::kDel},
+    {KEY_BTAB, scan::kShiftTab},
+    {KEY_A1, scan::kHome},
+    {KEY_A3, scan::kPgUp},
+    {KEY_C1, scan::kEnd},
+    {KEY_C3, scan::kPgDn},
+    {KEY_FIND, scan::kHome},
+    {KEY_SELECT, scan::kEnd},
+    {KEY_SR, scan::kUp},
+    {KEY_SF, scan::kDown},
+    {KEY_SLEFT, scan::kLeft},
+    {KEY_SRIGHT, scan::kRight},
+    {KEY_SPREVIOUS, scan::kPgUp},
+    {KEY_SNEXT, scan::kPgDn},
+    {KEY_SHOME, scan::kHome},
+    {KEY_SEND, scan::kEnd},
+    {KEY_SIC, scan::kIns},
+    {KEY_SDC, scan::kDel},
+    {KEY_F(1), scan::kF1},
+    {KEY_F(2), 60},
+    {KEY_F(3), 61},
+    {KEY_F(4), 62},
+    {KEY_F(5), 63},
+    {KEY_F(6), 64},
+    {KEY_F(7), 65},
+    {KEY_F(8), 66},
+    {KEY_F(9), 67},
+    {KEY_F(10), 68},
+    {KEY_F(11), 133},
+    {KEY_F(12), 134},
+}};
+
+// Keys ncurses decodes that are plain keys to the program.
+constexpr std::array<FunctionKey, 3> kPlainKeys = {
+    {{KEY_ENTER, keys::kEnter}, {KEY_BACKSPACE, keys::kBackspace}, {KEY_CANCEL, keys::kEsc}}};
+
+constexpr std::array<ModifiedKey, 6> kModifiedKeys = {{
+    {"kLFT5", "\033[1;5D", scan::kCtrlLeft},
+    {"kRIT5", "\033[1;5C", scan::kCtrlRight},
+    {"kPRV5", "\033[5;5~", scan::kCtrlPgUp},
+    {"kNXT5", "\033[6;5~", scan::kCtrlPgDn},
+    {"kHOM5", "\033[1;5H", scan::kCtrlHome},
+    {"kEND5", "\033[1;5F", scan::kCtrlEnd},
+}};
+
+constexpr std::array<CommonSequence, 20> kCommonSequences = {{
+    {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT},  {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN}, {"\033OC", KEY_RIGHT},  {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OH", KEY_HOME},   {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME},  {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},  {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+}};
+
+TerminalEvent Key(std::uint8_t code) {
+  TerminalEvent event;
+  event.code = code;
+  return event;
+}
+
+TerminalEvent Extended(std::uint8_t scanCode) {
+  TerminalEvent event;
+  event.code = keys::kExtended;
+  event.scanCode = scanCode;
+  return event;
+}
+
+bool IsCharacter(const std::optional<RawKey>& key) {
+  return key && key->kind == RawKey::Kind::kCharacter;
+}
+
+// A control sequence runs from "ESC [" over parameter and intermediate bytes to one final byte
+// (@ to ~). Only what has already arrived is taken.
+void SkipControlSequence(WaitingInput& waiting) {
+  for (std::optional<RawKey> next = waiting.Peek(); IsCharacter(next); next = waiting.Peek()) {
+    waiting.Drop();
+    if (next->value >= 0x40 && next->value <= 0x7E) return;
+  }
+}
+
+std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting) {
+  const std::optional<RawKey> next = waiting.Peek();
+  if (!next || next->kind == RawKey::Kind::kOther) return Key(keys::kEsc);
+  if (next->kind == RawKey::Kind::kFunctionKey) {
+    // Alt with a cursor or function key: the program has no use for those.
+    waiting.Drop();
+    return std::nullopt;
+  }
+  const char32_t character = next->value;
+  // Esc pressed twice: each is a key of its own.
+  if (character == keys::kEsc) return Key(keys::kEsc);
+  waiting.Drop();
+  if (character == '[') {
+    SkipControlSequence(waiting);
+    return std::nullopt;
+  }
+  // "ESC O" with a final byte behind it is a key in the SS3 form; on its own it is Alt+O.
+  if (character == 'O' && IsCharacter(waiting.Peek())) {
+    waiting.Drop();
+    return std::nullopt;
+  }
+  if (character < 0x80) {
+    if (std::optional<std::uint8_t> altScan = keys::AltScanCode(static_cast<char>(character))) {
+      return Extended(*altScan);
+    }
+  }
+  return std::nullopt;  // Alt with a key that has no hot-key code
+}
+
+}  // namespace
+
+std::span<const ModifiedKey> ModifiedKeys() {
+  return kModifiedKeys;
+}
+
+std::span<const CommonSequence> CommonSequences() {
+  return kCommonSequences;
+}
+
+std::optional<TerminalEvent> FunctionKeyEvent(int keyCode, const KeyContext& context) {
+  for (const FunctionKey& key : kExtendedKeys) {
+    if (key.keyCode == keyCode) return Extended(key.code);
+  }
+  for (const FunctionKey& key : kPlainKeys) {
+    if (key.keyCode == keyCode) return Key(key.code);
+  }
+  for (const ModifiedKeyCode& key : context.modifiedKeys) {
+    if (key.keyCode == keyCode) return Extended(key.scanCode);
+  }
+  return std::nullopt;
+}
+
+std::optional<TerminalEvent> CharacterEvent(char32_t character, const KeyContext& context) {
+  if (character == '\r' || character == '\n') return Key(keys::kEnter);
+  if (character == 0x7F) return Key(keys::kBackspace);  // what most terminals send for it
+  if (character == 0) return std::nullopt;              // Ctrl-Space: no DOS key
+  if (character < 0x80) return Key(static_cast<std::uint8_t>(character));
+  const std::optional<std::uint8_t> byte = screen::UnicodeToCodePage(character, context.codePage);
+  // A typed glyph of a control code must not act as that control key.
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+  return Key(*byte);
+}
+
+std::optional<TerminalEvent> DecodeKey(const RawKey& key, WaitingInput& waiting,
+                                       const KeyContext& context) {
+  switch (key.kind) {
+    case RawKey::Kind::kFunctionKey:
+      return FunctionKeyEvent(static_cast<int>(key.value), context);
+    case RawKey::Kind::kCharacter:
+      if (key.value == keys::kEsc) return AfterEsc(waiting);
+      return CharacterEvent(key.value, context);
+    case RawKey::Kind::kOther:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarto::platform

@@ -1,0 +1,332 @@
+// The real terminal driven through a pseudo-terminal: what a user's terminal would send goes in
+// at the master side, what the program draws comes out there.
+#include "platform/ncurses_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "screen/key_codes.h"
+
+namespace quarto::platform {
+namespace {
+
+using screen::TerminalEvent;
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal(int columns, int rows) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    // Whatever the terminal is sent must be taken off the master, or the writer blocks.
+    reader_ = std::thread([this] {
+      char buffer[4096];
+      while (!stop_) {
+        pollfd master{master_, POLLIN, 0};
+        if (poll(&master, 1, 10) <= 0 || (master.revents & POLLIN) == 0) continue;
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got <= 0) continue;
+        std::lock_guard lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+  }
+  ~PseudoTerminal() {
+    HangUp();
+    if (slave_ >= 0) close(slave_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  // The user's terminal goes away: its side of the pseudo-terminal is closed.
+  void HangUp() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+  bool Ok() const { return master_ >= 0 && slave_ >= 0; }
+  int Slave() const { return slave_; }
+  // Types `keys` as the user's terminal would send them, all at once.
+  void Type(std::string_view keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  std::string Output() {
+    std::lock_guard lock(mutex_);
+    return output_;
+  }
+  // Everything drawn so far, once `text` has come out after the first `from` bytes (or after
+  // a few seconds without it).
+  std::string OutputOnceItHas(std::string_view text, std::size_t from = 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (output_.find(text, from) != std::string::npos ||
+            std::chrono::steady_clock::now() > deadline) {
+          return output_;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::string output_;
+};
+
+// "k13", "x72" (0 and a scan code), "press 5,3 b1", or "-" when nothing came in time.
+std::string Describe(const std::optional<TerminalEvent>& event) {
+  if (!event) return "-";
+  const auto at = [&] {
+    return " " + std::to_string(event->column) + "," + std::to_string(event->row) + " b" +
+           std::to_string(event->buttons);
+  };
+  switch (event->kind) {
+    case TerminalEvent::Kind::kKey:
+      if (event->code == screen::keys::kExtended) return "x" + std::to_string(event->scanCode);
+      return "k" + std::to_string(event->code);
+    case TerminalEvent::Kind::kMousePress:
+      return "press" + at();
+    case TerminalEvent::Kind::kMouseRelease:
+      return "release" + at();
+    case TerminalEvent::Kind::kMouseMove:
+      return "move" + at();
+  }
+  return "?";
+}
+
+constexpr int kWait = 2000;
+
+void ExpectUnavailable(NcursesTerminal& terminal) {
+  try {
+    terminal.NextEvent(0);
+    ADD_FAILURE() << "the terminal started";
+  } catch (const TerminalUnavailable& error) {
+    const std::string message = error.what();
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+TEST(NcursesTerminalTest, WithoutATerminalItThrowsInsteadOfEndingTheProgram) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  {
+    NcursesTerminal notATerminal("xterm", pipeEnds[0], pipeEnds[1]);
+    ExpectUnavailable(notATerminal);
+  }
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal noType("", pty.Slave(), pty.Slave());
+  ExpectUnavailable(noType);
+  NcursesTerminal unknownType("quarto-no-such-terminal", pty.Slave(), pty.Slave());
+  ExpectUnavailable(unknownType);
+  // A type that cannot move the cursor cannot show a full screen.
+  NcursesTerminal dumb("dumb", pty.Slave(), pty.Slave());
+  ExpectUnavailable(dumb);
+}
+
+// Colours and mouse are asked for before the screen is needed (and when there may be none).
+TEST(NcursesTerminalTest, ColoursAndMouseAreKnownWithoutTakingTheTerminal) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  struct Case {
+    std::string type;
+    bool colours;
+    bool mouse;
+  };
+  const Case cases[] = {{"xterm", true, true},  {"xterm-mono", false, true},
+                        {"linux", true, true},  {"vt100", false, false},
+                        {"dumb", false, false}, {"quarto-no-such-terminal", false, false},
+                        {"", false, false}};
+  for (const Case& c : cases) {
+    NcursesTerminal terminal(c.type, pty.Slave(), pty.Slave());
+    EXPECT_EQ(terminal.HasColours(), c.colours) << c.type;
+    EXPECT_EQ(terminal.HasMouse(), c.mouse) << c.type;
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  {
+    NcursesTerminal notATerminal("xterm", pipeEnds[0], pipeEnds[1]);
+    EXPECT_FALSE(notATerminal.HasColours());
+    EXPECT_FALSE(notATerminal.HasMouse());
+  }
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(pty.Output(), "");
+}
+
+// Once ncurses runs, its answers agree with the description's.
+TEST(NcursesTerminalTest, ColoursAndMouseAgreeOnceStarted) {
+  for (const char* type : {"xterm", "xterm-mono", "linux", "vt100"}) {
+    PseudoTerminal pty(80, 25);
+    ASSERT_TRUE(pty.Ok());
+    NcursesTerminal described(type, pty.Slave(), pty.Slave());
+    NcursesTerminal started(type, pty.Slave(), pty.Slave());
+    EXPECT_EQ(Describe(started.NextEvent(0)), "-");
+    EXPECT_EQ(started.HasColours(), described.HasColours()) << type;
+    EXPECT_EQ(started.HasMouse(), described.HasMouse()) << type;
+  }
+}
+
+struct KeyCase {
+  std::string sent;
+  std::string expected;
+};
+
+void ExpectKeys(const std::string& terminalType, const std::vector<KeyCase>& cases) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal(terminalType, pty.Slave(), pty.Slave());
+  EXPECT_EQ(Describe(terminal.NextEvent(0)), "-");
+  for (const KeyCase& c : cases) {
+    pty.Type(c.sent);
+    EXPECT_EQ(Describe(terminal.NextEvent(kWait)), c.expected) << terminalType << ": " << c.sent;
+  }
+  EXPECT_EQ(Describe(terminal.NextEvent(30)), "-") << terminalType << ": keys left over";
+}
+
+TEST(NcursesTerminalTest, KeysArriveAsDosCodes) {
+  ExpectKeys("xterm", {
+                          {"\x1bOA", "x72"},
+                          {"\x1b[A", "x72"},
+                          {"\x1b[3~", "x83"},
+                          {"\x1bOB", "x80"},
+                          {"\x1b[6~", "x81"},
+                          {"\x1bOP", "x59"},
+                          {"\x1b[Z", "x15"},
+                          {"\x1b[1;5D", "x115"},
+                          {"\x1b[1;5C", "x116"},
+                          {"\x1b[5;5~", "x132"},
+                          {"\x1b[1;5F", "x117"},
+                          {"\x1bx", "x45"},
+                          {"\x1b"
+                           "7",
+                           "x126"},
+                          {"\x1b", "k27"},
+                          {"\r", "k13"},
+                          {"\x7f", "k8"},
+                          {"\x03", "k3"},
+                          {"\x11", "k17"},
+                          {"q", "k113"},
+                      });
+}
+
+// screen's description has no names for the Ctrl cursor keys; the terminal inside sends the
+// xterm sequences anyway.
+TEST(NcursesTerminalTest, CtrlCursorKeysWorkWhereTheDescriptionLacksThem) {
+  ExpectKeys("screen", {{"\x1b[1;5D", "x115"}, {"\x1b[1;5H", "x119"}, {"\x1b[6;5~", "x118"}});
+}
+
+TEST(NcursesTerminalTest, AKeyTypedAheadIsWaiting) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  EXPECT_FALSE(terminal.EventWaiting());
+  pty.Type("ab");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!terminal.EventWaiting() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(terminal.EventWaiting());
+  EXPECT_EQ(Describe(terminal.NextEvent(0)), "k97");
+  EXPECT_EQ(Describe(terminal.NextEvent(0)), "k98");
+  EXPECT_FALSE(terminal.EventWaiting());
+}
+
+TEST(NcursesTerminalTest, MousePressesDragsAndReleasesArriveAtTheirCells) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  ASSERT_TRUE(terminal.HasMouse());
+  EXPECT_EQ(Describe(terminal.NextEvent(0)), "-");
+  EXPECT_NE(pty.OutputOnceItHas("\x1b[?1002h").find("\x1b[?1002h"), std::string::npos);
+  // xterm's SGR reports: button; column; row, "M" pressed or moved, "m" released.
+  const KeyCase cases[] = {
+      {"\x1b[<0;5;3M", "press 5,3 b1"},     {"\x1b[<32;6;3M", "move 6,3 b1"},
+      {"\x1b[<32;7;4M", "move 7,4 b1"},     {"\x1b[<0;7;4m", "release 7,4 b0"},
+      {"\x1b[<2;80;25M", "press 80,25 b2"}, {"\x1b[<2;80;25m", "release 80,25 b0"},
+      {"\x1b[<1;1;1M", "press 1,1 b4"},     {"\x1b[<1;1;1m", "release 1,1 b0"},
+  };
+  for (const KeyCase& c : cases) {
+    pty.Type(c.sent);
+    EXPECT_EQ(Describe(terminal.NextEvent(kWait)), c.expected) << c.sent.substr(1);
+  }
+  EXPECT_EQ(Describe(terminal.NextEvent(30)), "-");
+  terminal.Restore();
+  EXPECT_NE(pty.OutputOnceItHas("\x1b[?1002l").find("\x1b[?1002l"), std::string::npos);
+}
+
+TEST(NcursesTerminalTest, PresentDrawsTheScreenAndRestoreGivesTheTerminalBack) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  screen::Screen screen;
+  screen.WriteAt(3, 10, "Quarto-screen-text", screen::kNormalAttr);
+  terminal.Present(screen);
+  // xterm's alternate screen comes on with the full-screen mode and goes with it.
+  std::string output = pty.OutputOnceItHas("Quarto-screen-text");
+  EXPECT_NE(output.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(output.find("Quarto-screen-text"), std::string::npos);
+  terminal.Restore();
+  output = pty.OutputOnceItHas("\x1b[?1049l");
+  EXPECT_NE(output.find("\x1b[?1049l"), std::string::npos);
+  // A later Present takes the terminal again and sends the whole screen anew.
+  const std::size_t restoredAt = output.size();
+  terminal.Present(screen);
+  output = pty.OutputOnceItHas("Quarto-screen-text", restoredAt);
+  EXPECT_NE(output.find("\x1b[?1049h", restoredAt), std::string::npos);
+  EXPECT_NE(output.find("Quarto-screen-text", restoredAt), std::string::npos);
+}
+
+TEST(NcursesTerminalTest, ASmallWindowShowsANoticeInstead) {
+  PseudoTerminal pty(40, 10);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  screen::Screen screen;
+  screen.WriteAt(1, 1, "Quarto-screen-text", screen::kNormalAttr);
+  terminal.Present(screen);
+  const std::string output = pty.OutputOnceItHas("it has 40 x 10.");
+  EXPECT_NE(output.find("it has 40 x 10."), std::string::npos);
+  EXPECT_EQ(output.find("Quarto-screen-text"), std::string::npos);
+}
+
+TEST(NcursesTerminalTest, ALostTerminalEndsTheWait) {
+  PseudoTerminal pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  EXPECT_EQ(Describe(terminal.NextEvent(0)), "-");
+  pty.HangUp();
+  // Not a read that fails at once, over and over, until the time is up.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(terminal.NextEvent(5000), TerminalUnavailable);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+}  // namespace
+}  // namespace quarto::platform
