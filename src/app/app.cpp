@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "common/fatal.h"
+#include "common/text.h"
 #include "startup/config_reader.h"
 #include "startup/derived_tables.h"
 #include "startup/usage.h"
@@ -9,19 +10,31 @@
 
 namespace quarto::app {
 
-App::App(platform::ProcessContext process, std::ostream& out)
-    : process_(std::move(process)), out_(out), consoleMessages_(out) {}
+App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::Clock& clock,
+         std::ostream& out, std::ostream& err)
+    : process_(std::move(process)),
+      terminal_(terminal),
+      out_(out),
+      err_(err),
+      keyboard_(terminal, screen_, clock),
+      explodePresenter_(terminal, clock),
+      dialogs_(screen_, keyboard_, terminal, config_.colours, flags_.shadowKind) {
+  screen_.SetExplodeObserver(&explodePresenter_);
+}
 
 int App::Run() {
   try {
     if (Configure() == Outcome::kUsageShown) return 0;
-    WriteSummary();
     ExitCleanup(true);
+    WriteSummary();
     return 0;
   } catch (const Fatal& fatal) {
     ReportFatal(fatal.what());
-    return 1;
+  } catch (const screen::TerminalUnavailable& unavailable) {
+    ExitCleanup(true);
+    err_ << unavailable.what() << '\n';
   }
+  return 1;
 }
 
 App::Outcome App::Configure() {
@@ -30,6 +43,8 @@ App::Outcome App::Configure() {
     startup::WriteUsage(out_, process_.stdoutIsTerminal);
     return Outcome::kUsageShown;
   }
+  // Whether the terminal shows colours is known from its type without taking the screen over.
+  config_.colours.colourDisplay = terminal_.HasColours();
   startup::InstallColourScheme(config_.colours, config_.colours.colourDisplay);
 
   const startup::EarlyOptions early = startup::ReadEarlyOptions(arguments, commandLine_);
@@ -54,10 +69,11 @@ App::Outcome App::Configure() {
   currentSort_ = config_.defaultSort;
   addToNewFiles_ = config_.defaultSort.addToNewFiles;
 
-  if (auto auxDir = startup::ReadAuxDirOptions(arguments, process_.environment, consoleMessages_)) {
+  if (auto auxDir = startup::ReadAuxDirOptions(arguments, process_.environment, dialogs_)) {
     config_.settings.AuxDir = *auxDir;
   }
   startup::ReadMouseOption(arguments, config_.settings.MouseEnabled);
+  keyboard_.SetMouseEnabled(config_.settings.MouseEnabled && terminal_.HasMouse());
 
   for (const std::string& name : startup::CollectFileArguments(arguments)) {
     std::string completed = name;
@@ -69,7 +85,7 @@ App::Outcome App::Configure() {
   if (bibFileNames_.empty()) FatalError(" No bibliography files to process! ");
 
   dumpFile_ = startup::ReadDumpFileOption(arguments, config_.settings.DumpFile,
-                                          config_.settings.DefaultExtension, consoleMessages_);
+                                          config_.settings.DefaultExtension, dialogs_);
   defaultEditFields_ = startup::DefaultEditFields(config_.settings.EditFieldsMode,
                                                   config_.entryTypes, config_.fields);
   return Outcome::kReady;
@@ -80,7 +96,7 @@ void App::ReadConfiguration() {
   if (!file.Open(commandLine_.configFileName)) {
     FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
   }
-  const startup::ConfigReadContext context{process_.environment, consoleMessages_,
+  const startup::ConfigReadContext context{process_.environment, dialogs_,
                                            commandLine_.commandLineAuxDir,
                                            commandLine_.commandLineDumpFile};
   startup::ReadConfigurationFirst(file, config_, context);
@@ -118,7 +134,12 @@ void App::ReportFatal(const std::string& message) {
       out_ << "\nConfiguration file error:\n   " << message << '\n';
       break;
     default:
-      consoleMessages_.ShowError(message);
+      try {
+        dialogs_.ShowError(message);
+      } catch (const screen::TerminalUnavailable&) {
+        // No screen for the box: the message still reaches the user.
+        err_ << text::Trim(message) << '\n';
+      }
       ExitCleanup(true);
       break;
   }
@@ -128,6 +149,7 @@ void App::ReportFatal(const std::string& message) {
 void App::ExitCleanup(bool removeWorkingCopy) {
   reading_.bibText.Close();
   if (removeWorkingCopy) store::DeleteFileQuiet(auxFileName_);
+  terminal_.Restore();
 }
 
 }  // namespace quarto::app

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "app/console_messages.h"
 #include "platform/process.h"
+#include "screen/clock.h"
+#include "screen/explode_presenter.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/terminal.h"
 #include "search/sort_parameters.h"
 #include "startup/command_line.h"
 #include "startup/config.h"
 #include "store/reading_state.h"
+#include "ui/dialogs.h"
 
 namespace quarto::app {
 
@@ -27,8 +32,11 @@ struct RunFlags {
 
 class App {
  public:
-  // Console output (usage screen, fatal errors, messages before the screen) goes to `out`.
-  App(platform::ProcessContext process, std::ostream& out);
+  // The screen goes to `terminal`, which starts full-screen mode only when it is first needed;
+  // console output (the usage screen, errors before the screen is up) goes to `out`, and what
+  // cannot be shown for want of a terminal to `err`.
+  App(platform::ProcessContext process, screen::Terminal& terminal, screen::Clock& clock,
+      std::ostream& out, std::ostream& err);
   int Run();
 
  private:
@@ -39,16 +47,22 @@ class App {
   void CheckConfiguration();
   void ReportFatal(const std::string& message);
   void WriteSummary();
-  // Closes the open bibliography file and, when asked, removes the working copy.
+  // Closes the open bibliography file, removes the working copy when asked, and gives the
+  // terminal back to the user.
   void ExitCleanup(bool removeWorkingCopy);
 
   platform::ProcessContext process_;
+  screen::Terminal& terminal_;
   std::ostream& out_;
-  ConsoleMessages consoleMessages_;
+  std::ostream& err_;
 
   startup::CommandLineState commandLine_;
   startup::Config config_;
   RunFlags flags_;
+  screen::Screen screen_;
+  screen::Keyboard keyboard_;
+  screen::ExplodePresenter explodePresenter_;
+  ui::Dialogs dialogs_;
   search::SortParameters currentSort_;
   int addToNewFiles_ = 0;
   std::vector<int> overviewFields_;

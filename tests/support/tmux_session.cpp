@@ -1,0 +1,97 @@
+#include "support/tmux_session.h"
+
+#include <unistd.h>
+
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+#include "support/run_program.h"
+
+namespace quarto::testing {
+
+namespace {
+
+constexpr const char* kTmux = "/usr/bin/tmux";
+constexpr const char* kSessionName = "quarto";
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory,
+                         const std::map<std::string, std::string>& environment) {
+  static int counter = 0;
+  socket_ = "quarto-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+  std::string command =
+      "cd " + ShellQuote(workingDirectory) + " && env LANG=C.UTF-8 LC_ALL=C.UTF-8";
+  for (const auto& [name, value] : environment)
+    command += " " + ShellQuote(name + "=" + value);
+  command += " " + ShellQuote(program);
+  for (const std::string& argument : arguments)
+    command += " " + ShellQuote(argument);
+  command += "; echo \"[exit $?]\"; sleep 3600";
+  Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", kSessionName,
+        command});
+}
+
+TmuxSession::~TmuxSession() {
+  Tmux({"kill-server"});
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
+  std::vector<std::string> all{"-L", socket_};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::map<std::string, std::string> environment{
+      {"PATH", "/usr/bin:/bin"}, {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  const ProgramRun run = RunProgram(kTmux, all, environment, "/");
+  return run.output;
+}
+
+void TmuxSession::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> arguments{"send-keys", "-t", kSessionName};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  Tmux(arguments);
+}
+
+void TmuxSession::SendText(const std::string& text) {
+  Tmux({"send-keys", "-t", kSessionName, "-l", text});
+}
+
+std::string TmuxSession::Capture() {
+  return Tmux({"capture-pane", "-p", "-t", kSessionName});
+}
+
+bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Capture().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds limit) {
+  const std::regex exitLine(R"(\[exit (\d+)\])");
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::smatch match;
+    const std::string screen = Capture();
+    if (std::regex_search(screen, match, exitLine)) return std::stoi(match[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarto::testing
