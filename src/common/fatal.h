@@ -13,6 +13,8 @@ class Fatal : public std::runtime_error {
 };
 
 // Never returns.
-[[noreturn]] inline void FatalError(const std::string& message) { throw Fatal(message); }
+[[noreturn]] inline void FatalError(const std::string& message) {
+  throw Fatal(message);
+}
 
 }  // namespace quarto

@@ -16,7 +16,9 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-std::string RemoveBlanks(std::string_view s) { return RemoveChars(s, " "); }
+std::string RemoveBlanks(std::string_view s) {
+  return RemoveChars(s, " ");
+}
 
 std::string RemoveChars(std::string_view s, std::string_view chars) {
   std::string out;
@@ -35,17 +37,21 @@ std::string TabsToBlanks(std::string_view s) {
 
 std::string_view TrimLeft(std::string_view s, char c) {
   std::size_t i = 0;
-  while (i < s.size() && s[i] == c) ++i;
+  while (i < s.size() && s[i] == c)
+    ++i;
   return s.substr(i);
 }
 
 std::string_view TrimRight(std::string_view s, char c) {
   std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == c) --n;
+  while (n > 0 && s[n - 1] == c)
+    --n;
   return s.substr(0, n);
 }
 
-std::string_view Trim(std::string_view s, char c) { return TrimLeft(TrimRight(s, c), c); }
+std::string_view Trim(std::string_view s, char c) {
+  return TrimLeft(TrimRight(s, c), c);
+}
 
 bool Contains(std::string_view s, std::string_view part) {
   return s.find(part) != std::string_view::npos;
@@ -55,7 +61,9 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-int Count(std::string_view s, char c) { return static_cast<int>(std::count(s.begin(), s.end(), c)); }
+int Count(std::string_view s, char c) {
+  return static_cast<int>(std::count(s.begin(), s.end(), c));
+}
 
 std::vector<std::string> Split(std::string_view s, std::string_view separators, bool skipEmpty) {
   std::vector<std::string> pieces;

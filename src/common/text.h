@@ -11,10 +11,18 @@ namespace quarto::text {
 constexpr char kBlank = ' ';
 constexpr char kTab = '\t';
 
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
@@ -37,6 +45,8 @@ int Count(std::string_view s, char c);
 std::vector<std::string> Split(std::string_view s, std::string_view separators, bool skipEmpty);
 
 // The first `n` characters (all of `s` when shorter).
-inline std::string_view Left(std::string_view s, std::size_t n) { return s.substr(0, n); }
+inline std::string_view Left(std::string_view s, std::size_t n) {
+  return s.substr(0, n);
+}
 
 }  // namespace quarto::text
