@@ -84,17 +84,8 @@ constexpr std::array<CommonSequence, 20> kCommonSequences = {{
     {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},  {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
 }};
 
-TerminalEvent Key(std::uint8_t code) {
-  TerminalEvent event;
-  event.code = code;
-  return event;
-}
-
 TerminalEvent Extended(std::uint8_t scanCode) {
-  TerminalEvent event;
-  event.code = keys::kExtended;
-  event.scanCode = scanCode;
-  return event;
+  return TerminalEvent::Key(keys::kExtended, scanCode);
 }
 
 bool IsCharacter(const std::optional<RawKey>& key) {
@@ -112,7 +103,7 @@ void SkipControlSequence(WaitingInput& waiting) {
 
 std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting) {
   const std::optional<RawKey> next = waiting.Peek();
-  if (!next || next->kind == RawKey::Kind::kOther) return Key(keys::kEsc);
+  if (!next || next->kind == RawKey::Kind::kOther) return TerminalEvent::Key(keys::kEsc);
   if (next->kind == RawKey::Kind::kFunctionKey) {
     // Alt with a cursor or function key: the program has no use for those.
     waiting.Drop();
@@ -120,7 +111,7 @@ std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting) {
   }
   const char32_t character = next->value;
   // Esc pressed twice: each is a key of its own.
-  if (character == keys::kEsc) return Key(keys::kEsc);
+  if (character == keys::kEsc) return TerminalEvent::Key(keys::kEsc);
   waiting.Drop();
   if (character == '[') {
     SkipControlSequence(waiting);
@@ -154,7 +145,7 @@ std::optional<TerminalEvent> FunctionKeyEvent(int keyCode, const KeyContext& con
     if (key.keyCode == keyCode) return Extended(key.code);
   }
   for (const FunctionKey& key : kPlainKeys) {
-    if (key.keyCode == keyCode) return Key(key.code);
+    if (key.keyCode == keyCode) return TerminalEvent::Key(key.code);
   }
   for (const ModifiedKeyCode& key : context.modifiedKeys) {
     if (key.keyCode == keyCode) return Extended(key.scanCode);
@@ -163,14 +154,15 @@ std::optional<TerminalEvent> FunctionKeyEvent(int keyCode, const KeyContext& con
 }
 
 std::optional<TerminalEvent> CharacterEvent(char32_t character, const KeyContext& context) {
-  if (character == '\r' || character == '\n') return Key(keys::kEnter);
-  if (character == 0x7F) return Key(keys::kBackspace);  // what most terminals send for it
-  if (character == 0) return std::nullopt;              // Ctrl-Space: no DOS key
-  if (character < 0x80) return Key(static_cast<std::uint8_t>(character));
+  if (character == '\r' || character == '\n') return TerminalEvent::Key(keys::kEnter);
+  if (character == 0x7F)
+    return TerminalEvent::Key(keys::kBackspace);  // what most terminals send for it
+  if (character == 0) return std::nullopt;        // Ctrl-Space: no DOS key
+  if (character < 0x80) return TerminalEvent::Key(static_cast<std::uint8_t>(character));
   const std::optional<std::uint8_t> byte = screen::UnicodeToCodePage(character, context.codePage);
   // A typed glyph of a control code must not act as that control key.
   if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
-  return Key(*byte);
+  return TerminalEvent::Key(*byte);
 }
 
 std::optional<TerminalEvent> DecodeKey(const RawKey& key, WaitingInput& waiting,

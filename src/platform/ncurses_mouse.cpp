@@ -30,15 +30,6 @@ constexpr std::array<Button, 3> kButtons = {{
      BUTTON2_CLICKED | BUTTON2_DOUBLE_CLICKED | BUTTON2_TRIPLE_CLICKED, 4},
 }};
 
-TerminalEvent MouseEvent(TerminalEvent::Kind kind, int column, int row, int buttons) {
-  TerminalEvent event;
-  event.kind = kind;
-  event.column = column;
-  event.row = row;
-  event.buttons = buttons;
-  return event;
-}
-
 }  // namespace
 
 std::vector<TerminalEvent> MouseDecoder::Decode(std::uint64_t state, int x, int y) {
@@ -49,22 +40,24 @@ std::vector<TerminalEvent> MouseDecoder::Decode(std::uint64_t state, int x, int 
   for (const Button& button : kButtons) {
     if ((state & button.pressed) != 0 && onScreen) {
       held_ |= button.bit;
-      events.push_back(MouseEvent(TerminalEvent::Kind::kMousePress, column, row, held_));
+      events.push_back(TerminalEvent::Mouse(TerminalEvent::Kind::kMousePress, column, row, held_));
     }
     if ((state & button.clicked) != 0 && onScreen) {
       events.push_back(
-          MouseEvent(TerminalEvent::Kind::kMousePress, column, row, held_ | button.bit));
-      events.push_back(MouseEvent(TerminalEvent::Kind::kMouseRelease, column, row, held_));
+          TerminalEvent::Mouse(TerminalEvent::Kind::kMousePress, column, row, held_ | button.bit));
+      events.push_back(
+          TerminalEvent::Mouse(TerminalEvent::Kind::kMouseRelease, column, row, held_));
     }
     if ((state & button.released) != 0) {
       held_ &= ~button.bit;
-      events.push_back(MouseEvent(TerminalEvent::Kind::kMouseRelease, column, row, held_));
+      events.push_back(
+          TerminalEvent::Mouse(TerminalEvent::Kind::kMouseRelease, column, row, held_));
     }
   }
   // A drag: the pointer moved with a button down. Moves with no button held (and the wheel)
   // mean nothing to the program.
   if (events.empty() && (state & REPORT_MOUSE_POSITION) != 0 && held_ != 0) {
-    events.push_back(MouseEvent(TerminalEvent::Kind::kMouseMove, column, row, held_));
+    events.push_back(TerminalEvent::Mouse(TerminalEvent::Kind::kMouseMove, column, row, held_));
   }
   return events;
 }

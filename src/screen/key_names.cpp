@@ -48,23 +48,6 @@ constexpr std::array<NamedKey, 23> kNamedKeys = {{
     {"ctrl-pgdn", keys::kExtended, keys::scan::kCtrlPgDn},
 }};
 
-TerminalEvent Key(std::uint8_t code, std::uint8_t scanCode = 0) {
-  TerminalEvent event;
-  event.kind = TerminalEvent::Kind::kKey;
-  event.code = code;
-  event.scanCode = scanCode;
-  return event;
-}
-
-TerminalEvent Mouse(TerminalEvent::Kind kind, int column, int row, int buttons) {
-  TerminalEvent event;
-  event.kind = kind;
-  event.column = column;
-  event.row = row;
-  event.buttons = buttons;
-  return event;
-}
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ')
     text.remove_prefix(1);
@@ -114,7 +97,8 @@ bool ParseWithArgument(std::string_view inside, const std::string& name, int& he
     const std::optional<int> value = Number(argument);
     if (!value || *value < 1 || *value > 255) Unknown(inside);
     const auto byte = static_cast<std::uint8_t>(*value);
-    events.push_back(word == "char" ? Key(byte) : Key(keys::kExtended, byte));
+    events.push_back(word == "char" ? TerminalEvent::Key(byte)
+                                    : TerminalEvent::Key(keys::kExtended, byte));
     return true;
   }
 
@@ -124,16 +108,16 @@ bool ParseWithArgument(std::string_view inside, const std::string& name, int& he
   const auto [column, row] = *cell;
   if (word == "click" || word == "rightclick") {
     const int button = word == "click" ? kLeftButton : kRightButton;
-    events.push_back(Mouse(Kind::kMousePress, column, row, heldButtons | button));
-    events.push_back(Mouse(Kind::kMouseRelease, column, row, heldButtons & ~button));
+    events.push_back(TerminalEvent::Mouse(Kind::kMousePress, column, row, heldButtons | button));
+    events.push_back(TerminalEvent::Mouse(Kind::kMouseRelease, column, row, heldButtons & ~button));
   } else if (word == "press") {
     heldButtons |= kLeftButton;
-    events.push_back(Mouse(Kind::kMousePress, column, row, heldButtons));
+    events.push_back(TerminalEvent::Mouse(Kind::kMousePress, column, row, heldButtons));
   } else if (word == "release") {
     heldButtons &= ~kLeftButton;
-    events.push_back(Mouse(Kind::kMouseRelease, column, row, heldButtons));
+    events.push_back(TerminalEvent::Mouse(Kind::kMouseRelease, column, row, heldButtons));
   } else if (word == "move") {
-    events.push_back(Mouse(Kind::kMouseMove, column, row, heldButtons));
+    events.push_back(TerminalEvent::Mouse(Kind::kMouseMove, column, row, heldButtons));
   } else {
     return false;
   }
@@ -143,22 +127,22 @@ bool ParseWithArgument(std::string_view inside, const std::string& name, int& he
 void ParseName(std::string_view inside, int& heldButtons, std::vector<TerminalEvent>& events) {
   const std::string name = Lower(Trim(inside));
   if (name == "lt") {
-    events.push_back(Key('<'));
+    events.push_back(TerminalEvent::Key('<'));
     return;
   }
   for (const NamedKey& key : kNamedKeys) {
     if (key.name == name) {
-      events.push_back(Key(key.code, key.scanCode));
+      events.push_back(TerminalEvent::Key(key.code, key.scanCode));
       return;
     }
   }
   if (name.size() == 6 && name.starts_with("ctrl-") && name[5] >= 'a' && name[5] <= 'z') {
-    events.push_back(Key(keys::Ctrl(name[5])));
+    events.push_back(TerminalEvent::Key(keys::Ctrl(name[5])));
     return;
   }
   if (name.size() == 5 && name.starts_with("alt-")) {
     if (const std::optional<std::uint8_t> scanCode = keys::AltScanCode(name[4])) {
-      events.push_back(Key(keys::kExtended, *scanCode));
+      events.push_back(TerminalEvent::Key(keys::kExtended, *scanCode));
       return;
     }
   }
@@ -177,7 +161,7 @@ std::vector<TerminalEvent> ParseKeyScript(std::string_view script, int& heldButt
   std::size_t at = 0;
   while (at < script.size()) {
     if (script[at] != '<') {
-      events.push_back(Key(static_cast<std::uint8_t>(script[at])));
+      events.push_back(TerminalEvent::Key(static_cast<std::uint8_t>(script[at])));
       ++at;
       continue;
     }

@@ -22,6 +22,21 @@ struct TerminalEvent {
   int column = 1;
   int row = 1;
   int buttons = 0;
+
+  static TerminalEvent Key(std::uint8_t code, std::uint8_t scanCode = 0) {
+    TerminalEvent event;
+    event.code = code;
+    event.scanCode = scanCode;
+    return event;
+  }
+  static TerminalEvent Mouse(Kind kind, int column, int row, int buttons) {
+    TerminalEvent event;
+    event.kind = kind;
+    event.column = column;
+    event.row = row;
+    event.buttons = buttons;
+    return event;
+  }
 };
 
 // There is no terminal to go full-screen on (input or output is not a terminal, TERM is unset
