@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/text.h"
+#include "store/dos_errors.h"
 
 namespace quarto::store {
 
@@ -102,7 +103,61 @@ bool IsRegularFile(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::path(path), error);
 }
 
+// Anything under the name, a dangling symbolic link included.
+bool NameIsTaken(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(std::filesystem::path(path), error);
+}
+
+// A full path without its trailing "/", so that "/a/b/" and "/a/b" compare equal ("/" stays).
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
 }  // namespace
+
+std::int64_t FileSizeOf(std::string_view name) {
+  if (name.empty()) return -1;
+  const std::filesystem::path file{std::string(name)};
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return -1;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return -1;
+  return static_cast<std::int64_t>(size);
+}
+
+int RenameFile(std::string_view oldName, std::string_view newName) {
+  const std::string from(oldName);
+  const std::string to(newName);
+  std::error_code error;
+  std::filesystem::rename(from, to, error);
+  if (!error) return 0;
+  // The system says only that something was missing: the old file itself, a directory on its
+  // way, or a directory on the way to the new name.
+  MissingPart missing = MissingPart::kPath;
+  if (!NameIsTaken(from)) {
+    const std::string directory = SplitFileName(from).directory;
+    if (IsDirectory(directory.empty() ? "." : directory)) missing = MissingPart::kFile;
+  }
+  return DosErrorFromErrno(error.value(), missing);
+}
+
+int ChangeDirectory(std::string_view path) {
+  constexpr int kInvalidPath = 255;
+  if (!IsValidPath(path)) return kInvalidPath;
+  if (WithoutTrailingSlash(ExpandPath(path)) == WithoutTrailingSlash(ExpandPath("."))) return 0;
+  std::error_code error;
+  std::filesystem::current_path(std::filesystem::path(std::string(path)), error);
+  // Whatever is missing, it is a directory: DOS says "path not found".
+  return error ? DosErrorFromErrno(error.value(), MissingPart::kPath) : 0;
+}
 
 std::string SearchFile(std::string_view name, std::string_view dirList) {
   if (name.empty()) return {};

@@ -1,8 +1,9 @@
 // File and directory names on a POSIX system: the characters a name may hold, the validity
-// tests, splitting a name into directory, name proper and extension, and the search along a
-// directory list.
+// tests, splitting a name into directory, name proper and extension, the search along a
+// directory list, and the small file services (size, rename, change of directory).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,19 @@ std::string ExpandPath(std::string_view path);
 
 // True when the name is not empty and names an existing file or directory.
 bool FileExists(std::string_view name);
+
+// The size in bytes of the regular file `name` (hidden dot files included), -1 when there is no
+// such file or it is a directory. 64 bits: files on this system may exceed 2 GB.
+std::int64_t FileSizeOf(std::string_view name);
+
+// Renames `oldName` to `newName`: 0, or the DOS error code of the failure. An existing file under
+// the new name is replaced in one step, which is what lets a rewritten file take the old one's
+// place without a moment when neither exists.
+int RenameFile(std::string_view oldName, std::string_view newName);
+
+// Makes `path` the current directory: 0 on success (at once when it already is the current
+// directory), 255 when it is not a valid path, otherwise the DOS error code of the failure.
+int ChangeDirectory(std::string_view path);
 
 // Looks for the file `name` in the current directory, then in each directory of `dirList`
 // (items separated by ";", empty items skipped); the full path of the first file found, or

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -119,6 +121,136 @@ TEST(FileExistsTest, KnowsFilesAndDirectories) {
   EXPECT_TRUE(FileExists(temp.Path().string()));
   EXPECT_FALSE(FileExists(file + ".old"));
   EXPECT_FALSE(FileExists(""));
+}
+
+TEST(FileSizeOfTest, SizesOfRegularFilesOnly) {
+  TempDir temp;
+  temp.Write("empty.bib", "");
+  temp.Write("refs.bib", "@misc{a}\n");
+  temp.Write(".hidden.bib", "12345");
+  fs::create_directory(temp.Path() / "dir.bib");
+  fs::create_symlink(temp.Path() / "refs.bib", temp.Path() / "link.bib");
+  CurrentDirectory inTemp(temp.Path());
+
+  const struct {
+    std::string name;
+    std::int64_t size;
+  } cases[] = {
+      {"missing.bib", -1},      {"empty.bib", 0}, {"refs.bib", 9},
+      {".hidden.bib", 5},       {"dir.bib", -1},  {"", -1},
+      {"REFS.BIB", -1},         {"link.bib", 9},  {"*.bib", -1},
+      {"dir.bib/refs.bib", -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileSizeOf(c.name), c.size) << '"' << c.name << '"';
+}
+
+TEST(FileSizeOfTest, SizesBeyondTwoGigabytesAreExact) {
+  TempDir temp;
+  const std::string big = temp.Write("big.bib", "");
+  // A sparse file: the size is set without writing the bytes.
+  constexpr std::int64_t kSize = 5'000'000'123;
+  fs::resize_file(big, static_cast<std::uintmax_t>(kSize));
+  EXPECT_EQ(FileSizeOf(big), kSize);
+}
+
+class RenameFileTest : public ::testing::Test {
+ protected:
+  std::string In(const std::string& name) const { return (temp_.Path() / name).string(); }
+
+  TempDir temp_;
+};
+
+TEST_F(RenameFileTest, MovesTheFileAndReplacesAnExistingTarget) {
+  const std::string from = temp_.Write("new.bib", "new text\n");
+  const std::string to = temp_.Write("refs.bib", "old text\n");
+
+  EXPECT_EQ(RenameFile(from, to), 0);
+  EXPECT_FALSE(FileExists(from));
+  EXPECT_EQ(TempDir::Read(to), "new text\n");
+
+  temp_.Write("sub/keep.bib", "kept\n");
+  EXPECT_EQ(RenameFile(to, In("sub/Refs.BIB")), 0);
+  EXPECT_EQ(TempDir::Read(In("sub/Refs.BIB")), "new text\n");
+}
+
+TEST_F(RenameFileTest, FailuresGiveTheDosCodes) {
+  const std::string file = temp_.Write("refs.bib", "text\n");
+  const struct {
+    std::string from;
+    std::string to;
+    int code;
+  } cases[] = {
+      {In("missing.bib"), In("other.bib"), 2},     // no such file
+      {In("nodir/refs.bib"), In("other.bib"), 3},  // its directory is missing
+      {file, In("nodir/refs.bib"), 3},             // the new name's directory is missing
+      {In("refs.bib/x.bib"), In("other.bib"), 3},  // a file where a directory should be
+      {file, In("refs.bib/x.bib"), 3},             // the same on the new name's side
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RenameFile(c.from, c.to), c.code) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(TempDir::Read(file), "text\n");
+}
+
+TEST_F(RenameFileTest, AProtectedDirectoryDeniesAccess) {
+  const std::string file = temp_.Write("locked/refs.bib", "text\n");
+  const fs::path locked = temp_.Path() / "locked";
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
+  // The super-user writes anywhere: there is nothing to deny then.
+  const bool writable = std::ofstream(locked / "probe").good();
+  const int code = RenameFile(file, In("refs.bib"));
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+  if (writable) GTEST_SKIP() << "running with rights that ignore permissions";
+
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(TempDir::Read(file), "text\n");
+}
+
+class ChangeDirectoryTest : public ::testing::Test {
+ protected:
+  ChangeDirectoryTest() { fs::create_directories(temp_.Path() / "work" / "Sub"); }
+
+  TempDir temp_;
+};
+
+TEST_F(ChangeDirectoryTest, ChangesToAValidExistingDirectory) {
+  CurrentDirectory inWork(temp_.Path() / "work");
+  const fs::path work = fs::current_path();
+
+  EXPECT_EQ(ChangeDirectory("Sub"), 0);
+  EXPECT_EQ(fs::current_path(), work / "Sub");
+  EXPECT_EQ(ChangeDirectory(".."), 0);
+  EXPECT_EQ(fs::current_path(), work);
+  EXPECT_EQ(ChangeDirectory((work / "Sub/").string()), 0);
+  EXPECT_EQ(fs::current_path(), work / "Sub");
+}
+
+TEST_F(ChangeDirectoryTest, TheCurrentDirectoryItselfSucceedsAtOnce) {
+  CurrentDirectory inWork(temp_.Path() / "work");
+  const fs::path work = fs::current_path();
+  for (const std::string& path : {std::string(), std::string("."), std::string("./"), work.string(),
+                                  work.string() + "/", std::string("Sub/..")}) {
+    EXPECT_EQ(ChangeDirectory(path), 0) << '"' << path << '"';
+    EXPECT_EQ(fs::current_path(), work) << '"' << path << '"';
+  }
+}
+
+TEST_F(ChangeDirectoryTest, FailuresLeaveTheCurrentDirectory) {
+  temp_.Write("work/refs.bib", "text\n");
+  CurrentDirectory inWork(temp_.Path() / "work");
+  const fs::path work = fs::current_path();
+  const struct {
+    std::string path;
+    int code;
+  } cases[] = {
+      {"my dir", 255}, {"Sub*", 255},   {"a\\b", 255},     {"missing", 3},
+      {"sub", 3},      {"refs.bib", 3}, {"refs.bib/x", 3}, {"missing/Sub", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChangeDirectory(c.path), c.code) << '"' << c.path << '"';
+    EXPECT_EQ(fs::current_path(), work) << '"' << c.path << '"';
+  }
 }
 
 // A working directory and two list directories; each test puts the file where it needs it.
