@@ -1,0 +1,242 @@
+#include "search/pattern.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "common/text.h"
+
+namespace quarto::search {
+
+namespace {
+
+using Problem = PatternCheck::Problem;
+
+constexpr std::string_view kRangeSeparators = " ,-;";
+
+bool IsOperator(std::int8_t token) {
+  return token == Pattern::kOr || token == Pattern::kAnd || token == Pattern::kNot;
+}
+
+const char* OperatorName(int token) {
+  switch (token) {
+    case Pattern::kOr:
+      return "OR";
+    case Pattern::kAnd:
+      return "AND";
+    default:
+      return "NOT";
+  }
+}
+
+bool IsFieldCode(std::uint8_t code) {
+  return code == Pattern::kTypeField || code <= store::FieldTable::kMaxFields;
+}
+
+// The usual substring rule, except that an empty text is found only in a non-empty value. The
+// text is already lower case when `ignoreCase` is set, so only the value is folded here, one
+// character at a time instead of into a copy.
+bool Occurs(std::string_view value, std::string_view text, bool ignoreCase) {
+  if (text.empty()) return !value.empty();
+  if (!ignoreCase) return value.find(text) != std::string_view::npos;
+  return std::search(value.begin(), value.end(), text.begin(), text.end(),
+                     [](char v, char t) { return text::AsciiLower(v) == t; }) != value.end();
+}
+
+// A real number the whole of `s` spells, blanks before it allowed: an optional sign, digits
+// with an optional decimal point (at least one digit), an optional exponent. Anything else,
+// trailing blanks included, is no number.
+std::optional<double> ParseNumber(std::string_view s) {
+  s = text::TrimLeft(s);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digits = false;
+  while (i < s.size() && text::IsDigit(s[i])) {
+    ++i;
+    digits = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && text::IsDigit(s[i])) {
+      ++i;
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t exponent = i;
+    while (i < s.size() && text::IsDigit(s[i]))
+      ++i;
+    if (i == exponent) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  // from_chars takes no plus sign; the syntax is already known to be sound.
+  const std::size_t start = (s[0] == '+') ? 1 : 0;
+  double value = 0;
+  const auto [end, error] = std::from_chars(s.data() + start, s.data() + s.size(), value);
+  if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+// Cuts `rest` at its first separator: returns the piece before it and leaves in `rest` what
+// follows the separator, or nothing when the piece ran to the end.
+std::string_view NextPiece(std::optional<std::string_view>& rest) {
+  const std::string_view s = *rest;
+  const std::size_t cut = s.find_first_of(kRangeSeparators);
+  if (cut == std::string_view::npos) {
+    rest.reset();
+    return s;
+  }
+  rest = s.substr(cut + 1);
+  return s.substr(0, cut);
+}
+
+// The number range test of a numeric field: "1990-1995", "1990,1995" and "1990;1995" mean
+// 1990..1995, "1990" means 1990..1990. The pieces are cut at every separator, so "1990 - 1995"
+// has the empty pieces "" and "" after "1990" and means 1990..1990. Nothing when the text or the
+// value is no number, so that the field is searched as text instead.
+std::optional<bool> InNumberRange(std::string_view text, std::string_view value) {
+  std::optional<std::string_view> rest = text;
+  const std::optional<double> low = ParseNumber(NextPiece(rest));
+  if (!low) return std::nullopt;
+  double high = *low;
+  if (rest) {
+    std::optional<double> second = ParseNumber(NextPiece(rest));
+    if (!second && rest) second = ParseNumber(NextPiece(rest));
+    if (second) high = *second;
+  }
+  const std::optional<double> number = ParseNumber(value);
+  if (!number) return std::nullopt;
+  return *low <= *number && *number <= high;
+}
+
+bool FieldHolds(const store::Entry& entry, std::uint8_t code, std::string_view text,
+                bool ignoreCase, const store::FieldTable& fields) {
+  if (code == Pattern::kKeyField) return Occurs(entry.key, text, ignoreCase);
+  if (code == Pattern::kTypeField) return Occurs(entry.entryType, text, ignoreCase);
+  if (!entry.Has(code)) return false;
+  // Searched whole, however long; a number test on the whole value too, since a value longer
+  // than its short form is no clean number.
+  const std::string& value = entry.Value(code);
+  if (code <= fields.Length() && fields.Row(code).num) {
+    if (const std::optional<bool> inRange = InNumberRange(text, value)) return *inRange;
+  }
+  return Occurs(value, text, ignoreCase);
+}
+
+bool AnyFieldHolds(const store::Entry& entry, const Pattern& pattern, int term,
+                   std::string_view text, const store::FieldTable& fields) {
+  const auto& codes = pattern.fieldLists[term - 1];
+  for (int j = 0; j < pattern.fieldCounts[term - 1]; ++j) {
+    if (FieldHolds(entry, codes[j], text, pattern.ignoreCase, fields)) return true;
+  }
+  return false;
+}
+
+// A term holds when any of its fields holds. The term's text is folded once into a fixed
+// buffer, rather than per field, and never onto the heap.
+bool TermHolds(const store::Entry& entry, const Pattern& pattern, int term,
+               const store::FieldTable& fields) {
+  const std::string& text = pattern.texts[term - 1];
+  if (!pattern.ignoreCase) return AnyFieldHolds(entry, pattern, term, text, fields);
+  std::array<char, Pattern::kMaxTextLength> folded;
+  if (text.size() > folded.size()) {
+    // Longer than any text a record holds: only a pattern built in memory gets here.
+    return AnyFieldHolds(entry, pattern, term, text::Lower(text), fields);
+  }
+  std::transform(text.begin(), text.end(), folded.begin(), text::AsciiLower);
+  return AnyFieldHolds(entry, pattern, term, std::string_view(folded.data(), text.size()), fields);
+}
+
+}  // namespace
+
+std::string PatternCheck::Reason(const Pattern& pattern) const {
+  const std::string at = std::to_string(where);
+  const std::string value = std::to_string(what);
+  switch (problem) {
+    case Problem::kNone:
+      return "";
+    case Problem::kProgramTooLong:
+      return "the program has " + value + " tokens; at most 25 are allowed";
+    case Problem::kTooManyTerms:
+      return "the pattern has " + value + " terms; at most 25 are allowed";
+    case Problem::kBadToken:
+      return "token " + at + " (" + value + ") is neither a term nor an operator";
+    case Problem::kUndefinedTerm:
+      return "token " + at + " uses term " + value + ", but only " +
+             std::to_string(pattern.termCount) + " terms are defined";
+    case Problem::kMissingOperand:
+      return std::string("token ") + at + " (" + OperatorName(what) +
+             ") finds too few values to work on";
+    case Problem::kIncomplete:
+      return "the program leaves " + value + " values instead of one";
+    case Problem::kTooManyFields:
+      return "term " + at + " searches " + value + " fields; at most 36 are allowed";
+    case Problem::kBadFieldCode:
+      return "term " + at + " names the field code " + value + ", which is no field";
+    case Problem::kDepthMismatch:
+      return "the stored depth " + value + " does not match the program";
+  }
+  return "";
+}
+
+PatternCheck CheckPattern(const Pattern& pattern) {
+  if (pattern.programLength > Pattern::kMaxProgram)
+    return {Problem::kProgramTooLong, 0, pattern.programLength};
+  if (pattern.termCount > Pattern::kMaxTerms) return {Problem::kTooManyTerms, 0, pattern.termCount};
+  int values = 0;
+  for (int i = 0; i < pattern.programLength; ++i) {
+    const std::int8_t token = pattern.program[i];
+    const int position = i + 1;
+    if (token > 0) {
+      if (token > pattern.termCount) return {Problem::kUndefinedTerm, position, token};
+      ++values;
+    } else if (!IsOperator(token)) {
+      return {Problem::kBadToken, position, token};
+    } else {
+      const int needed = (token == Pattern::kNot) ? 1 : 2;
+      if (values < needed) return {Problem::kMissingOperand, position, token};
+      values -= needed - 1;
+    }
+  }
+  const int expected = pattern.programLength > 0 ? 1 : 0;
+  if (values != expected) return {Problem::kIncomplete, 0, values};
+  for (int term = 1; term <= pattern.termCount; ++term) {
+    const int count = pattern.fieldCounts[term - 1];
+    if (count > Pattern::kMaxFieldsPerTerm) return {Problem::kTooManyFields, term, count};
+    for (int j = 0; j < count; ++j) {
+      const std::uint8_t code = pattern.fieldLists[term - 1][j];
+      if (!IsFieldCode(code)) return {Problem::kBadFieldCode, term, code};
+    }
+  }
+  if (pattern.depth != values) return {Problem::kDepthMismatch, 0, pattern.depth};
+  return {};
+}
+
+bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
+                  const store::FieldTable& fields) {
+  if (!pattern.Restricts()) return true;
+  const PatternCheck check = CheckPattern(pattern);
+  if (!check.Ok() && check.problem != Problem::kDepthMismatch) return false;
+  // The check guarantees every operator its operands and at most 25 values at a time.
+  std::array<bool, Pattern::kMaxProgram> stack{};
+  int top = 0;
+  for (int i = 0; i < pattern.programLength; ++i) {
+    const std::int8_t token = pattern.program[i];
+    if (token > 0) {
+      stack[top++] = TermHolds(entry, pattern, token, fields);
+    } else if (token == Pattern::kNot) {
+      stack[top - 1] = !stack[top - 1];
+    } else {
+      --top;
+      stack[top - 1] = (token == Pattern::kAnd) ? (stack[top - 1] && stack[top])
+                                                : (stack[top - 1] || stack[top]);
+    }
+  }
+  return stack[0];
+}
+
+}  // namespace quarto::search
