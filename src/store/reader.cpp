@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "store/value_scan.h"
 
 namespace quarto::store {
 
@@ -18,11 +19,6 @@ char EntryCloser(char open) {
   if (open == '{') return '}';
   if (open == '(') return ')';
   return 0;
-}
-
-// A backslash before one of these is an escape: the pair is text, never a delimiter.
-bool IsEscaped(char c) {
-  return c == '\\' || c == '{' || c == '}' || c == '%' || c == kQuote;
 }
 
 // The part of the current line not yet consumed. Consuming moves a start mark instead of
@@ -65,52 +61,6 @@ class RestLine {
   std::string text_;
   std::size_t start_ = 0;
 };
-
-// What the scan of one value has seen so far, carried from line to line.
-struct ValueScan {
-  int depth = 0;
-  char closer = 0;         // closes the group at depth 1; 0 while no group was opened
-  bool delimited = false;  // a brace or quote group was met
-  bool bare = false;       // a non-blank character was met outside any group
-  bool ended = false;      // a "," at depth 0 or the entry's closer ended the value
-};
-
-// Scans `rest` from its start until the value ends. Returns the position of the character that
-// ended it, or kNone when the whole line belongs to the value.
-std::size_t ScanValuePiece(std::string_view rest, ValueScan& scan) {
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const char c = rest[i];
-    if (c == '\\' && i + 1 < rest.size() && IsEscaped(rest[i + 1])) {
-      if (scan.depth == 0) scan.bare = true;
-      ++i;
-      continue;
-    }
-    if (scan.depth == 0) {
-      if (c == '{' || c == kQuote) {
-        scan.depth = 1;
-        scan.delimited = true;
-        scan.closer = c == '{' ? '}' : kQuote;
-      } else if (c == ',') {
-        scan.ended = true;
-        return i;
-      } else if (c == ')' || c == '}') {
-        // The entry's own closer: the value and the entry end together.
-        scan.depth = -1;
-        scan.ended = true;
-        return i;
-      } else if (c != kBlank) {
-        scan.bare = true;
-      }
-    } else if (c == '{') {
-      ++scan.depth;
-    } else if (scan.depth == 1 && c == scan.closer) {
-      scan.depth = 0;
-    } else if (c == '}') {
-      --scan.depth;
-    }
-  }
-  return kNone;
-}
 
 bool IsNumber(std::string_view value) {
   if (value.empty()) return true;
@@ -232,25 +182,26 @@ bool ReadContinuation(std::string& line, ReadingState& state) {
   return state.bibText.AtEnd();
 }
 
-void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadContext& context) {
-  std::string header(text::TrimRight(text::TabsToBlanks(headerLine)));
+HeaderParts TakeHeaderApart(std::string& header, ReadingState& state) {
+  std::replace(header.begin(), header.end(), text::kTab, kBlank);
+  header.resize(text::TrimRight(header).size());
 
+  HeaderParts parts;
   // An entry in parentheses counts only when the line holds no brace at all.
-  std::size_t open = header.find('{');
-  if (open == kNone) open = header.find('(');
-  if (open != kNone && open > 1) entry.entryType = header.substr(1, open - 1);
-  const std::size_t keyStart = open == kNone ? 0 : open + 1;
-  const char entryCloser = open == kNone ? 0 : EntryCloser(header[open]);
+  parts.open = header.find('{');
+  if (parts.open == kNone) parts.open = header.find('(');
+  parts.keyStart = parts.open == kNone ? 0 : parts.open + 1;
+  parts.entryCloser = parts.open == kNone ? 0 : EntryCloser(header[parts.open]);
 
   const auto findCloser = [&] {
-    return entryCloser == 0 ? kNone : header.find(entryCloser, keyStart);
+    return parts.entryCloser == 0 ? kNone : header.find(parts.entryCloser, parts.keyStart);
   };
   std::size_t comma = header.find(',');
   std::size_t closer = findCloser();
   if (comma == kNone && closer == kNone) {
     // The key (and its comma) may stand on the next line.
     std::string next;
-    ReadContinuation(next, context.state);
+    ReadContinuation(next, state);
     header += next;
     comma = header.find(',');
     closer = findCloser();
@@ -258,29 +209,41 @@ void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadC
 
   // The key ends at the comma, or at the entry's closer when that comes first (an entry
   // without fields, which may be followed by more text on its line).
-  std::size_t keyEnd = header.size();
-  const bool closedInHeader = closer != kNone && (comma == kNone || closer < comma);
-  if (closedInHeader) {
-    keyEnd = closer;
+  parts.keyEnd = header.size();
+  parts.closedInHeader = closer != kNone && (comma == kNone || closer < comma);
+  if (parts.closedInHeader) {
+    parts.keyEnd = closer;
   } else if (comma != kNone) {
-    keyEnd = comma;
+    parts.keyEnd = comma;
   }
-  const std::size_t restStart = keyEnd < header.size() ? keyEnd + 1 : header.size();
-  entry.key = keyEnd > keyStart ? text::RemoveBlanks(header.substr(keyStart, keyEnd - keyStart))
-                                : std::string();
+  parts.restStart = parts.keyEnd < header.size() ? parts.keyEnd + 1 : header.size();
+  return parts;
+}
+
+void SetTypeAndKey(Entry& entry, std::string_view header, const HeaderParts& parts) {
+  if (parts.open != kNone && parts.open > 1) entry.entryType = header.substr(1, parts.open - 1);
+  entry.key = parts.keyEnd > parts.keyStart
+                  ? text::RemoveBlanks(header.substr(parts.keyStart, parts.keyEnd - parts.keyStart))
+                  : std::string();
   entry.entryType = text::Lower(text::RemoveBlanks(entry.entryType));
+}
+
+void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadContext& context) {
+  std::string header(headerLine);
+  const HeaderParts parts = TakeHeaderApart(header, context.state);
+  SetTypeAndKey(entry, header, parts);
 
   if (!readFields && !context.alwaysReadFields) return;
 
   entry.slots.clear();
   entry.slotOf.fill(0);
-  RestLine rest(header.substr(restStart));
-  if (closedInHeader) {
+  RestLine rest(header.substr(parts.restStart));
+  if (parts.closedInHeader) {
     rest.Trim();
     context.state.pendingLine = std::string(rest.View());
     return;
   }
-  ReadFields(entry, std::move(rest), entryCloser, context);
+  ReadFields(entry, std::move(rest), parts.entryCloser, context);
 }
 
 }  // namespace quarto::store

@@ -30,6 +30,24 @@ struct ReadContext {
   ValueTranslator translateIn;
 };
 
+// Where the parts of an entry's header line lie.
+struct HeaderParts {
+  std::size_t open = std::string::npos;  // the delimiter: the first "{", else the first "("
+  char entryCloser = 0;                  // "}" or ")"; 0 when the line has no delimiter
+  std::size_t keyStart = 0;              // the key's text, blanks still in it
+  std::size_t keyEnd = 0;
+  std::size_t restStart = 0;    // where the text after the key begins
+  bool closedInHeader = false;  // the closer came before any comma: no fields follow
+};
+
+// Takes a header line apart in place: tabs become blanks and trailing blanks go. When the line
+// holds neither a comma nor the entry's closer, the key may stand on the next line, so the next
+// non-empty line of the file is appended first. The entry reader and the entry end finder both
+// start here, so they agree on where an entry's fields begin.
+HeaderParts TakeHeaderApart(std::string& header, ReadingState& state);
+// Sets `entry.entryType` (when the line names one) and `entry.key` from a header taken apart.
+void SetTypeAndKey(Entry& entry, std::string_view header, const HeaderParts& parts);
+
 // Fills `entry.entryType` and `entry.key` from `headerLine`; with `readFields` (or
 // alwaysReadFields) also every field, and then leaves whatever follows the entry on its last
 // line in the pending line, so that a header there is still found. The header-only form changes

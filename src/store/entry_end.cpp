@@ -1,0 +1,121 @@
+#include "store/entry_end.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "store/reader.h"
+#include "store/value_scan.h"
+
+namespace quarto::store {
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kQuote = '"';
+
+// The reader turns tabs into blanks before it looks at a line. Here a tab simply counts as a
+// blank wherever blanks are trimmed, which ends at the same place without rewriting every line;
+// only the pending line, handed on as text, has its tabs turned into blanks.
+bool IsBlank(char c) {
+  return c == kBlank || c == text::kTab;
+}
+
+}  // namespace
+
+void EntryEndFinder::Drop(std::size_t count) {
+  start_ = std::min(line_.size(), start_ + count);
+}
+
+void EntryEndFinder::TrimLeft(char c) {
+  while (!Empty() && (Front() == c || (c == kBlank && IsBlank(Front())))) {
+    ++start_;
+  }
+}
+
+void EntryEndFinder::TrimRight() {
+  while (!Empty() && IsBlank(line_.back())) {
+    line_.pop_back();
+  }
+}
+
+void EntryEndFinder::Trim() {
+  TrimRight();
+  TrimLeft(kBlank);
+}
+
+bool EntryEndFinder::Continue(ReadingState& state) {
+  while (Empty()) {
+    start_ = 0;
+    if (!state.bibText.ReadLine(line_)) break;
+    ++state.lineCounter;
+    // No blanks at the ends, as the reader prepares a continuation line.
+    TrimRight();
+    TrimLeft(kBlank);
+  }
+  return state.bibText.AtEnd();
+}
+
+void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry) {
+  header_.assign(headerLine);
+  const HeaderParts parts = TakeHeaderApart(header_, state);
+  if (entry != nullptr) SetTypeAndKey(*entry, header_, parts);
+  line_.assign(header_, parts.restStart);
+  start_ = 0;
+  if (!parts.closedInHeader) SkipFields(parts.entryCloser, state);
+  Trim();
+  state.pendingLine.assign(View());
+  std::replace(state.pendingLine.begin(), state.pendingLine.end(), text::kTab, kBlank);
+}
+
+// The reader's field loop with nothing kept: one name, "=" and value per pass, until the entry's
+// closer, a line without "=", or the end of the file.
+void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
+  for (;;) {
+    TrimRight();
+    TrimLeft(kBlank);
+    TrimLeft(',');
+    TrimLeft(kBlank);
+    Continue(state);
+    TrimLeft(',');
+    TrimLeft(kBlank);
+
+    if (!Empty() &&
+        (Front() == entryCloser || (entryCloser == 0 && (Front() == '}' || Front() == ')')))) {
+      Drop(1);
+      return;
+    }
+    const std::size_t equals = View().find('=');
+    if (equals == std::string_view::npos) return;
+
+    Drop(equals + 1);
+    TrimLeft(kBlank);
+    Continue(state);
+    TrimLeft(kBlank);
+
+    ValueScan scan;
+    const char first = Empty() ? '\0' : Front();
+    if (first == '{' || first == kQuote) {
+      scan.depth = 1;
+      scan.closer = first == '{' ? '}' : kQuote;
+      scan.delimited = true;
+      Drop(1);
+    }
+    Trim();
+
+    bool fileEnded = false;
+    do {
+      fileEnded = Continue(state);
+      const std::size_t end = ScanValuePiece(View(), scan);
+      if (end == std::string_view::npos) {
+        Clear();
+      } else {
+        Drop(end + 1);
+      }
+    } while (!fileEnded && !scan.ended);
+
+    if (scan.depth < 0) return;
+    if (fileEnded && Empty()) return;
+  }
+}
+
+}  // namespace quarto::store

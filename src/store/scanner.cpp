@@ -1,0 +1,338 @@
+#include "store/scanner.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "store/label_match.h"
+
+namespace quarto::store {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+// The header found on a saved line: `tail` characters from the end of the line (tabs as
+// blanks, trailing blanks removed) when a "@" stands there, otherwise from the line's first "@".
+std::string HeaderOnLine(std::string line, std::size_t tail) {
+  std::replace(line.begin(), line.end(), text::kTab, kBlank);
+  line.resize(text::TrimRight(line).size());
+  if (tail > 0 && tail <= line.size() && line[line.size() - tail] == '@') {
+    return line.substr(line.size() - tail);
+  }
+  const std::size_t at = line.find('@');
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+}  // namespace
+
+// Marks the outermost public operation, so that each failure is shown once per operation even
+// when a rewind retries the same file.
+class Scanner::Operation {
+ public:
+  explicit Operation(Scanner& scanner) : scanner_(scanner) {
+    if (scanner_.operationDepth_++ == 0) scanner_.reported_.clear();
+  }
+  ~Operation() { --scanner_.operationDepth_; }
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+ private:
+  Scanner& scanner_;
+};
+
+Scanner::Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
+                 MessageSink& messages)
+    : files_(files), reading_(reading), entryTypes_(entryTypes), messages_(messages) {}
+
+void Scanner::Report(const std::string& text) {
+  if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
+  reported_.push_back(text);
+  messages_.ShowError(text);
+}
+
+void Scanner::OpenCurrentFile() {
+  headerLine_.clear();
+  bodyPending_ = false;
+  const std::string& name = files_.Current().fileName;
+  if (name.empty()) {
+    // Nothing to read: the closed reader reads as an empty file.
+    State().bibText.Close();
+    State().lineCounter = 0;
+    State().pendingLine.clear();
+    return;
+  }
+  if (!State().Open(name)) Report(" Can't open file \"" + name + "\"! ");
+}
+
+void Scanner::ReportReadFailure() {
+  if (State().bibText.Failed()) Report(" Can't read file \"" + files_.Current().fileName + "\"! ");
+}
+
+bool Scanner::NextAtLine() {
+  ReadingState& state = State();
+  if (!state.pendingLine.empty() && state.pendingLine.front() == '@') {
+    headerLine_.swap(state.pendingLine);
+    state.pendingLine.clear();
+    return true;
+  }
+  state.pendingLine.clear();
+  while (state.bibText.ReadLine(lineBuffer_)) {
+    ++state.lineCounter;
+    const std::size_t first = lineBuffer_.find_first_not_of(" \t");
+    if (first != std::string::npos && lineBuffer_[first] == '@') {
+      headerLine_.assign(lineBuffer_, first);
+      std::replace(headerLine_.begin(), headerLine_.end(), text::kTab, kBlank);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Scanner::IsHeader() {
+  std::size_t open = headerLine_.find('{');
+  if (open == std::string::npos) open = headerLine_.find('(');
+  if (open == std::string::npos) return false;
+  typeBuffer_.clear();
+  for (std::size_t i = 1; i < open; ++i) {
+    if (headerLine_[i] != kBlank) typeBuffer_.push_back(text::AsciiLower(headerLine_[i]));
+  }
+  return entryTypes_.Find(typeBuffer_) > 0;
+}
+
+void Scanner::FinishBody() {
+  if (!bodyPending_) return;
+  bodyPending_ = false;
+  endFinder_.SkipEntry(headerLine_, State());
+}
+
+void Scanner::ReadCurrent(Entry& entry, bool readFields) {
+  if (!bodyPending_) return;
+  bodyPending_ = false;
+  if (readFields || ReadsFieldsAlways()) {
+    reading_.fields.CutToDeclared();
+    ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
+  } else {
+    endFinder_.SkipEntry(headerLine_, State(), &entry);
+  }
+  // The entry may be all the move reads: a failure inside it is told now, not at the next move.
+  ReportReadFailure();
+}
+
+bool Scanner::ScanToHeader(const Entry& entry) {
+  Operation operation(*this);
+  FinishBody();
+  for (;;) {
+    if (NextAtLine()) {
+      // Any other "@" line (a string, a preamble, a comment, an undeclared type) is skipped
+      // with the rest of its line.
+      if (IsHeader()) {
+        bodyPending_ = true;
+        return true;
+      }
+      continue;
+    }
+    ReportReadFailure();
+    if (files_.Linked() && files_.linkIndex < files_.LinkCount()) {
+      ++files_.linkIndex;
+      files_.currentFile = files_.linkOrder[static_cast<std::size_t>(files_.linkIndex - 1)];
+      BibFile& next = files_.Current();
+      next.numberStart = countingAll_ ? BibFileSet::kUnknownStart : entry.number;
+      next.positionStart = entry.position;
+      OpenCurrentFile();
+      continue;
+    }
+    headerLine_.clear();
+    return false;
+  }
+}
+
+bool Scanner::MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_t start,
+                           int& wrapCount, bool secondPass) {
+  for (;;) {
+    if (!ScanToHeader(entry)) return false;
+    ++entry.position;
+    entry.lineNumber = State().lineCounter;
+    if (entry.position == start) --wrapCount;
+    bool passes = true;
+    if (filter.Restricts()) {
+      ReadCurrent(entry, /*readFields=*/true);
+      passes = filter.Passes(entry);
+    }
+    if (passes) {
+      ++entry.number;
+      return true;
+    }
+    // Back at the entry the search started from: it has been tested, nothing passes.
+    if (secondPass && wrapCount < 0) return false;
+  }
+}
+
+bool Scanner::NextMatching(Entry& entry, const EntryFilter& filter) {
+  Operation operation(*this);
+  reading_.fields.CutToDeclared();
+  std::uint32_t start = entry.position;
+  int wrapCount = 0;
+  if (start == 0) {
+    start = 1;
+    wrapCount = 1;
+  }
+  bool found = MatchingPass(entry, filter, start, wrapCount, /*secondPass=*/false);
+  if (!found) {
+    RewindFiles(entry);
+    // This pass also ends at the end of the file, which it reaches only when the entry it
+    // started from no longer exists.
+    found = MatchingPass(entry, filter, start, wrapCount, /*secondPass=*/true);
+  }
+  if (!found) RewindFiles(entry);
+  return found;
+}
+
+void Scanner::RewindFiles(Entry& entry) {
+  Operation operation(*this);
+  entry.position = 0;
+  entry.number = 0;
+  if (files_.Linked()) {
+    files_.linkIndex = 1;
+    files_.currentFile = files_.linkOrder.front();
+    files_.Current().numberStart = 0;
+    files_.Current().positionStart = 0;
+  }
+  OpenCurrentFile();
+}
+
+void Scanner::RepositionBefore(Entry& entry, std::uint32_t target) {
+  Operation operation(*this);
+  if (!files_.Linked() || files_.linkIndex <= 1) {
+    RewindFiles(entry);
+    return;
+  }
+  const auto fileAt = [this](int linkIndex) -> BibFile& {
+    return files_.File(files_.linkOrder[static_cast<std::size_t>(linkIndex - 1)]);
+  };
+  while (files_.linkIndex > 1 && fileAt(files_.linkIndex).numberStart >= target) {
+    --files_.linkIndex;
+  }
+  if (files_.linkIndex == 1) {
+    RewindFiles(entry);
+    return;
+  }
+  files_.currentFile = files_.linkOrder[static_cast<std::size_t>(files_.linkIndex - 1)];
+  OpenCurrentFile();
+  entry.number = files_.Current().numberStart;
+  entry.position = files_.Current().positionStart;
+}
+
+bool Scanner::LocateEntry(Entry& entry, std::uint32_t target, bool readFields,
+                          std::string_view label, const EntryFilter& filter) {
+  Operation operation(*this);
+  if (label.empty()) return LocateNumber(entry, target, readFields, filter);
+  return LocateLabel(entry, readFields, label, filter);
+}
+
+bool Scanner::LocateNumber(Entry& entry, std::uint32_t target, bool readFields,
+                           const EntryFilter& filter) {
+  if (target == entry.number) return true;
+  if (target < entry.number) RepositionBefore(entry, target);
+  const std::uint32_t start = entry.number;
+  std::uint32_t steps = 0;
+  bool found = true;
+  // A number that grew by less than one a step has wrapped around past the last entry.
+  while (found && entry.number < target && entry.number >= start + steps) {
+    found = NextMatching(entry, filter);
+    ++steps;
+    if (found && !filter.Restricts() && ReadsFieldsAlways()) ReadCurrent(entry, readFields);
+  }
+  FinishLocate(entry, readFields, filter);
+  return found;
+}
+
+bool Scanner::LocateLabel(Entry& entry, bool readFields, std::string_view label,
+                          const EntryFilter& filter) {
+  std::uint32_t current = entry.number;
+  int wrapCount = 0;
+  if (current == 0) {
+    current = 1;
+    wrapCount = 1;
+  }
+  bool matched = false;
+  // Passing the first entry twice means the starting entry is gone (the file changed): stop
+  // instead of going round for ever.
+  int wraps = 0;
+  std::uint32_t previous = entry.number;
+  while (NextMatching(entry, filter)) {
+    if (!filter.Restricts() && ReadsFieldsAlways()) ReadCurrent(entry, readFields);
+    if (entry.number == current) --wrapCount;
+    if (HeaderMatchesLabel(headerLine_, label)) {
+      matched = true;
+      break;
+    }
+    if (wrapCount < 0) break;
+    if (entry.number <= previous && ++wraps > 1) break;
+    previous = entry.number;
+  }
+  FinishLocate(entry, readFields, filter);
+  return matched;
+}
+
+void Scanner::FinishLocate(Entry& entry, bool readFields, const EntryFilter& filter) {
+  if (entry.position == 0) return;
+  // Header-only stepping reads fields only at the entry where it stops.
+  if (!filter.Restricts() && !ReadsFieldsAlways()) ReadCurrent(entry, readFields);
+  if (entry.key.empty()) entry.key = kUnNamedKey;
+}
+
+void Scanner::GoToPosition(Entry& entry, const EntryFilter& filter, std::uint32_t number,
+                           std::uint32_t position) {
+  Operation operation(*this);
+  if (entry.number == number && entry.position == position) return;
+  if (entry.position > position) RewindFiles(entry);
+  // Every entry counts on the way, so number follows position.
+  const PassEveryEntry everyEntry;
+  countingAll_ = filter.Restricts();
+  entry.number = entry.position;
+  if (position > entry.position + 1) {
+    LocateEntry(entry, position - 1, /*readFields=*/false, "", everyEntry);
+  }
+  LocateEntry(entry, position, /*readFields=*/true, "", everyEntry);
+  countingAll_ = false;
+  entry.number = number;
+}
+
+void Scanner::SavePosition(const Entry& entry) {
+  BibFile& file = files_.Current();
+  const auto relative = [this](std::uint32_t value, std::uint32_t start) {
+    if (!files_.Linked() || start == BibFileSet::kUnknownStart) return value;
+    return value > start ? value - start : 0;
+  };
+  file.savedLine = entry.lineNumber;
+  file.savedPosition = relative(entry.position, file.positionStart);
+  file.savedNumber = relative(entry.number, file.numberStart);
+  file.savedHeaderTail = entry.position > 0 ? text::TrimRight(headerLine_).size() : 0;
+}
+
+bool Scanner::RestorePosition(Entry& entry, const EntryFilter& filter) {
+  Operation operation(*this);
+  const BibFile& file = files_.Current();
+  if (file.savedPosition == 0 || file.savedNumber == 0) return false;
+  OpenCurrentFile();
+  ReadingState& state = State();
+  std::int32_t lines = 0;
+  while (lines < file.savedLine - 1 && state.bibText.ReadLine(lineBuffer_)) {
+    ++lines;
+  }
+  if (state.bibText.ReadLine(lineBuffer_)) {
+    ++lines;
+    state.pendingLine = HeaderOnLine(lineBuffer_, file.savedHeaderTail);
+  }
+  state.lineCounter = lines;
+  entry.position = file.savedPosition - 1;
+  entry.number = file.savedNumber - 1;
+  // One scan step re-reads the saved entry from the pending line; every entry counts.
+  const PassEveryEntry everyEntry;
+  countingAll_ = filter.Restricts();
+  const bool found = LocateEntry(entry, file.savedNumber, /*readFields=*/true, "", everyEntry);
+  countingAll_ = false;
+  return found && entry.position == file.savedPosition;
+}
+
+}  // namespace quarto::store

@@ -1,0 +1,117 @@
+// Moves the current entry through the bibliography file set without loading it: the current
+// entry is wherever the scan stopped. Entries are numbered twice: `position` counts every entry
+// header passed since the start of the first file, `number` only those the filter lets pass.
+// Stepping reads headers only and skips each entry's body to its closing delimiter; fields are
+// read at the entry where a move stops, or at every entry while a filter restricts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/entry_end.h"
+#include "store/entry_filter.h"
+#include "store/entry_type_table.h"
+#include "store/reader.h"
+
+namespace quarto::store {
+
+class Scanner {
+ public:
+  // `reading` holds the shared reading state, the field table and the AlwaysReadFields setting.
+  // A file that cannot be opened or read is reported to `messages` and then reads as empty.
+  Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
+          MessageSink& messages);
+
+  // Finds the next entry header, past the end of the current entry; in link mode it goes on in
+  // the next file. False at the end of the (last) file. The header is then HeaderLine().
+  bool ScanToHeader(const Entry& entry);
+
+  // Moves to the next entry that passes `filter`, past the end of the set back to the first
+  // entry, at most once around. When nothing passes, the set is left rewound and it is false.
+  bool NextMatching(Entry& entry, const EntryFilter& filter);
+
+  // With an empty label, moves to the entry whose `number` is `target`, rewinding first (in link
+  // mode: reopening the file that holds it) when it lies behind. With a label, moves on to the
+  // next entry whose header matches it (see HeaderMatchesLabel), wrapping around to the entry it
+  // started from, which is tested last. The entry's header (and with `readFields` its fields) is
+  // read where the move stops. False when nothing was found; callers compare `number` with their
+  // target to tell whether they arrived.
+  bool LocateEntry(Entry& entry, std::uint32_t target, bool readFields, std::string_view label,
+                   const EntryFilter& filter);
+
+  // Moves to the entry at `position`, reading its fields, and gives it `number`: the way back to
+  // an entry whose numbers were remembered.
+  void GoToPosition(Entry& entry, const EntryFilter& filter, std::uint32_t number,
+                    std::uint32_t position);
+
+  // Back to before the first entry of the first file.
+  void RewindFiles(Entry& entry);
+
+  // Goes back before the entry numbered `target` as LocateEntry does for a target behind the
+  // current entry: in link mode to the start of the file that holds it, otherwise rewinding.
+  void RepositionBefore(Entry& entry, std::uint32_t target);
+
+  // Keeps the current entry's place in the open file's record, to come back to it later.
+  void SavePosition(const Entry& entry);
+  // After the open file has changed, returns to the entry saved in its record, by skipping
+  // lines instead of scanning entries. False when there was nothing to return to or the entry
+  // was not found again.
+  bool RestorePosition(Entry& entry, const EntryFilter& filter);
+
+  // The header line of the entry the scan stands at, from its "@".
+  const std::string& HeaderLine() const { return headerLine_; }
+
+ private:
+  class Operation;
+
+  ReadingState& State() { return reading_.state; }
+  bool ReadsFieldsAlways() const { return reading_.alwaysReadFields; }
+
+  // Opens the current file from its start; reports a failure.
+  void OpenCurrentFile();
+  void ReportReadFailure();
+  void Report(const std::string& text);
+
+  // The next "@" line of the open file, the pending line first; false at the end of the file.
+  bool NextAtLine();
+  // True when the header line names a declared entry type before its delimiter.
+  bool IsHeader();
+  // Consumes the body of the entry whose header was found last, when nothing has yet.
+  void FinishBody();
+  // Reads the entry whose header was found last, unless its body has been consumed already.
+  void ReadCurrent(Entry& entry, bool readFields);
+
+  bool MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_t start, int& wrapCount,
+                    bool secondPass);
+  bool LocateNumber(Entry& entry, std::uint32_t target, bool readFields, const EntryFilter& filter);
+  bool LocateLabel(Entry& entry, bool readFields, std::string_view label,
+                   const EntryFilter& filter);
+  void FinishLocate(Entry& entry, bool readFields, const EntryFilter& filter);
+
+  BibFileSet& files_;
+  ReadContext& reading_;
+  const EntryTypeTable& entryTypes_;
+  MessageSink& messages_;
+
+  EntryEndFinder endFinder_;
+  std::string headerLine_;
+  // A header has been found whose entry has not been read or skipped yet: the file stands just
+  // after the header's line.
+  bool bodyPending_ = false;
+  // While every entry is counted although a filter restricts them, the numbers reached are not
+  // the filter's: files entered then get an unknown numberStart.
+  bool countingAll_ = false;
+  std::string lineBuffer_;
+  std::string typeBuffer_;
+  // Errors already shown during the outermost operation, so that one failure shows once.
+  int operationDepth_ = 0;
+  std::vector<std::string> reported_;
+};
+
+}  // namespace quarto::store

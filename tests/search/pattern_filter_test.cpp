@@ -1,0 +1,63 @@
+#include "search/pattern_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/bib_file_set.h"
+#include "store/reader.h"
+#include "store/scanner.h"
+#include "support/recording_messages.h"
+#include "support/temp_dir.h"
+
+namespace quarto::search {
+namespace {
+
+TEST(PatternFilterTest, TheScannerCountsWhatTheActivePatternLetsPass) {
+  testing::TempDir dir;
+  store::FieldTable fields;
+  fields.Append(store::FieldDefinition{.name = "note"});
+  fields.MarkAllDeclared();
+  store::EntryTypeTable types;
+  types.Append(store::EntryTypeDefinition{.name = "misc", .fields = {}});
+  store::BibFileSet files;
+  files.File(1).fileName = dir.Write(
+      "refs.bib", "@misc{a, note = {Keep}}\n@misc{b, note = {drop}} @misc{c, note = {keep it}}\n");
+  store::ReadingState state;
+  store::ReadContext context{state, fields};
+  testing::RecordingMessages messages;
+  store::Scanner scanner(files, context, types, messages);
+
+  // One term: the note contains "keep".
+  Pattern pattern;
+  pattern.termCount = 1;
+  pattern.texts[0] = "keep";
+  pattern.fieldCounts[0] = 1;
+  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(fields.Find("note"));
+  pattern.program[0] = 1;
+  pattern.programLength = 1;
+  pattern.depth = 1;
+  pattern.active = true;
+  const PatternFilter filter(pattern, fields);
+
+  store::Entry entry;
+  scanner.RewindFiles(entry);
+  std::vector<std::string> keys;
+  for (std::uint32_t number = 1; number <= 3; ++number) {
+    if (!scanner.LocateEntry(entry, number, false, "", filter) || entry.number != number) break;
+    keys.push_back(entry.key + "@" + std::to_string(entry.position));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a@1", "c@3"}));
+
+  // Switched off, the pattern lets every entry count.
+  pattern.active = false;
+  EXPECT_FALSE(filter.Restricts());
+  scanner.RewindFiles(entry);
+  ASSERT_TRUE(scanner.LocateEntry(entry, 2, false, "", filter));
+  EXPECT_EQ(entry.key, "b");
+  EXPECT_EQ(entry.number, 2u);
+}
+
+}  // namespace
+}  // namespace quarto::search

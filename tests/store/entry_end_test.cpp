@@ -1,0 +1,182 @@
+#include "store/entry_end.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "common/text.h"
+#include "store/reader.h"
+#include "support/temp_dir.h"
+
+namespace quarto::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Skips the entry whose header is the first line of `content` and tells where it ended.
+struct EndCase {
+  const char* name;
+  std::string text;
+  std::string pending;
+  std::int32_t lineCounter;  // lines read, the header's included
+  std::string key;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class EntryEndCases : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EntryEndCases, StopsWhereTheReaderStops) {
+  const EndCase& c = GetParam();
+  testing::TempDir dir;
+  const std::string path = dir.Write("refs.bib", c.text);
+
+  // The end finder, with the type and key taken on the way.
+  ReadingState skipped;
+  ASSERT_TRUE(skipped.Open(path));
+  std::string header;
+  ASSERT_TRUE(skipped.bibText.ReadLine(header));
+  skipped.lineCounter = 1;
+  skipped.pendingLine = "stale";
+  Entry entry;
+  EntryEndFinder finder;
+  finder.SkipEntry(header, skipped, &entry);
+  EXPECT_EQ(skipped.pendingLine, c.pending);
+  EXPECT_EQ(skipped.lineCounter, c.lineCounter);
+  EXPECT_EQ(entry.key, c.key);
+  EXPECT_TRUE(entry.slots.empty());
+
+  // The reader, reading every field, ends at the same place.
+  ReadingState read;
+  ASSERT_TRUE(read.Open(path));
+  ASSERT_TRUE(read.bibText.ReadLine(header));
+  read.lineCounter = 1;
+  FieldTable fields;
+  ReadContext context{read, fields};
+  Entry readEntry;
+  ReadEntry(readEntry, header, /*readFields=*/true, context);
+  EXPECT_EQ(read.pendingLine, c.pending);
+  EXPECT_EQ(read.lineCounter, c.lineCounter);
+  EXPECT_EQ(readEntry.key, c.key);
+}
+
+const EndCase kEndCases[] = {
+    {"OneLine", "@misc{a, title = {A}}\n@misc{b,\n", "", 1, "a"},
+    {"NextHeaderAfterCloser", "@misc{a, title = {A}} @book{b, title = {B}}\n",
+     "@book{b, title = {B}}", 1, "a"},
+    {"CloserOnLaterLineThenHeader",
+     "@book{b1,\n  title = {Second},\n  note = {x}} @techreport{tr1,\n  title = {T}}\n",
+     "@techreport{tr1,", 3, "b1"},
+    {"CloserAloneOnItsLine", "@misc{a,\n  title = {A},\n}\n@misc{b}\n", "", 3, "a"},
+    {"CloserLineWithText", "@misc{a,\n  title = {A},\n}  % done\n", "% done", 3, "a"},
+    {"ClosedInHeader", "@misc{onlykey} @book{b, title={B}}\n", "@book{b, title={B}}", 1, "onlykey"},
+    {"KeyOnNextLine", "@book{\n  k2,\n  title = {T}\n} @misc{m,\n", "@misc{m,", 4, "k2"},
+    {"KeyAndCloserOnNextLine", "@book{\n  k3} @misc{m,\n", "@misc{m,", 2, "k3"},
+    {"Parenthesised", "@book(k, title = \"T (2)\",\n year = 1994) tail\n", "tail", 2, "k"},
+    // A "}" where a value may end closes a parenthesised entry too, as the reader has it.
+    {"BraceEndsParenthesisedEntry", "@book(k, title = \"T\"}, year = 1) tail\n", ", year = 1) tail",
+     1, "k"},
+    {"EscapedBracesDoNotCount", "@misc{a, title = {a \\} b \\{ c \\\\}} @misc{b,\n", "@misc{b,", 1,
+     "a"},
+    {"EscapedQuoteInQuotedValue", "@misc{a, title = \"say \\\"hi\\\" {\"}\"} @misc{b,\n",
+     "@misc{b,", 1, "a"},
+    {"BalancedBracesInsideQuotes", "@misc{a, title = \"x {\"} y\", note = {n}} @misc{b,\n",
+     "@misc{b,", 1, "a"},
+    // A lone "}" inside quotes lowers the depth: the value runs on to the end of the file.
+    {"LoneBraceInsideQuotesRunsOn", "@misc{a, title = \"x } y\", note = {n}} @misc{b,\n@misc{c}\n",
+     "", 2, "a"},
+    {"ValueOverLines", "@misc{a,\n  title = {one\n\t{two}\n  three}} @misc{b,\n", "@misc{b,", 4,
+     "a"},
+    {"MacroAndConcatenation", "@misc{a, month = nov # \", \" # dec, year = 1988} tail\n", "tail", 1,
+     "a"},
+    {"LineWithoutEqualsEndsEntry", "@misc{a,\n  title = {A},\n@comment{no sign}  \n",
+     "@comment{no sign}", 3, "a"},
+    {"MissingCloserBeforeNextEntry", "@misc{a,\n  title = {A},\n\n@misc{b,\n  title = {B}}\n",
+     "@misc{b,", 4, "a"},
+    {"UnclosedBraceRunsToTheEnd",
+     "@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@misc{b, note = {B}}\n", "", 5, "a"},
+    {"EmptyKey", "@misc{, title = {T}} x\n", "x", 1, ""},
+    {"CrLfEndings", "@misc{a,\r\n  title = {A\r\n B}} @misc{b,\r\n", "@misc{b,", 3, "a"},
+    {"CtrlZEndsTheFile", "@misc{a,\n  title = {A}\n\x1a}\n@misc{b, title = {B}}\n", "", 2, "a"},
+    {"LastLineWithoutNewline", "@misc{a, title = {A}} @misc{b}", "@misc{b}", 1, "a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EntryEnd, EntryEndCases, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The standard BibTeX types and the biblatex ones the corpus uses.
+const std::set<std::string> kEntryTypes = {
+    "article",      "book",          "booklet",    "conference",    "inbook",
+    "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
+    "phdthesis",    "proceedings",   "techreport", "unpublished",   "periodical",
+    "electronic",   "patent",        "online",     "mvbook",        "standard",
+    "collection",   "thesis",        "set",        "report",        "mvcollection"};
+
+// The next header of a declared type: the pending line first, then whole lines.
+bool NextHeader(ReadingState& state, std::string& line) {
+  std::string raw;
+  for (;;) {
+    line = state.pendingLine;
+    state.pendingLine.clear();
+    while ((line.empty() || line[0] != '@') && state.bibText.ReadLine(raw)) {
+      ++state.lineCounter;
+      line = text::TrimLeft(text::TabsToBlanks(raw));
+    }
+    if (line.empty() || line[0] != '@') return false;
+    std::size_t open = line.find('{');
+    if (open == std::string::npos) open = line.find('(');
+    if (open != std::string::npos &&
+        kEntryTypes.count(text::Lower(text::RemoveBlanks(line.substr(1, open - 1)))) == 1) {
+      return true;
+    }
+  }
+}
+
+TEST(EntryEndCorpusTest, EndFinderAndReaderAgreeOnEveryEntryOfTheCorpus) {
+  int files = 0;
+  for (const auto& item : fs::directory_iterator(fs::path(QUARTO_TEST_DATA_DIR) / "corpus")) {
+    if (item.path().extension() != ".bib") continue;
+    SCOPED_TRACE(item.path().filename().string());
+    ++files;
+    // Two readings of the same file side by side: one reads every entry, one skips them.
+    ReadingState read;
+    ReadingState skipped;
+    ASSERT_TRUE(read.Open(item.path().string()));
+    ASSERT_TRUE(skipped.Open(item.path().string()));
+    FieldTable fields;
+    ReadContext context{read, fields};
+    EntryEndFinder finder;
+    int entries = 0;
+    std::string readHeader;
+    std::string skippedHeader;
+    for (;;) {
+      const bool readFound = NextHeader(read, readHeader);
+      ASSERT_EQ(NextHeader(skipped, skippedHeader), readFound) << "after entry " << entries;
+      if (!readFound) break;
+      ++entries;
+      ASSERT_EQ(skippedHeader, readHeader);
+      ASSERT_EQ(skipped.lineCounter, read.lineCounter);
+
+      fields.CutToDeclared();
+      Entry readEntry;
+      ReadEntry(readEntry, readHeader, /*readFields=*/true, context);
+      Entry skippedEntry;
+      finder.SkipEntry(skippedHeader, skipped, &skippedEntry);
+      ASSERT_EQ(skipped.lineCounter, read.lineCounter) << readHeader;
+      ASSERT_EQ(skipped.pendingLine, read.pendingLine) << readHeader;
+      ASSERT_EQ(skippedEntry.key, readEntry.key);
+      ASSERT_EQ(skippedEntry.entryType, readEntry.entryType);
+    }
+    EXPECT_GT(entries, 0);
+    EXPECT_TRUE(skipped.bibText.AtEnd());
+    EXPECT_FALSE(skipped.bibText.Failed());
+  }
+  EXPECT_GE(files, 10);
+}
+
+}  // namespace
+}  // namespace quarto::store
