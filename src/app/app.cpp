@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "startup/config_reader.h"
 #include "startup/derived_tables.h"
+#include "startup/show_format_compiler.h"
 #include "startup/usage.h"
 #include "store/file_names.h"
 #include "store/working_copy.h"
@@ -72,6 +73,7 @@ App::Outcome App::Configure() {
   if (auto auxDir = startup::ReadAuxDirOptions(arguments, process_.environment, dialogs_)) {
     config_.settings.AuxDir = *auxDir;
   }
+  CompileDisplayFormat();
   startup::ReadMouseOption(arguments, config_.settings.MouseEnabled);
   keyboard_.SetMouseEnabled(config_.settings.MouseEnabled && terminal_.HasMouse());
 
@@ -101,6 +103,16 @@ void App::ReadConfiguration() {
                                            commandLine_.commandLineDumpFile};
   startup::ReadConfigurationFirst(file, config_, context);
   if (file.Failed()) FatalError("Can't read \"" + commandLine_.configFileName + "\"!");
+}
+
+void App::CompileDisplayFormat() {
+  store::LineReader file;
+  if (!file.Open(commandLine_.configFileName)) {
+    FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
+  }
+  const bool compiled = startup::ReadConfigurationSecond(
+      file, startup::MakeShowFormatCompiler(config_.fields, config_.entryTypes, showFormat_));
+  if (!compiled) FatalError(" \"ShowFormat\" environment missing in .CFG file! ");
 }
 
 void App::CheckConfiguration() {

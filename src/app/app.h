@@ -16,6 +16,7 @@
 #include "search/sort_parameters.h"
 #include "startup/command_line.h"
 #include "startup/config.h"
+#include "startup/show_format.h"
 #include "store/reading_state.h"
 #include "ui/dialogs.h"
 
@@ -45,6 +46,8 @@ class App {
   Outcome Configure();
   void ReadConfiguration();
   void CheckConfiguration();
+  // The second reading of the configuration file: the display format.
+  void CompileDisplayFormat();
   void ReportFatal(const std::string& message);
   void WriteSummary();
   // Closes the open bibliography file, removes the working copy when asked, and gives the
@@ -63,6 +66,7 @@ class App {
   screen::Keyboard keyboard_;
   screen::ExplodePresenter explodePresenter_;
   ui::Dialogs dialogs_;
+  startup::ShowFormat showFormat_;
   search::SortParameters currentSort_;
   int addToNewFiles_ = 0;
   std::vector<int> overviewFields_;

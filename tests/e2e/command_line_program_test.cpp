@@ -88,6 +88,12 @@ TEST_F(ProgramTest, ConfigurationErrorsNameTheirKind) {
   run = Run({"/c", "nofields", "refs.bib"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output, "No fields defined in the configuration file!\n");
+
+  const std::string config = kMinimalConfig;
+  dir.Write("noformat.cfg", config.substr(0, config.find("\\showformat")));
+  run = Run({"/c", "noformat", "refs.bib"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output, "\"ShowFormat\" environment missing in .CFG file!\n");
 }
 
 TEST_F(ProgramTest, ValidConfigurationAndFileRun) {
