@@ -58,20 +58,22 @@ TEST(FrameFileLabelTest, LongNamesKeepTheirEndAndMarksGoInFront) {
   const std::string name30(30, 'n');
   const std::string name40 = "abcdefghijklmnopqrstuvwxyz0123456789.bib";
   struct LabelCase {
-    FrameLabel label;
+    std::string fileName;
+    bool linkMode;
+    bool readOnly;
     std::string shown;
   };
   const std::vector<LabelCase> cases = {
-      {{"refs.bib", false, false}, "refs.bib"},
-      {{name30, false, false}, name30},
-      {{name40, false, false}, "..mnopqrstuvwxyz0123456789.bib"},
-      {{name40, true, false}, "+..mnopqrstuvwxyz0123456789.bib"},
-      {{"refs.bib", false, true}, "*refs.bib"},
-      {{"refs.bib", true, true}, "+refs.bib"},
+      {"refs.bib", false, false, "refs.bib"},
+      {name30, false, false, name30},
+      {name40, false, false, "..mnopqrstuvwxyz0123456789.bib"},
+      {name40, true, false, "+..mnopqrstuvwxyz0123456789.bib"},
+      {"refs.bib", false, true, "*refs.bib"},
+      {"refs.bib", true, true, "+refs.bib"},
   };
   for (const LabelCase& c : cases) {
-    SCOPED_TRACE(c.label.fileName);
-    EXPECT_EQ(FrameFileLabel(c.label), c.shown);
+    SCOPED_TRACE(c.fileName);
+    EXPECT_EQ(FrameFileLabel({c.fileName, c.linkMode, c.readOnly}), c.shown);
   }
 }
 
