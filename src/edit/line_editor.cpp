@@ -1,0 +1,429 @@
+#include "edit/line_editor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "edit/brace_balance.h"
+#include "screen/key_codes.h"
+
+namespace quarto::edit {
+
+namespace {
+
+using startup::ColourRole;
+namespace keys = screen::keys;
+namespace scan = screen::keys::scan;
+
+constexpr std::string_view kUnbalanced = " Braces in text not balanced! ";
+constexpr std::string_view kHelpTopic = "Edit String";
+constexpr std::string_view kRegisterHelpTopic = "Edit Pattern String";
+
+// Drawn on the caller's frame: the close button at the left of the top edge, "[ok]" at the
+// right of the bottom edge, the register buttons at the left of the bottom edge.
+constexpr std::string_view kCloseButton = "[\xFE]";
+constexpr std::string_view kOkButton = "[ok]";
+constexpr std::string_view kRegisterButtons = "[S]\xCD[R]";
+constexpr std::string_view kButtonChars = "[]RSko";
+constexpr int kTopLeftOnFrame = 1;
+constexpr int kBottomLeftOnFrame = 4;
+constexpr int kBottomRightOnFrame = 6;
+constexpr int kCloseFirst = 1;  // the close button's cells, counted from the first interior cell
+constexpr int kCloseLast = 3;
+
+constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
+constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
+constexpr std::uint8_t kCtrlW = keys::Ctrl('W');
+constexpr std::uint8_t kAltS = keys::kAltScanCodes['S' - 'A'];
+constexpr std::uint8_t kAltR = keys::kAltScanCodes['R' - 'A'];
+constexpr int kReleaseLimit = 255;
+
+// The character-code box.
+constexpr int kAsciiBoxRow = 10;
+constexpr int kAsciiBoxColumn = 28;
+constexpr int kAsciiBoxHeight = 3;
+constexpr int kAsciiBoxWidth = 21;
+constexpr std::string_view kAsciiPrompt = " ASCII number ";
+constexpr int kAsciiDigits = 3;
+constexpr int kAsciiFieldWidth = 19;
+constexpr int kFirstHighCode = 128;
+constexpr int kLastCode = 254;
+
+// One run of the editor over one text: the cursor, the scroll offset and what is on the screen.
+class EditSession {
+ public:
+  EditSession(LineEditor& editor, std::string_view prompt, std::string& text, int row, int column,
+              int maxLength, int width, const ExcludedChars& excluded)
+      : editor_(editor),
+        context_(editor.Context()),
+        prompt_(prompt),
+        text_(text),
+        row_(row),
+        column_(column),
+        maxLength_(std::clamp(maxLength, 1, LineEditor::kMaxLength)),
+        width_(width),
+        visibleWidth_(std::max(width - PromptLength(), 1)),
+        excluded_(excluded),
+        saved_(text),
+        withRegisters_(width == LineEditor::kRegisterPromptWidth) {}
+
+  void Run();
+
+ private:
+  int PromptLength() const { return static_cast<int>(prompt_.size()); }
+  int Length() const { return static_cast<int>(text_.size()); }
+  // The character at a 1-based position; 0 outside the text.
+  char At(int position) const {
+    return position >= 1 && position <= Length() ? text_[static_cast<std::size_t>(position - 1)]
+                                                 : '\0';
+  }
+  screen::Attr Colour(int n) const { return context_.colours.Get(ColourRole::kDialog, n); }
+
+  // Each returns true when the text is accepted.
+  bool OnCharacter(std::uint8_t key, bool& command);
+  bool OnExtended(std::uint8_t scanCode);
+  bool OnClick();
+
+  void Type(std::uint8_t character);
+  void DeleteAt(int position) { text_.erase(static_cast<std::size_t>(position - 1), 1); }
+  void Home() { pos_ = pos_ == scroll_ + 1 ? 1 : scroll_ + 1; }
+  void End() { pos_ = pos_ == scroll_ + visibleWidth_ ? Length() + 1 : scroll_ + visibleWidth_; }
+  void WordRight();
+  void WordLeft();
+  void StoreInRegister();
+  void RecallRegister();
+  bool AnyHighCodeAllowed() const;
+
+  void DrawButtons();
+  void Normalise();
+  void ShowField();
+  void PlaceCursor();
+
+  LineEditor& editor_;
+  const LineEditorContext& context_;
+  std::string_view prompt_;
+  std::string& text_;
+  const int row_;
+  const int column_;
+  const int maxLength_;
+  const int width_;
+  const int visibleWidth_;
+  const ExcludedChars& excluded_;
+  const std::string saved_;
+  const bool withRegisters_;
+
+  int pos_ = 1;
+  int scroll_ = 0;
+  bool insert_ = true;
+  // What the field shows now; nothing before it is first drawn.
+  std::optional<std::string> shownText_;
+  int shownScroll_ = 0;
+  std::optional<int> paintedColumn_;
+};
+
+void EditSession::Run() {
+  screen::Screen& screen = context_.screen;
+  screen::Keyboard& keyboard = context_.keyboard;
+  const bool cursorWasVisible = screen.CursorVisible();
+  screen.ShowCursor(true);
+  if (!prompt_.empty()) screen.WriteAt(row_, column_, prompt_, Colour(3));
+  DrawButtons();
+  Normalise();
+  ShowField();
+  PlaceCursor();
+
+  // Type-ahead is kept only while the user is typing text: a command may change what the
+  // following keys would mean.
+  bool command = true;
+  for (bool accepted = false; !accepted;) {
+    if (command) keyboard.FlushKeyboard();
+    std::uint8_t key = keyboard.GetKey();
+    command = true;
+    if (key == keys::kExtended) {
+      accepted = OnExtended(keyboard.NextKeyCode());
+    } else if (key == keys::kMouse) {
+      accepted = OnClick();
+    } else {
+      const std::uint8_t before = key;
+      if (key == kCtrlQ && AnyHighCodeAllowed()) editor_.AskAsciiNumber(key);
+      if (key != before) {
+        // A code asked for in the box is a character to type, never a key to act on (13 is not
+        // Enter here); the excluded set still applies.
+        Type(key);
+      } else {
+        accepted = OnCharacter(key, command);
+      }
+    }
+    Normalise();
+    ShowField();
+    PlaceCursor();
+  }
+
+  pos_ = Length() + 1;
+  Normalise();
+  ShowField();
+  PlaceCursor();
+  screen.ShowCursor(cursorWasVisible);
+
+  if (!CheckLineBalance(text_).balanced) {
+    context_.messages.ShowError(kUnbalanced);
+    RepairLineBraces(text_);
+  }
+}
+
+bool EditSession::OnCharacter(std::uint8_t key, bool& command) {
+  switch (key) {
+    case keys::kEnter:
+      return true;
+    case keys::kEsc:
+      text_.clear();
+      break;
+    case kCtrlC:
+      text_ = saved_;
+      break;
+    case keys::kBackspace:
+      if (pos_ > 1) DeleteAt(--pos_);
+      break;
+    case kCtrlW:
+      if (pos_ <= Length()) {
+        // The word's first character goes even if it is a blank; the blank that ends it stays.
+        do {
+          DeleteAt(pos_);
+        } while (pos_ <= Length() && At(pos_) != ' ');
+      }
+      break;
+    case keys::kTab:
+      WordRight();
+      break;
+    default:
+      command = false;
+      Type(key);
+      break;
+  }
+  return false;
+}
+
+bool EditSession::OnExtended(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kDel:
+      if (pos_ <= Length()) DeleteAt(pos_);
+      break;
+    case scan::kLeft:
+      --pos_;
+      break;
+    case scan::kRight:
+      if (pos_ <= maxLength_) ++pos_;
+      break;
+    case scan::kHome:
+      Home();
+      break;
+    case scan::kEnd:
+      End();
+      break;
+    case scan::kShiftTab:
+      WordLeft();
+      break;
+    case scan::kIns:
+      insert_ = !insert_;
+      break;
+    case scan::kCtrlHome:
+      text_.erase(0, static_cast<std::size_t>(std::min(pos_ - 1, Length())));
+      pos_ = 1;
+      scroll_ = 0;
+      break;
+    case scan::kCtrlEnd:
+      if (pos_ <= Length()) text_.erase(static_cast<std::size_t>(pos_ - 1));
+      break;
+    case kAltS:
+      StoreInRegister();
+      break;
+    case kAltR:
+      RecallRegister();
+      break;
+    case scan::kF1:
+      if (context_.showHelp) context_.showHelp(withRegisters_ ? kRegisterHelpTopic : kHelpTopic);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+bool EditSession::OnClick() {
+  screen::Keyboard& keyboard = context_.keyboard;
+  const int clickedColumn = screen::CellOfMouseCoordinate(keyboard.MouseX());
+  const int clickedRow = screen::CellOfMouseCoordinate(keyboard.MouseY());
+  const int dx = clickedColumn - column_;
+  const int dy = clickedRow - row_ + 1;  // 0 on the top edge, 1 on the edited row
+  std::string word;
+  if (dy > 1 && dx > 0) {
+    word = screen::WordAt(context_.screen, clickedColumn, clickedRow, [](std::uint8_t c) {
+             return kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
+           }).word;
+  }
+  // Whatever the click starts (the register screen too) waits for the button to come up.
+  keyboard.WaitMouseRelease(kReleaseLimit);
+
+  if (dy == 0 && dx >= kCloseFirst && dx <= kCloseLast) {
+    text_ = saved_;
+    return true;
+  }
+  if (dy == 1) {
+    if (dx >= PromptLength() && dx < width_) pos_ = dx - PromptLength() + 1 + scroll_;
+    if (dx == PromptLength() - 1) Home();
+    if (dx == width_) End();
+  }
+  if (word == kOkButton) return true;
+  if (word == "[S]") StoreInRegister();
+  if (word == "[R]") RecallRegister();
+  return false;
+}
+
+void EditSession::Type(std::uint8_t character) {
+  if (excluded_.test(character)) return;
+  const char c = static_cast<char>(character);
+  if (insert_) {
+    if (pos_ > maxLength_) return;
+    text_.insert(static_cast<std::size_t>(pos_ - 1), 1, c);
+    // What is pushed past the maximum length is lost.
+    if (Length() > maxLength_) text_.resize(static_cast<std::size_t>(maxLength_));
+  } else if (Length() >= maxLength_) {
+    // A full text only ever changes its last character.
+    text_[static_cast<std::size_t>(maxLength_ - 1)] = c;
+  } else if (pos_ > Length()) {
+    text_.push_back(c);
+  } else {
+    text_[static_cast<std::size_t>(pos_ - 1)] = c;
+  }
+  if (pos_ < maxLength_) ++pos_;
+}
+
+void EditSession::WordRight() {
+  while (pos_ <= Length() && At(pos_) != ' ')
+    ++pos_;
+  while (pos_ <= Length() && At(pos_) == ' ')
+    ++pos_;
+}
+
+void EditSession::WordLeft() {
+  // At the start of a word (or between words) the word to reach is the previous one.
+  if (pos_ == 1 || At(pos_) == ' ' || At(pos_ - 1) == ' ') {
+    while (pos_ > 1 && At(pos_) != ' ')
+      --pos_;
+    while (pos_ > 1 && At(pos_) == ' ')
+      --pos_;
+  }
+  while (At(pos_) != ' ' && pos_ > 1)
+    --pos_;
+  while (At(pos_) == ' ' && pos_ < Length())
+    ++pos_;
+}
+
+void EditSession::StoreInRegister() {
+  if (!withRegisters_) return;
+  const std::optional<char> name = ChooseRegister(
+      RegisterMode::kStore, context_.registers,
+      {context_.screen, context_.keyboard, context_.messages, context_.colours, context_.showHelp});
+  if (name) context_.registers.Set(*name, text_);
+}
+
+void EditSession::RecallRegister() {
+  if (!withRegisters_) return;
+  const std::optional<char> name = ChooseRegister(
+      RegisterMode::kRecall, context_.registers,
+      {context_.screen, context_.keyboard, context_.messages, context_.colours, context_.showHelp});
+  if (!name) return;
+  // The prompt's own limit holds for recalled text too.
+  text_ = context_.registers.Get(*name).substr(0, static_cast<std::size_t>(maxLength_));
+  pos_ = 1;
+  scroll_ = 0;
+}
+
+bool EditSession::AnyHighCodeAllowed() const {
+  for (int code = kFirstHighCode; code <= kLastCode; ++code) {
+    if (!excluded_.test(static_cast<std::size_t>(code))) return true;
+  }
+  return false;
+}
+
+void EditSession::DrawButtons() {
+  screen::Screen& screen = context_.screen;
+  // The buttons take the colour of the frame they are drawn on.
+  const screen::Attr frameAttr = screen.CellAttrAt(column_ - 1, row_ - 1);
+  if (context_.keyboard.MouseEnabled()) {
+    screen.WriteOnFrame(kTopLeftOnFrame, frameAttr, kCloseButton);
+    screen.WriteOnFrame(kBottomRightOnFrame, frameAttr, kOkButton);
+  }
+  if (withRegisters_) screen.WriteOnFrame(kBottomLeftOnFrame, frameAttr, kRegisterButtons);
+}
+
+void EditSession::Normalise() {
+  pos_ = std::clamp(pos_, 1, Length() + 1);
+  if (pos_ <= scroll_) scroll_ = pos_ - 1;
+  if (pos_ > scroll_ + visibleWidth_) scroll_ = pos_ - visibleWidth_;
+}
+
+void EditSession::ShowField() {
+  // Only a change of the text or of the scroll offset redraws; otherwise just the cursor moves.
+  if (shownText_ == text_ && shownScroll_ == scroll_) return;
+  std::string visible;
+  if (scroll_ < Length())
+    visible =
+        text_.substr(static_cast<std::size_t>(scroll_), static_cast<std::size_t>(visibleWidth_));
+  visible.resize(static_cast<std::size_t>(visibleWidth_), ' ');
+  context_.screen.WriteAt(row_, column_ + PromptLength(), visible, Colour(1));
+  shownText_ = text_;
+  shownScroll_ = scroll_;
+}
+
+void EditSession::PlaceCursor() {
+  const int cursorColumn = column_ + PromptLength() + pos_ - scroll_ - 1;
+  context_.screen.SetCursor({row_, cursorColumn});
+  if (!context_.markCursorCell) return;
+  if (paintedColumn_) context_.screen.PaintArea(row_, *paintedColumn_, 1, 1, Colour(1));
+  context_.screen.PaintArea(row_, cursorColumn, 1, 1, Colour(2));
+  paintedColumn_ = cursorColumn;
+}
+
+}  // namespace
+
+ExcludedChars ExcludeAllBut(std::string_view allowed) {
+  ExcludedChars excluded;
+  excluded.set();
+  for (char c : allowed)
+    excluded.reset(static_cast<std::uint8_t>(c));
+  return excluded;
+}
+
+ExcludedChars DigitsOnly() {
+  return ExcludeAllBut("0123456789");
+}
+
+void LineEditor::EditString(std::string_view prompt, std::string& text, int row, int column,
+                            int maxLength, int width, const ExcludedChars& excluded) {
+  EditSession(*this, prompt, text, row, column, maxLength, width, excluded).Run();
+}
+
+void LineEditor::AskAsciiNumber(std::uint8_t& key) {
+  screen::Screen& screen = context_.screen;
+  const screen::Attr attr = context_.colours.Get(ColourRole::kDialog, 1);
+  screen.OpenWindow({.row = kAsciiBoxRow,
+                     .column = kAsciiBoxColumn,
+                     .height = kAsciiBoxHeight,
+                     .width = kAsciiBoxWidth,
+                     .fill = attr,
+                     .frameAttr = attr,
+                     .style = 2});
+  std::string typed;
+  EditString(kAsciiPrompt, typed, kAsciiBoxRow + 1, kAsciiBoxColumn + 1, kAsciiDigits,
+             kAsciiFieldWidth, DigitsOnly());
+  screen.CloseWindow();
+
+  int code = 0;
+  const char* end = typed.data() + typed.size();
+  const auto [stop, error] = std::from_chars(typed.data(), end, code);
+  if (!typed.empty() && error == std::errc() && stop == end && code >= 1 && code <= kLastCode)
+    key = static_cast<std::uint8_t>(code);
+}
+
+}  // namespace quarto::edit

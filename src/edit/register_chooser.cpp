@@ -1,0 +1,150 @@
+#include "edit/register_chooser.h"
+
+#include <string>
+
+#include "common/text.h"
+#include "screen/key_codes.h"
+
+namespace quarto::edit {
+
+namespace {
+
+using startup::ColourRole;
+namespace keys = screen::keys;
+
+constexpr std::string_view kAllEmpty = " All memory registers are empty! ";
+constexpr std::string_view kHelpTopic = "Memory Registers";
+constexpr std::string_view kCloseButton = "[\xFE]";
+constexpr int kReleaseLimit = 255;
+
+// The window and its two halves.
+constexpr int kTop = 4;
+constexpr int kLeft = 3;
+constexpr int kHeight = 20;
+constexpr int kWidth = 76;
+constexpr int kFirstRow = kTop + 1;           // 5
+constexpr int kLastRow = kTop + kHeight - 2;  // 22
+constexpr int kDivider = 41;
+constexpr int kLeftLabel = 4;
+constexpr int kLeftText = 7;
+constexpr int kLeftTextWidth = 34;
+constexpr int kRightLabel = 42;
+constexpr int kRightText = 45;
+constexpr int kRightTextWidth = 33;
+constexpr int kLastClickColumn = 77;
+// The right half holds S-Z above the digits.
+constexpr int kDigitsRow = kFirstRow + ('Z' - 'S' + 1);  // 13
+constexpr int kCloseFirst = kLeft + 2;                   // 5
+constexpr int kCloseLast = kCloseFirst + 2;              // 7
+
+constexpr std::uint8_t kVerticalLine = 179;
+
+// The register shown on a row of one half; nothing for the rows of neither.
+std::optional<char> RegisterOnRow(int row, bool rightHalf) {
+  if (row < kFirstRow || row > kLastRow) return std::nullopt;
+  if (!rightHalf) return static_cast<char>('A' + row - kFirstRow);
+  if (row < kDigitsRow) return static_cast<char>('S' + row - kFirstRow);
+  return static_cast<char>('0' + row - kDigitsRow);
+}
+
+int RowOf(char name) {
+  if (name >= 'A' && name <= 'R') return kFirstRow + (name - 'A');
+  if (name >= 'S' && name <= 'Z') return kFirstRow + (name - 'S');
+  return kDigitsRow + (name - '0');
+}
+
+bool InRightHalf(char name) {
+  return !(name >= 'A' && name <= 'R');
+}
+
+// Exactly `width` characters: cut, or padded with blanks.
+std::string Fitted(std::string_view text, int width) {
+  std::string fitted(text.substr(0, static_cast<std::size_t>(width)));
+  fitted.resize(static_cast<std::size_t>(width), ' ');
+  return fitted;
+}
+
+bool AnyStored(const MemoryRegisters& registers) {
+  for (char name = '0'; name <= 'Z'; ++name) {
+    if (MemoryRegisters::IsRegisterName(name) && !registers.Get(name).empty()) return true;
+  }
+  return false;
+}
+
+void DrawRegisters(const MemoryRegisters& registers, const RegisterScreenContext& context) {
+  screen::Screen& screen = context.screen;
+  const screen::Attr text = context.colours.Get(ColourRole::kList, 1);
+  const screen::Attr label = context.colours.Get(ColourRole::kList, 3);
+  screen.OpenWindow({.row = kTop,
+                     .column = kLeft,
+                     .height = kHeight,
+                     .width = kWidth,
+                     .fill = text,
+                     .frameAttr = text,
+                     .style = 2});
+  screen.FillArea(kFirstRow, kDivider, kLastRow - kFirstRow + 1, 1, kVerticalLine, text);
+  for (char name = '0'; name <= 'Z'; ++name) {
+    if (!MemoryRegisters::IsRegisterName(name)) continue;
+    const bool right = InRightHalf(name);
+    const int row = RowOf(name);
+    screen.WriteAt(row, right ? kRightLabel : kLeftLabel, std::string{name, ':'}, label);
+    screen.WriteAt(row, right ? kRightText : kLeftText,
+                   Fitted(registers.Get(name), right ? kRightTextWidth : kLeftTextWidth), text);
+  }
+  if (context.keyboard.MouseEnabled()) screen.WriteOnFrame(1, text, kCloseButton);
+}
+
+struct Choice {
+  bool done = false;
+  std::optional<char> name;
+};
+
+Choice FromClick(const screen::Keyboard& keyboard) {
+  const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
+  const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
+  if (row == kTop && column >= kCloseFirst && column <= kCloseLast)
+    return {.done = true, .name = std::nullopt};
+  if (column < kLeftLabel || column > kLastClickColumn || column == kDivider) return {};
+  const std::optional<char> name = RegisterOnRow(row, column > kDivider);
+  if (!name) return {};
+  return {.done = true, .name = name};
+}
+
+}  // namespace
+
+std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& registers,
+                                   const RegisterScreenContext& context) {
+  if (mode == RegisterMode::kRecall && !AnyStored(registers)) {
+    context.messages.ShowError(kAllEmpty);
+    return std::nullopt;
+  }
+  DrawRegisters(registers, context);
+
+  screen::Keyboard& keyboard = context.keyboard;
+  std::optional<char> chosen;
+  for (bool done = false; !done;) {
+    const std::uint8_t key = keyboard.GetKey();
+    Choice choice;
+    if (key == keys::kMouse) {
+      choice = FromClick(keyboard);
+      keyboard.WaitMouseRelease(kReleaseLimit);
+    } else if (key == keys::kExtended) {
+      if (keyboard.NextKeyCode() == keys::scan::kF1 && context.showHelp)
+        context.showHelp(kHelpTopic);
+    } else if (key == keys::kEsc) {
+      choice.done = true;
+    } else {
+      const char name = text::AsciiUpper(static_cast<char>(key));
+      if (MemoryRegisters::IsRegisterName(name)) choice = {.done = true, .name = name};
+    }
+    // Nothing can be recalled from an empty register: keep waiting for another choice.
+    if (choice.name && mode == RegisterMode::kRecall && registers.Get(*choice.name).empty())
+      continue;
+    done = choice.done;
+    chosen = choice.name;
+  }
+  context.screen.CloseWindow();
+  return chosen;
+}
+
+}  // namespace quarto::edit

@@ -1,0 +1,37 @@
+// The Memory Registers screen: all 36 registers at a glance, one key or click to pick one for
+// storing the edited text or recalling it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "common/message_sink.h"
+#include "edit/memory_registers.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "startup/colours.h"
+
+namespace quarto::edit {
+
+enum class RegisterMode { kStore, kRecall };
+
+// Shows the help page of a topic ("Memory Registers", "Edit String", ...).
+using ShowHelpFunction = std::function<void(std::string_view topic)>;
+
+// What the register screen needs from the running program.
+struct RegisterScreenContext {
+  screen::Screen& screen;
+  screen::Keyboard& keyboard;
+  MessageSink& messages;
+  const startup::Colours& colours;
+  const ShowHelpFunction& showHelp;  // may be empty: F1 then does nothing
+};
+
+// The register character chosen ("0"-"9", "A"-"Z"), or nothing for Esc or the close button.
+// Recall refuses empty registers, and does not open the screen at all when every register is
+// empty.
+std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& registers,
+                                   const RegisterScreenContext& context);
+
+}  // namespace quarto::edit
