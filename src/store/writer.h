@@ -1,0 +1,115 @@
+// Turns an Entry back into text: the normalised BibTeX layout the reader reads back into the same
+// entry, or one line of chosen values for a dump. Every value is written whole, every field the
+// entry holds is kept, and unbalanced braces are repaired on the way out after telling the user.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "startup/settings.h"
+#include "store/entry.h"
+#include "store/field_table.h"
+#include "store/reader.h"
+
+namespace quarto::store {
+
+// Where written text goes: a string, a file, or a working stream of an update.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  // Appends `text`; false when the write failed (nothing more should then be written).
+  virtual bool Write(std::string_view text) = 0;
+  // The line ending of the text being written ("\n" or "\r\n"): the file's own.
+  virtual std::string_view LineEnd() const = 0;
+};
+
+// Keeps everything written in memory.
+class StringSink : public TextSink {
+ public:
+  explicit StringSink(std::string lineEnd = "\n") : lineEnd_(std::move(lineEnd)) {}
+  bool Write(std::string_view text) override {
+    text_ += text;
+    return true;
+  }
+  std::string_view LineEnd() const override { return lineEnd_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string lineEnd_;
+  std::string text_;
+};
+
+// Writes to a file opened for writing (created or emptied) or appending.
+class FileSink : public TextSink {
+ public:
+  explicit FileSink(std::string lineEnd = "\n") : lineEnd_(std::move(lineEnd)) {}
+
+  // False when the file cannot be opened (errno tells why).
+  bool Open(const std::string& path, bool append);
+  // Flushes and closes; false when anything written did not reach the file.
+  bool Close();
+  bool Write(std::string_view text) override;
+  std::string_view LineEnd() const override { return lineEnd_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string lineEnd_;
+  bool failed_ = false;
+};
+
+enum class EntryForm {
+  kBibTeX,     // the whole entry in the normalised layout
+  kFieldList,  // the chosen values and the key on one line, separated by ";"
+};
+
+// The fields to write: field numbers 1..36, and whether the slots no field number reaches (names
+// the full field table had no room for) go too. They have no column in the field-list form.
+struct FieldSelection {
+  std::bitset<FieldTable::kMaxFields + 1> numbers;
+  bool unnumbered = false;
+
+  static FieldSelection All() {
+    FieldSelection all;
+    all.numbers.set();
+    all.unnumbered = true;
+    return all;
+  }
+  bool Holds(int fieldNumber) const { return numbers.test(static_cast<std::size_t>(fieldNumber)); }
+};
+
+// The dialog's question box (text, title, first and second button label; the second may be
+// empty); returns true for the first button.
+using AskButtonsFunction = std::function<bool(std::string_view text, std::string_view title,
+                                              std::string_view label1, std::string_view label2)>;
+
+inline constexpr std::string_view kUnbalancedTitle = " The following text is unbalanced: ";
+
+struct WriteContext {
+  explicit WriteContext(const FieldTable& fieldTable) : fields(fieldTable) {}
+
+  const FieldTable& fields;
+  startup::FieldDelimiter fieldDelimit = startup::FieldDelimiter::kBraces;
+  // Translates a copy of a value before it is written (8-bit characters to accent commands);
+  // empty when values are written as held.
+  ValueTranslator translateOut;
+  // Tells the user about an unbalanced value before it is repaired; empty shows nothing.
+  AskButtonsFunction askButtons;
+};
+
+// Writes `entry` in `form` to `out`, the fields of `selection` only. `byteCount` is set to the
+// number of bytes written, line endings included. The entry itself is never changed: values are
+// repaired and translated on copies. Returns false as soon as a write fails.
+bool WriteEntry(TextSink& out, const Entry& entry, const FieldSelection& selection, EntryForm form,
+                const WriteContext& context, std::int64_t& byteCount);
+
+}  // namespace quarto::store
