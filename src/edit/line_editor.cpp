@@ -36,7 +36,6 @@ constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
 constexpr std::uint8_t kCtrlW = keys::Ctrl('W');
 constexpr std::uint8_t kAltS = keys::kAltScanCodes['S' - 'A'];
 constexpr std::uint8_t kAltR = keys::kAltScanCodes['R' - 'A'];
-constexpr int kReleaseLimit = 255;
 
 // The character-code box.
 constexpr int kAsciiBoxRow = 10;
@@ -262,7 +261,7 @@ bool EditSession::OnClick() {
            }).word;
   }
   // Whatever the click starts (the register screen too) waits for the button to come up.
-  keyboard.WaitMouseRelease(kReleaseLimit);
+  keyboard.WaitMouseRelease();
 
   if (dy == 0 && dx >= kCloseFirst && dx <= kCloseLast) {
     text_ = saved_;

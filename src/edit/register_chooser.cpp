@@ -15,7 +15,6 @@ namespace keys = screen::keys;
 constexpr std::string_view kAllEmpty = " All memory registers are empty! ";
 constexpr std::string_view kHelpTopic = "Memory Registers";
 constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr int kReleaseLimit = 255;
 
 // The window and its two halves.
 constexpr int kTop = 4;
@@ -127,7 +126,7 @@ std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& reg
     Choice choice;
     if (key == keys::kMouse) {
       choice = FromClick(keyboard);
-      keyboard.WaitMouseRelease(kReleaseLimit);
+      keyboard.WaitMouseRelease();
     } else if (key == keys::kExtended) {
       if (keyboard.NextKeyCode() == keys::scan::kF1 && context.showHelp)
         context.showHelp(kHelpTopic);

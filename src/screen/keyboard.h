@@ -54,8 +54,10 @@ class Keyboard {
   // True when any button is down; waits a moment in the same way.
   bool MouseAnyButton();
   // Returns once no button is down, or when the time limit has run out while one is held; the
-  // 255 every caller passes is about three seconds.
-  void WaitMouseRelease(int timeLimit);
+  // standard limit of 255 is about three seconds.
+  void WaitMouseRelease(int timeLimit = kStandardReleaseLimit);
+  // The limit every box, menu, list and editor waits with.
+  static constexpr int kStandardReleaseLimit = 255;
 
   // How long WaitMouseRelease waits per unit of its time limit, and how long a mouse poll pauses
   // when nothing happened.

@@ -23,7 +23,6 @@ constexpr int kFirstItemColumn = kFrameColumn + 2;
 // Larger lists come close to the screen's edges, where a shadow would not fit.
 constexpr int kShadowMaxRows = 15;
 constexpr int kShadowMaxWidth = 66;
-constexpr int kReleaseLimit = 255;
 
 constexpr char kDoubleLine = '\xCD';
 constexpr std::string_view kCloseButton = "[\xFE]";
@@ -373,7 +372,7 @@ class ListRun {
   }
 
   void WaitMouseRelease() {
-    if (context_.keyboard.MouseEnabled()) context_.keyboard.WaitMouseRelease(kReleaseLimit);
+    if (context_.keyboard.MouseEnabled()) context_.keyboard.WaitMouseRelease();
   }
 
   const ChooseListInput& input_;

@@ -17,7 +17,6 @@ constexpr int kQuestionRow = 6;
 constexpr int kMessageMinWidth = 8;
 constexpr int kMessageMaxWidth = 74;
 constexpr int kQuestionMaxWidth = 64;
-constexpr int kReleaseLimit = 255;
 
 constexpr int kWaitRow = 25;
 constexpr int kWaitColumn = 65;
@@ -199,7 +198,7 @@ int Dialogs::RunChoice(const Box& box, Letters letters) {
 }
 
 void Dialogs::WaitMouseRelease() {
-  if (keyboard_.MouseEnabled()) keyboard_.WaitMouseRelease(kReleaseLimit);
+  if (keyboard_.MouseEnabled()) keyboard_.WaitMouseRelease();
 }
 
 }  // namespace quarto::ui

@@ -13,7 +13,6 @@ namespace {
 using startup::ColourRole;
 namespace keys = screen::keys;
 
-constexpr int kReleaseLimit = 255;
 constexpr int kTextOffset = 2;   // from the frame's column to the item text
 constexpr int kArrowOffset = 4;  // the same with the arrow marker before it
 constexpr std::string_view kArrow = "=>";
@@ -212,7 +211,7 @@ bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column
       moveTo(item != 0 ? item : count);
       // A press on the bar is left for the bar to take over.
       if (y == kMenuBarRow) return true;
-      keyboard.WaitMouseRelease(kReleaseLimit);
+      keyboard.WaitMouseRelease();
       return false;
     }
 

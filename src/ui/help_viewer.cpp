@@ -16,7 +16,6 @@ using startup::ColourRole;
 
 constexpr std::string_view kHelpExtension = ".hlp";
 constexpr std::string_view kMissingFile = " Can't find help file! ";
-constexpr int kReleaseLimit = 255;
 // The box is the page plus a frame and a blank column on each side, and a blank row below.
 constexpr int kExtraRows = 3;
 constexpr int kExtraColumns = 4;
@@ -133,7 +132,7 @@ void HelpViewer::ShowHelp(std::string_view topic) {
 }
 
 void HelpViewer::WaitMouseRelease() {
-  if (keyboard_.MouseEnabled()) keyboard_.WaitMouseRelease(kReleaseLimit);
+  if (keyboard_.MouseEnabled()) keyboard_.WaitMouseRelease();
 }
 
 }  // namespace quarto::ui

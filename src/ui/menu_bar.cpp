@@ -10,7 +10,6 @@ namespace {
 using startup::ColourRole;
 namespace keys = screen::keys;
 
-constexpr int kReleaseLimit = 255;
 // The double and mixed frame characters the entry view's frame lines are drawn with.
 constexpr std::uint8_t kFirstFrameCharacter = 0xBA;
 constexpr std::uint8_t kLastFrameCharacter = 0xCD;
@@ -158,8 +157,7 @@ void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
       // A drop-down opened by this press follows the held button; a press handed on by the
       // caller is left to that caller.
       const bool followedByDropDown = painter.IsItem(result) && bar.items[result - 1].dropDown;
-      if (clickFlag || (!followedByDropDown && !fromPending))
-        keyboard.WaitMouseRelease(kReleaseLimit);
+      if (clickFlag || (!followedByDropDown && !fromPending)) keyboard.WaitMouseRelease();
       return;
     }
 
