@@ -406,13 +406,8 @@ void LineEditor::EditString(std::string_view prompt, std::string& text, int row,
 void LineEditor::AskAsciiNumber(std::uint8_t& key) {
   screen::Screen& screen = context_.screen;
   const screen::Attr attr = context_.colours.Get(ColourRole::kDialog, 1);
-  screen.OpenWindow({.row = kAsciiBoxRow,
-                     .column = kAsciiBoxColumn,
-                     .height = kAsciiBoxHeight,
-                     .width = kAsciiBoxWidth,
-                     .fill = attr,
-                     .frameAttr = attr,
-                     .style = 2});
+  screen.OpenWindow(screen::OneColourBox(kAsciiBoxRow, kAsciiBoxColumn, kAsciiBoxHeight,
+                                         kAsciiBoxWidth, attr, screen::FrameStyle::kDouble));
   std::string typed;
   EditString(kAsciiPrompt, typed, kAsciiBoxRow + 1, kAsciiBoxColumn + 1, kAsciiDigits,
              kAsciiFieldWidth, DigitsOnly());

@@ -74,13 +74,8 @@ void DrawRegisters(const MemoryRegisters& registers, const RegisterScreenContext
   screen::Screen& screen = context.screen;
   const screen::Attr text = context.colours.Get(ColourRole::kList, 1);
   const screen::Attr label = context.colours.Get(ColourRole::kList, 3);
-  screen.OpenWindow({.row = kTop,
-                     .column = kLeft,
-                     .height = kHeight,
-                     .width = kWidth,
-                     .fill = text,
-                     .frameAttr = text,
-                     .style = 2});
+  screen.OpenWindow(
+      screen::OneColourBox(kTop, kLeft, kHeight, kWidth, text, screen::FrameStyle::kDouble));
   screen.FillArea(kFirstRow, kDivider, kLastRow - kFirstRow + 1, 1, kVerticalLine, text);
   for (char name = '0'; name <= 'Z'; ++name) {
     if (!MemoryRegisters::IsRegisterName(name)) continue;

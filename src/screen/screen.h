@@ -54,6 +54,22 @@ struct FrameSpec {
   bool explode = false;  // grow from the centre, one picture per step
 };
 
+// A box whose interior and border share one attribute, the way every dialog, menu, list and prompt
+// is drawn.
+constexpr FrameSpec OneColourBox(int row, int column, int height, int width, Attr attr,
+                                 FrameStyle style, int shadowKind = 0, bool explode = false) {
+  return {.row = row,
+          .column = column,
+          .height = height,
+          .width = width,
+          .fill = attr,
+          .frameAttr = attr,
+          .style = static_cast<int>(style),
+          .shadowAttr = kShadowAttr,
+          .shadowKind = shadowKind,
+          .explode = explode};
+}
+
 // Told about every intermediate picture of an exploding window, so it can be presented and
 // the 2 ms pause between steps be made.
 class ExplodeObserver {

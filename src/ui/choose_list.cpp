@@ -165,16 +165,9 @@ class ListRun {
 
   void Open() {
     const bool shadow = rows_ <= kShadowMaxRows && columns_ * width_ <= kShadowMaxWidth;
-    screen_.OpenWindow({.row = kFrameRow,
-                        .column = kFrameColumn,
-                        .height = FrameHeight(),
-                        .width = FrameWidth(),
-                        .fill = plain_,
-                        .frameAttr = plain_,
-                        .style = 2,
-                        .shadowAttr = screen::kShadowAttr,
-                        .shadowKind = shadow ? context_.shadowKind : 0,
-                        .explode = false});
+    screen_.OpenWindow(screen::OneColourBox(kFrameRow, kFrameColumn, FrameHeight(), FrameWidth(),
+                                            plain_, screen::FrameStyle::kDouble,
+                                            shadow ? context_.shadowKind : 0));
     const std::string topRight = ChooseListPageLabel(input_);
     if (!topRight.empty()) screen_.WriteOnFrame(3, plain_, topRight);
     const bool previous = HasPreviousPage(input_);

@@ -124,16 +124,9 @@ Dialogs::Box Dialogs::ChoiceBox(std::string_view text, std::string_view title,
 }
 
 void Dialogs::Open(const Box& box) {
-  screen_.OpenWindow({.row = box.row,
-                      .column = box.Column(),
-                      .height = box.Height(),
-                      .width = box.textWidth + 2,
-                      .fill = box.attr,
-                      .frameAttr = box.attr,
-                      .style = 2,
-                      .shadowAttr = screen::kShadowAttr,
-                      .shadowKind = shadowKind_,
-                      .explode = true});
+  screen_.OpenWindow(screen::OneColourBox(box.row, box.Column(), box.Height(), box.textWidth + 2,
+                                          box.attr, screen::FrameStyle::kDouble, shadowKind_,
+                                          true));
   if (!box.title.empty()) screen_.WriteOnFrame(2, box.attr, box.title);
   const int lines = box.TextLines();
   if (lines == 1 && box.centreOneLine) {

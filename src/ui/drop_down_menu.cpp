@@ -166,16 +166,8 @@ MenuDef FormatMenu(const std::vector<std::string>& before, const startup::MenuFo
 screen::FrameSpec MenuFrame(const startup::Colours& colours, int shadowKind, int row, int column,
                             int height, int width) {
   const screen::Attr attr = colours.Get(ColourRole::kMenu, 1);
-  return {.row = row,
-          .column = column,
-          .height = height,
-          .width = width,
-          .fill = attr,
-          .frameAttr = attr,
-          .style = static_cast<int>(screen::FrameStyle::kSingle),
-          .shadowAttr = screen::kShadowAttr,
-          .shadowKind = shadowKind,
-          .explode = false};
+  return screen::OneColourBox(row, column, height, width, attr, screen::FrameStyle::kSingle,
+                              shadowKind);
 }
 
 bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column, int height,

@@ -109,16 +109,10 @@ void HelpViewer::ShowHelp(std::string_view topic) {
   const int boxHeight = page.height + kExtraRows;
   const int boxWidth = page.width + kExtraColumns;
   // A page of the greatest height needs all 25 rows, so the box never starts above row 1.
-  screen_.OpenWindow({.row = std::max(1, (screen::kRows - 2 - page.height) / 2),
-                      .column = (screen::kColumns - kExtraColumns - page.width) / 2,
-                      .height = boxHeight,
-                      .width = boxWidth,
-                      .fill = attr,
-                      .frameAttr = attr,
-                      .style = static_cast<int>(screen::FrameStyle::kDouble),
-                      .shadowAttr = screen::kShadowAttr,
-                      .shadowKind = shadowKind_,
-                      .explode = false});
+  screen_.OpenWindow(screen::OneColourBox(std::max(1, (screen::kRows - 2 - page.height) / 2),
+                                          (screen::kColumns - kExtraColumns - page.width) / 2,
+                                          boxHeight, boxWidth, attr, screen::FrameStyle::kDouble,
+                                          shadowKind_));
   screen_.WriteOnFrame(2, attr, page.title);
   for (int row = 1; row <= page.height; ++row) {
     screen_.WriteInWindow(row + 1, 2, page.lines[static_cast<std::size_t>(row - 1)]);
