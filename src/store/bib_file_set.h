@@ -39,6 +39,8 @@ struct BibFileSet {
   std::vector<int> linkOrder;  // indexes (1..8) of the linked files, ascending
   int linkIndex = 1;           // 1-based place in linkOrder of the open file
   int currentFile = 1;         // index (1..8) of the open file
+  // The open file may not be changed: the user may not write it or create files beside it.
+  bool openReadOnly = false;
 
   BibFile& File(int index) { return files.at(static_cast<std::size_t>(index - 1)); }
   const BibFile& File(int index) const { return files.at(static_cast<std::size_t>(index - 1)); }

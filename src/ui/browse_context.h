@@ -1,0 +1,67 @@
+// What the browse loop and the commands it runs (Goto, Misc, the entry lists, the file switch)
+// share: the screen with its input and boxes, and the bibliography state the user moves
+// through. Everything is owned by the App; the context only refers to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "edit/line_editor.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "search/pattern.h"
+#include "startup/colours.h"
+#include "startup/settings.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/entry_filter.h"
+#include "store/field_table.h"
+#include "store/reading_state.h"
+#include "store/scanner.h"
+#include "ui/browse_menus.h"
+#include "ui/dialogs.h"
+#include "ui/help_viewer.h"
+#include "ui/menu_bar.h"
+#include "ui/shell_runner.h"
+
+namespace quarto::ui {
+
+// The program's name, version and date as the About box shows them.
+inline constexpr const char* kAboutTitle = "Quarto - An interactive BibTeX database manager";
+inline constexpr const char* kAboutVersion = "1.4e";
+inline constexpr const char* kAboutDate = "July 1994";
+
+struct BrowseContext {
+  // Drawing and input.
+  screen::Screen& screen;
+  screen::Keyboard& keyboard;
+  const startup::Colours& colours;
+  const int& shadowKind;  // read at each window, settled after the colours are known
+  Dialogs& dialogs;
+  HelpViewer& help;
+  edit::LineEditor& lineEditor;
+  BrowseMenus& menus;
+
+  // The bibliography state.
+  store::BibFileSet& files;
+  store::ReadingState& reading;
+  store::Scanner& scanner;
+  store::Entry& entry;               // the current entry; number 0 = before the first entry
+  store::Entry& clipboard;           // empty while it has no slots and no key
+  search::Pattern& pattern;          // the active pattern
+  const store::EntryFilter& filter;  // the active pattern as the scanner applies it
+  store::FieldTable& fields;
+  const startup::Settings& settings;
+  const std::vector<int>& overviewFields;  // field numbers, resolved at start-up
+  int& viewMode;                           // 1 the compiled format, 0 every field with its name
+
+  // The command interpreter the shell command runs (empty when none was found) and how.
+  const std::string& comspec;
+  ShellRunner& shell;
+
+  MenuContext Menus() const { return {screen, keyboard, colours}; }
+  // The open file as the bottom edge of the view names it.
+  const std::string& CurrentFileName() const { return files.Current().fileName; }
+};
+
+}  // namespace quarto::ui

@@ -1,0 +1,157 @@
+// Everything the browse commands work on, built for a test: a scripted terminal with the cell
+// screen, the real boxes, help viewer and line editor, a small vocabulary, a set of real files
+// in a fresh directory with the scanner over them, and the BrowseContext that refers to it all.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit/line_editor.h"
+#include "edit/memory_registers.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "search/pattern.h"
+#include "search/pattern_filter.h"
+#include "startup/colours.h"
+#include "startup/settings.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/entry_type_table.h"
+#include "store/field_table.h"
+#include "store/reader.h"
+#include "store/reading_state.h"
+#include "store/scanner.h"
+#include "support/fake_clock.h"
+#include "support/scripted_terminal.h"
+#include "support/temp_dir.h"
+#include "ui/browse_context.h"
+#include "ui/browse_menus.h"
+#include "ui/dialogs.h"
+#include "ui/help_viewer.h"
+#include "ui/shell_runner.h"
+
+namespace quarto::testing {
+
+// Records the programs it was asked to run instead of running them.
+class RecordingShell : public ui::ShellRunner {
+ public:
+  int RunShell(const std::string& program) override {
+    runs.push_back(program);
+    return result;
+  }
+  std::vector<std::string> runs;
+  int result = 0;
+};
+
+class BrowseWorld {
+ public:
+  BrowseWorld() {
+    for (const char* name : {"author", "title", "year", "note", "journal"}) {
+      fields.Append(store::FieldDefinition{.name = name});
+    }
+    fields.MarkAllDeclared();
+    for (const char* type : {"article", "book", "misc", "techreport", "inproceedings"}) {
+      entryTypes.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
+    }
+    startup::InstallColourScheme(colours, true);
+    keyboard.SetMouseEnabled(true);
+  }
+
+  // Writes the files, names them as places 1, 2, ... of the set and opens the set before its
+  // first entry, as start-up leaves it.
+  void UseFiles(const std::vector<std::string>& contents, bool link = false) {
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+      files.File(static_cast<int>(i) + 1).fileName =
+          dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+    }
+    files.linkMode = link;
+    files.currentFile = 1;
+    files.BuildLinkOrder();
+    scanner.RewindFiles(entry);
+  }
+  void UseFile(const std::string& content) { UseFiles({content}); }
+
+  // The user's next keys and clicks; returns the index of the first screen they will see.
+  std::size_t Script(std::string_view keys) {
+    terminal.Append(keys);
+    return terminal.Presented().size();
+  }
+  // Every screen presented from `mark` on, as text, for failure messages.
+  std::string ScreensSince(std::size_t mark) const {
+    std::string text;
+    for (std::size_t i = mark; i < terminal.Presented().size(); ++i) {
+      text += "--- screen " + std::to_string(i) + "\n" + terminal.Presented()[i].Text();
+    }
+    return text;
+  }
+  // True when some screen presented from `mark` on shows `text` on some row.
+  bool Showed(std::size_t mark, std::string_view text) const {
+    for (std::size_t i = mark; i < terminal.Presented().size(); ++i) {
+      for (const std::string& row : terminal.Presented()[i].rows) {
+        if (row.find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  }
+
+  TempDir dir;
+  ScriptedTerminal terminal;
+  FakeClock clock;
+  screen::Screen screen;
+  screen::Keyboard keyboard{terminal, screen, clock};
+  startup::Colours colours;
+  int shadowKind = 2;
+  ui::Dialogs dialogs{screen, keyboard, terminal, colours, shadowKind};
+  ui::HelpViewer help{screen,     keyboard, colours,
+                      shadowKind, dialogs,  std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.hlp"};
+  edit::MemoryRegisters registers;
+  edit::LineEditor lineEditor{{.screen = screen,
+                               .keyboard = keyboard,
+                               .messages = dialogs,
+                               .colours = colours,
+                               .registers = registers,
+                               .showHelp = [this](std::string_view topic) { help.ShowHelp(topic); },
+                               .markCursorCell = false}};
+  ui::BrowseMenus menus = ui::BuildBrowseMenus({}, {});
+
+  store::FieldTable fields;
+  store::EntryTypeTable entryTypes;
+  store::ReadingState reading;
+  store::ReadContext readContext{reading, fields};
+  store::BibFileSet files;
+  store::Scanner scanner{files, readContext, entryTypes, dialogs};
+  store::Entry entry;
+  store::Entry clipboard;
+  search::Pattern pattern;
+  search::PatternFilter filter{pattern, fields};
+  startup::Settings settings;
+  std::vector<int> overviewFields{1, 3};  // author, year
+  int viewMode = 1;
+  std::string comspec = "/bin/sh";
+  RecordingShell shell;
+
+  ui::BrowseContext context{.screen = screen,
+                            .keyboard = keyboard,
+                            .colours = colours,
+                            .shadowKind = shadowKind,
+                            .dialogs = dialogs,
+                            .help = help,
+                            .lineEditor = lineEditor,
+                            .menus = menus,
+                            .files = files,
+                            .reading = reading,
+                            .scanner = scanner,
+                            .entry = entry,
+                            .clipboard = clipboard,
+                            .pattern = pattern,
+                            .filter = filter,
+                            .fields = fields,
+                            .settings = settings,
+                            .overviewFields = overviewFields,
+                            .viewMode = viewMode,
+                            .comspec = comspec,
+                            .shell = shell};
+};
+
+}  // namespace quarto::testing
