@@ -19,6 +19,7 @@
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "ui/browse_menus.h"
+#include "ui/choose_list.h"
 #include "ui/dialogs.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
@@ -55,11 +56,21 @@ struct BrowseContext {
   const std::vector<int>& overviewFields;  // field numbers, resolved at start-up
   int& viewMode;                           // 1 the compiled format, 0 every field with its name
 
+  // The working copy chosen for changes to the open file; empty when none could be made, and
+  // changes are then refused.
+  const std::string& auxFileName;
+  // The dump file's name; empty when no dump file is set.
+  std::string& dumpFile;
+
   // The command interpreter the shell command runs (empty when none was found) and how.
   const std::string& comspec;
   ShellRunner& shell;
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
+  ChooseListContext Lists() const {
+    return {screen, keyboard, colours, shadowKind,
+            [this](const std::string& topic) { help.ShowHelp(topic); }};
+  }
   // The open file as the bottom edge of the view names it.
   const std::string& CurrentFileName() const { return files.Current().fileName; }
 };

@@ -128,6 +128,8 @@ class BrowseWorld {
   startup::Settings settings;
   std::vector<int> overviewFields{1, 3};  // author, year
   int viewMode = 1;
+  std::string auxFileName;  // a test that changes files names a working copy here
+  std::string dumpFile;
   std::string comspec = "/bin/sh";
   RecordingShell shell;
 
@@ -150,6 +152,8 @@ class BrowseWorld {
                             .settings = settings,
                             .overviewFields = overviewFields,
                             .viewMode = viewMode,
+                            .auxFileName = auxFileName,
+                            .dumpFile = dumpFile,
                             .comspec = comspec,
                             .shell = shell};
 };

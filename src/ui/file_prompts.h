@@ -1,0 +1,30 @@
+// The prompts that name a bibliography file or the dump file, with the checks an answer must
+// pass: a valid path, an existing (or newly created) readable file, a dump file that is not the
+// bibliography file and can be written.
+#pragma once
+
+#include <string>
+
+#include "ui/browse_context.h"
+
+namespace quarto::ui {
+
+struct AskBibFileOptions {
+  bool promptFirst = false;   // ask before checking the name given
+  bool checkMode = true;      // the file must open; a missing one is asked about
+  bool threeButtons = false;  // a missing file offers "New name", "Create", "Abort"
+  int row = 10;               // where the prompt box opens
+  int column = 10;
+};
+
+// Settles `name`: on return it is a full path that passed the checks, or empty when the user
+// gave up. `readOnly` tells whether the accepted file may not be changed.
+void AskBibFile(const BrowseContext& context, std::string& name, const AskBibFileOptions& options,
+                bool& readOnly);
+
+// Settles the dump file's name (context.dumpFile, possibly emptied) against the bibliography
+// file `bibFileName`.
+void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int column,
+                 const std::string& bibFileName);
+
+}  // namespace quarto::ui
