@@ -10,6 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
+#include "search/sort_parameters.h"
 #include "startup/colours.h"
 #include "startup/settings.h"
 #include "store/bib_file_set.h"
@@ -53,6 +54,10 @@ struct BrowseContext {
   const store::EntryFilter& filter;  // the active pattern as the scanner applies it
   store::FieldTable& fields;
   const startup::Settings& settings;
+  // The sort parameters in force for the open file, and the configured ones a file without a
+  // sort environment of its own gets.
+  search::SortParameters& currentSort;
+  const search::SortParameters& defaultSort;
   const std::vector<int>& overviewFields;  // field numbers, resolved at start-up
   int& viewMode;                           // 1 the compiled format, 0 every field with its name
 

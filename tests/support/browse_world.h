@@ -126,6 +126,8 @@ class BrowseWorld {
   search::Pattern pattern;
   search::PatternFilter filter{pattern, fields};
   startup::Settings settings;
+  search::SortParameters currentSort;
+  search::SortParameters defaultSort;
   std::vector<int> overviewFields{1, 3};  // author, year
   int viewMode = 1;
   std::string auxFileName;  // a test that changes files names a working copy here
@@ -150,6 +152,8 @@ class BrowseWorld {
                             .filter = filter,
                             .fields = fields,
                             .settings = settings,
+                            .currentSort = currentSort,
+                            .defaultSort = defaultSort,
                             .overviewFields = overviewFields,
                             .viewMode = viewMode,
                             .auxFileName = auxFileName,
