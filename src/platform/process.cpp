@@ -1,6 +1,10 @@
 #include "platform/process.h"
 
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <cstring>
 
 #include <filesystem>
 #include <string_view>
@@ -40,6 +44,9 @@ ProcessContext ReadProcessContext(int argc, char** argv) {
   context.environment = ProcessEnvironment();
   context.executablePath = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   context.stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
+  // Only the character type: the decimal point of numbers stays the C one.
+  std::setlocale(LC_CTYPE, "");
+  context.utf8Locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   return context;
 }
 

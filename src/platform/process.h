@@ -14,6 +14,8 @@ struct ProcessContext {
   Environment environment;
   std::string executablePath;  // full path of the running program
   bool stdoutIsTerminal = false;
+  // The locale's character set is UTF-8: the terminal then shows code page 850's letters best.
+  bool utf8Locale = false;
 };
 
 ProcessContext ReadProcessContext(int argc, char** argv);

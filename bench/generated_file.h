@@ -1,0 +1,180 @@
+// The generated bibliography the benchmarks run on, and the scanner set up over it.
+#pragma once
+
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/entry_filter.h"
+#include "store/reader.h"
+#include "store/reading_state.h"
+#include "store/scanner.h"
+
+namespace quarto::bench {
+
+namespace fs = std::filesystem;
+using quarto::store::Entry;
+
+constexpr std::uint64_t kTargetBytes = 50ull * 1024 * 1024;
+
+inline const std::array<const char*, 7> kTypes = {
+    "article", "book", "inproceedings", "techreport", "misc", "phdthesis", "incollection"};
+
+// Writes a realistic bibliography of about kTargetBytes: entries of several types, authors with
+// TeX accents, an abstract over several lines on about a third of the entries, comments and
+// @string definitions between entries, and now and then a header on the line of the previous
+// entry's closing brace.
+class GeneratedFile {
+ public:
+  GeneratedFile() {
+    std::string pattern = (fs::temp_directory_path() / "quarto-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    directory_ = pattern;
+    path_ = (directory_ / "large.bib").string();
+    Generate();
+  }
+  ~GeneratedFile() {
+    std::error_code ignored;
+    if (!directory_.empty()) fs::remove_all(directory_, ignored);
+  }
+  GeneratedFile(const GeneratedFile&) = delete;
+  GeneratedFile& operator=(const GeneratedFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::uint64_t Bytes() const { return bytes_; }
+  std::uint32_t Entries() const { return entries_; }
+
+ private:
+  void Generate() {
+    static const std::vector<std::string> kSurnames = {
+        "M{\\\"u}ller", "Fran{\\c{c}}ois", "G{\\'o}mez",         "{\\AA}ngstr{\\\"o}m",
+        "Knuth",        "Lamport",         "Dvo{\\v{r}}{\\'a}k", "Erd{\\H{o}}s",
+        "Smith",        "Nakamura",        "Sch{\\\"o}n",        "{\\O}stergaard",
+        "Brontë",       "Pe{\\~n}a",       "Wei{\\ss}"};
+    static const std::vector<std::string> kGiven = {"Anna",         "J.",    "Pierre",
+                                                    "Mar{\\'\\i}a", "D. E.", "Leslie",
+                                                    "Yuki",         "Ole",   "Ji{\\v{r}}{\\'\\i}"};
+    static const std::vector<std::string> kWords = {
+        "analysis", "of",     "the",        "{TeX}", "typesetting",    "algorithms",  "for",
+        "large",    "scale",  "systems",    "with",  "$O(n \\log n)$", "bounds",      "and",
+        "a",        "survey", "evaluation", "in",    "practice",       "\\emph{new}", "methods"};
+    std::mt19937 random(1994);
+    const auto pick = [&random](const std::vector<std::string>& list) -> const std::string& {
+      return list[random() % list.size()];
+    };
+    const auto words = [&](int count) {
+      std::string text;
+      for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ' ';
+        text += pick(kWords);
+      }
+      return text;
+    };
+
+    std::ofstream out(path_, std::ios::binary);
+    out << "% Generated bibliography for the scan benchmark.\n"
+        << "@preamble{\"\\newcommand{\\noopsort}[1]{}\"}\n\n";
+    std::string text;
+    while (bytes_ < kTargetBytes) {
+      text.clear();
+      const std::uint32_t n = entries_++;
+      if (n % 50 == 0) {
+        text += "@string{j" + std::to_string(n) + " = \"Journal of " + words(3) + "\"}\n\n";
+      }
+      if (n % 17 == 0) text += "% " + words(8) + "\n";
+      const char* type = kTypes[n % kTypes.size()];
+      // Every tenth entry starts on the line where the previous one closed.
+      const bool shareLine = n % 10 == 5 && n > 0;
+      text += shareLine ? " @" : "@";
+      text += std::string(type) + "{key" + std::to_string(n) + ",\n";
+      text += "  author = {";
+      const int authors = 1 + static_cast<int>(random() % 4);
+      for (int a = 0; a < authors; ++a) {
+        if (a > 0) text += " and ";
+        text += pick(kGiven) + " " + pick(kSurnames);
+      }
+      text += "},\n";
+      text += "  title = {" + words(6 + static_cast<int>(random() % 8)) + "},\n";
+      text += "  year = " + std::to_string(1960 + random() % 65) + ",\n";
+      text += "  pages = \"" + std::to_string(random() % 500) + "--" +
+              std::to_string(500 + random() % 500) + "\",\n";
+      if (n % 50 != 0) text += "  journal = j" + std::to_string(n - n % 50) + ",\n";
+      if (n % 3 == 0) {
+        text += "  abstract = {";
+        const int lines = 4 + static_cast<int>(random() % 8);
+        for (int l = 0; l < lines; ++l) {
+          text += (l > 0 ? "\n    " : "") + words(12);
+        }
+        text += "},\n";
+      }
+      text += "  note = {" + words(4) + " \\{not a group\\}}\n}";
+      // The next entry may follow on this line.
+      text += (entries_ % 10 == 5) ? "" : "\n\n";
+      out << text;
+      bytes_ += text.size();
+    }
+    out << "\n";
+    bytes_ += 1;
+    if (!out) bytes_ = 0;
+  }
+
+  fs::path directory_;
+  std::string path_;
+  std::uint64_t bytes_ = 0;
+  std::uint32_t entries_ = 0;
+};
+
+// Made once for the whole run: writing 50 MB takes longer than the scans it serves.
+inline const GeneratedFile& File() {
+  static const GeneratedFile file;
+  return file;
+}
+
+class SilentMessages : public quarto::MessageSink {
+ public:
+  void ShowError(std::string_view) override {}
+  void ShowMessage(std::string_view) override {}
+};
+
+// A filter that restricts (so every entry's fields are read) but lets every entry pass.
+class ReadEveryEntry : public quarto::store::EntryFilter {
+ public:
+  bool Restricts() const override { return true; }
+  bool Passes(const Entry&) const override { return true; }
+};
+
+// The scanner over the generated file with the vocabulary it uses.
+struct ScanWorld {
+  ScanWorld() {
+    for (const char* name : {"author", "title", "year", "pages", "journal", "abstract", "note"}) {
+      fields.Append(quarto::store::FieldDefinition{.name = name});
+    }
+    fields.MarkAllDeclared();
+    for (const char* type : kTypes) {
+      types.Append(quarto::store::EntryTypeDefinition{.name = type, .fields = {}});
+    }
+    files.File(1).fileName = File().Path();
+    scanner.RewindFiles(entry);
+  }
+
+  quarto::store::FieldTable fields;
+  quarto::store::EntryTypeTable types;
+  quarto::store::BibFileSet files;
+  quarto::store::ReadingState reading;
+  quarto::store::ReadContext context{reading, fields};
+  SilentMessages messages;
+  quarto::store::Scanner scanner{files, context, types, messages};
+  Entry entry;
+};
+
+}  // namespace quarto::bench
