@@ -3,6 +3,7 @@
 // in a fresh directory with the scanner over them, and the BrowseContext that refers to it all.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,13 @@ class RecordingShell : public ui::ShellRunner {
  public:
   int RunShell(const std::string& program) override {
     runs.push_back(program);
+    if (whileRunning) whileRunning();
     return result;
   }
   std::vector<std::string> runs;
   int result = 0;
+  // What "the user" does in the shell, e.g. change a file.
+  std::function<void()> whileRunning;
 };
 
 class BrowseWorld {

@@ -1,0 +1,243 @@
+// The Misc menu and the commands it runs.
+#include "ui/misc_menu.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "edit/line_editor.h"
+#include "platform/memory_info.h"
+#include "screen/attributes.h"
+#include "screen/key_codes.h"
+#include "store/file_names.h"
+#include "ui/about_lines.h"
+#include "ui/drop_down_menu.h"
+
+namespace quarto::ui {
+namespace {
+
+using startup::ColourRole;
+
+enum MiscItem {
+  kAbout = 1,
+  kCount,
+  kOptions,
+  kSorting,
+  kChangeDir,
+  kShell,
+  kSuspend,
+  kToggleView,
+  kQuit
+};
+
+constexpr int kMenuRow = 2;
+constexpr int kMenuColumn = 58;
+constexpr int kMenuHeight = 11;
+constexpr int kMenuWidth = 17;
+
+// The entry to come back to after the bibliography file was closed for a while.
+struct Remembered {
+  std::uint32_t number = 0;
+  std::uint32_t position = 0;
+};
+
+Remembered Remember(const store::Entry& entry) {
+  return {entry.number, entry.position};
+}
+
+// A button held when the terminal was handed over is long released; the mouse state starts
+// afresh.
+void ResetMouse(screen::Keyboard& keyboard) {
+  if (!keyboard.MouseEnabled()) return;
+  keyboard.SetMouseEnabled(false);
+  keyboard.SetMouseEnabled(true);
+}
+
+// Reads the remembered entry again from the start of the files, so that whatever another
+// program changed meanwhile is what the user sees.
+void ReadEntryAgain(const BrowseContext& context, Remembered remembered) {
+  ResetMouse(context.keyboard);
+  context.scanner.RewindFiles(context.entry);
+  context.scanner.GoToPosition(context.entry, context.filter, remembered.number,
+                               remembered.position);
+}
+
+// The dump file is opened only while a dump is written, so closing the bibliography file is
+// all there is to let go of before another program may change the files.
+void CloseFiles(const BrowseContext& context) {
+  context.reading.bibText.Close();
+}
+
+void CountEntries(const BrowseContext& context) {
+  store::Entry& entry = context.entry;
+  store::Scanner& scanner = context.scanner;
+  const Remembered remembered = Remember(entry);
+  scanner.RewindFiles(entry);
+  std::string covered;
+  context.dialogs.PleaseWait(true, covered);
+  std::uint32_t count = 0;
+  if (scanner.LocateEntry(entry, 1, true, "", context.filter) && entry.number == 1) {
+    count = 1;
+    std::uint32_t lastPosition = entry.position;
+    // Stepping past the last entry wraps around to the first: the position then stops growing
+    // and the number falls back.
+    while (scanner.LocateEntry(entry, entry.number + 1, true, "", context.filter) &&
+           entry.position > lastPosition && entry.number > count) {
+      ++count;
+      lastPosition = entry.position;
+    }
+  }
+  context.dialogs.PleaseWait(false, covered);
+  if (count == 0) {
+    context.dialogs.ShowMessage(" No entries found. ");
+  } else if (count == 1) {
+    context.dialogs.ShowMessage(" One entry found. ");
+  } else {
+    context.dialogs.ShowMessage(" " + std::to_string(count) + " entries found. ");
+  }
+  scanner.GoToPosition(entry, context.filter, remembered.number, remembered.position);
+}
+
+std::string ChangeDirectoryError(int code, const std::string& directory) {
+  switch (code) {
+    case 255:
+      return " Invalid directory name! ";
+    case 15:
+    case 21:
+    case 254:
+      return " Invalid drive! ";
+    case 3:
+      return " Path \"" + directory + "\" not found! ";
+    case 5:
+      return " Access denied! ";
+    default:
+      return " CD to \"" + directory + "\" failed! ";
+  }
+}
+
+edit::ExcludedChars NonPathChars() {
+  edit::ExcludedChars excluded;
+  for (int c = 0; c < 256; ++c) {
+    if (!store::IsPathChar(static_cast<char>(c))) excluded.set(static_cast<std::size_t>(c));
+  }
+  return excluded;
+}
+
+void ChangeDir(const BrowseContext& context) {
+  constexpr int kRow = 10;
+  constexpr int kColumn = 14;
+  screen::FrameSpec frame =
+      screen::OneColourBox(kRow, kColumn, 3, 52, context.colours.Get(ColourRole::kDialog, 1),
+                           screen::FrameStyle::kDouble, context.shadowKind);
+  frame.shadowAttr = screen::kNormalAttr;
+  context.screen.OpenWindow(frame);
+  std::error_code error;
+  // Names keep their letter case on this system: the directory is offered as it is spelt.
+  std::string directory = std::filesystem::current_path(error).string();
+  const edit::ExcludedChars excluded = NonPathChars();
+  for (;;) {
+    context.lineEditor.EditString(" Change to: ", directory, kRow + 1, kColumn + 1,
+                                  edit::LineEditor::kMaxLength, 50, excluded);
+    if (directory.empty()) break;
+    const int code = store::ChangeDirectory(directory);
+    if (code == 0) break;
+    context.dialogs.ShowError(ChangeDirectoryError(code, directory));
+  }
+  context.screen.CloseWindow();
+}
+
+}  // namespace
+
+bool MiscMenu(const BrowseContext& context) {
+  screen::Screen& screen = context.screen;
+  screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, kMenuColumn,
+                              kMenuHeight, kMenuWidth));
+  const bool leftOnBar = DropDownMenu(context.Menus(), context.menus.misc, kMenuRow, kMenuColumn,
+                                      kMenuHeight, kMenuWidth);
+  screen.CloseWindow();
+  if (leftOnBar) return true;
+
+  switch (context.menus.misc.selection) {
+    case kAbout:
+      AboutBox(context);
+      break;
+    case kCount:
+      CountEntries(context);
+      break;
+    case kOptions:
+    case kSorting:
+      // The Options and sort parameter screens are not part of the program yet.
+      break;
+    case kChangeDir:
+      ChangeDir(context);
+      break;
+    case kShell:
+      // No host here forbids a shell (the "desqview" and "windows3" settings name PC
+      // multitaskers), so the shell is never refused for that reason. The window over the
+      // whole screen keeps the picture, which closing it brings back.
+      screen.OpenWindow(screen::OneColourBox(1, 1, screen::kRows, screen::kColumns,
+                                             screen::kNormalAttr, screen::FrameStyle::kBlank));
+      DosShell(context);
+      screen.CloseWindow();
+      break;
+    case kSuspend:
+      Suspend(context);
+      break;
+    case kToggleView:
+      context.viewMode = context.viewMode == 1 ? 0 : 1;
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void AboutBox(const BrowseContext& context) {
+  screen::Screen& screen = context.screen;
+  screen::Keyboard& keyboard = context.keyboard;
+  keyboard.WaitMouseRelease();
+  const AboutText about = AboutLines(platform::AvailableMemoryBytes());
+  screen.OpenWindow(screen::OneColourBox(5, (screen::kColumns - about.width) / 2, 12,
+                                         about.width + 2,
+                                         context.colours.Get(ColourRole::kMessage, 1),
+                                         screen::FrameStyle::kDouble, context.shadowKind, true));
+  for (std::size_t i = 0; i < about.rows.size(); ++i) {
+    if (!about.rows[i].empty()) screen.WriteCentred(static_cast<int>(i) + 1, about.rows[i]);
+  }
+  keyboard.FlushKeyboard();
+  if (keyboard.GetKey() == screen::keys::kExtended) keyboard.NextKeyCode();
+  screen.CloseWindow();
+  keyboard.WaitMouseRelease();
+}
+
+void DosShell(const BrowseContext& context) {
+  if (context.comspec.empty()) {
+    context.dialogs.ShowError(" Couldn't find command interpreter - shelling disabled ");
+    return;
+  }
+  screen::Screen& screen = context.screen;
+  const Remembered remembered = Remember(context.entry);
+  CloseFiles(context);
+
+  const screen::Attr clearAttr = screen::MakeAttr(15, 0);
+  screen.FillArea(1, 1, screen::kRows, screen::kColumns, ' ', clearAttr);
+  screen.SetCursor({1, 1});
+  const int result = context.shell.RunShell(context.comspec);
+  screen.FillArea(3, 2, 22, 78, ' ', clearAttr);
+
+  ReadEntryAgain(context, remembered);
+  if (result == -1) {
+    context.dialogs.ShowError(" Couldn't run the command interpreter \"" + context.comspec +
+                              "\"! ");
+  }
+}
+
+void Suspend(const BrowseContext& context) {
+  const Remembered remembered = Remember(context.entry);
+  CloseFiles(context);
+  context.dialogs.AskButtons(" Program supended... ", "", "Resume", "");
+  ReadEntryAgain(context, remembered);
+}
+
+}  // namespace quarto::ui
