@@ -1,0 +1,359 @@
+#include "ui/entry_lists.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text.h"
+#include "screen/key_codes.h"
+#include "ui/entry_moves.h"
+
+namespace quarto::ui {
+
+namespace {
+
+using startup::ColourRole;
+namespace keys = screen::keys;
+
+constexpr std::size_t kMaxKeyLength = 40;
+constexpr int kKeyColumns = 5;
+constexpr int kKeyWidth = 15;
+
+// The overview window: its frame at row 3, column 2, one entry a line on interior rows 1 to 20.
+constexpr int kOverviewRow = 3;
+constexpr int kOverviewColumn = 2;
+constexpr int kOverviewHeight = 22;
+constexpr int kOverviewWidth = 78;
+constexpr int kFirstLineRow = kOverviewRow + 1;
+constexpr int kLineColumn = kOverviewColumn + 1;
+constexpr std::size_t kLineLength = 76;
+// Columns of field values are added while the line is shorter than the screen is wide.
+constexpr std::size_t kColumnsWhileShorterThan = 80;
+// The top right of the frame is cleared this far before the range is written there.
+constexpr int kRangeCells = 15;
+
+constexpr char kDoubleLine = '\xCD';
+constexpr std::string_view kCloseButton = "[\xFE]";
+constexpr std::string_view kPgUpLabel = "[PgUp]";
+constexpr std::string_view kPgDnLabel = "[PgDn]";
+// "[PgDn]" at its first six cells, "[PgUp]" at its last six.
+constexpr std::size_t kPagingLabelLength = 13;
+
+// One entry of a page, with what it takes to come back to it.
+struct ListedEntry {
+  std::string key;
+  std::uint32_t number = 0;
+  std::uint32_t position = 0;
+  std::vector<std::string> values;  // the overview's fields, blanks trimmed
+};
+
+struct Page {
+  std::vector<ListedEntry> entries;
+  bool nextPage = false;
+  std::uint32_t First() const { return entries.front().number; }
+  std::uint32_t Last() const { return entries.back().number; }
+};
+
+ListedEntry Listed(const BrowseContext& context, bool withValues) {
+  const store::Entry& entry = context.entry;
+  ListedEntry listed{.key = entry.key.substr(0, kMaxKeyLength),
+                     .number = entry.number,
+                     .position = entry.position,
+                     .values = {}};
+  if (withValues) {
+    for (int field : context.overviewFields) {
+      const bool known = field >= 1 && field <= store::FieldTable::kMaxFields;
+      listed.values.emplace_back(known ? text::Trim(entry.ShortValue(field)) : "");
+    }
+  }
+  return listed;
+}
+
+// Moves to the entry numbered `target`; true when the scan arrived there (a target beyond the
+// last entry wraps around to the first one).
+bool Arrive(const BrowseContext& context, std::uint32_t target, bool readFields) {
+  const bool found =
+      context.scanner.LocateEntry(context.entry, target, readFields, "", context.filter);
+  return found && target > 0 && context.entry.number == target;
+}
+
+// Steps through up to `size` entries from the one numbered `first`; reads their fields for the
+// overview. A next page exists when the page is full and one more entry follows: the scan then
+// stands at it, where the next page starts.
+Page CollectPage(const BrowseContext& context, std::uint32_t first, int size, bool withValues) {
+  const PatternWait wait(context);
+  Page page;
+  if (!Arrive(context, first, withValues)) return page;
+  page.entries.push_back(Listed(context, withValues));
+  while (static_cast<int>(page.entries.size()) < size) {
+    if (!Arrive(context, page.Last() + 1, withValues)) return page;
+    page.entries.push_back(Listed(context, withValues));
+  }
+  page.nextPage = Arrive(context, page.Last() + 1, withValues);
+  return page;
+}
+
+std::uint32_t PreviousPageStart(std::uint32_t first, int size) {
+  const auto step = static_cast<std::uint32_t>(size);
+  return first > step ? first - step : 1;
+}
+
+// Where the list leaves the current entry: at the chosen entry, or back where it was.
+EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
+                       std::uint32_t rememberedNumber, std::uint32_t rememberedPosition) {
+  // The chosen entry's numbers are known, so the scan goes straight to its position instead of
+  // reading the file forward to its line: the entry read is the same.
+  if (chosen != nullptr) {
+    MoveToEntry(context, chosen->number, chosen->position);
+  } else {
+    MoveToEntry(context, rememberedNumber, rememberedPosition);
+  }
+  return {.listed = true, .changed = context.entry.position != rememberedPosition};
+}
+
+// The overview's lines: key and values, each column as wide as its widest text on the page and
+// one blank.
+std::vector<std::string> OverviewLines(const Page& page) {
+  std::vector<std::size_t> widths;
+  const auto widen = [&widths](std::size_t column, std::size_t length) {
+    if (widths.size() <= column) widths.resize(column + 1, 0);
+    widths[column] = std::max(widths[column], length + 1);
+  };
+  for (const ListedEntry& listed : page.entries) {
+    widen(0, listed.key.size());
+    for (std::size_t i = 0; i < listed.values.size(); ++i)
+      widen(i + 1, listed.values[i].size());
+  }
+  std::vector<std::string> lines;
+  for (const ListedEntry& listed : page.entries) {
+    std::string line = listed.key;
+    line.resize(widths[0], ' ');
+    for (std::size_t i = 0; i < listed.values.size(); ++i) {
+      if (line.size() >= kColumnsWhileShorterThan) break;
+      std::string cell = listed.values[i];
+      cell.resize(widths[i + 1], ' ');
+      line += cell;
+    }
+    line.resize(kLineLength, ' ');
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The characters of the labels on the overview's frame, so that a click finds a whole label.
+bool InLabelSet(std::uint8_t c) {
+  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
+         c == 0xFE;
+}
+
+// One run of the overview window, page after page, until the user chooses or cancels.
+class OverviewRun {
+ public:
+  explicit OverviewRun(const BrowseContext& context)
+      : context_(context),
+        screen_(context.screen),
+        keyboard_(context.keyboard),
+        plain_(context.colours.Get(ColourRole::kList, 1)),
+        bar_(context.colours.Get(ColourRole::kList, 2)) {}
+
+  EntryListResult Run(std::uint32_t first) {
+    const std::uint32_t rememberedNumber = context_.entry.number;
+    const std::uint32_t rememberedPosition = context_.entry.position;
+    page_ = CollectPage(context_, first, kOverviewPageSize, /*withValues=*/true);
+    if (page_.entries.empty()) {
+      MoveToEntry(context_, rememberedNumber, rememberedPosition);
+      return {};
+    }
+    screen_.OpenWindow(screen::OneColourBox(kOverviewRow, kOverviewColumn, kOverviewHeight,
+                                            kOverviewWidth, plain_, screen::FrameStyle::kDouble));
+    screen_.WriteOnFrame(2, plain_, "Overview");
+    if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, kCloseButton);
+    const ListedEntry* chosen = nullptr;
+    for (bool done = false; !done;) {
+      DrawPage();
+      Outcome outcome = Outcome::kStay;
+      while (outcome == Outcome::kStay)
+        outcome = NextOutcome();
+      switch (outcome) {
+        case Outcome::kPreviousPage:
+          page_ = CollectPage(context_, PreviousPageStart(page_.First(), kOverviewPageSize),
+                              kOverviewPageSize, true);
+          break;
+        case Outcome::kNextPage:
+          page_ = CollectPage(context_, page_.Last() + 1, kOverviewPageSize, true);
+          break;
+        case Outcome::kChoose:
+          chosen = &page_.entries[static_cast<std::size_t>(cursor_ - 1)];
+          done = true;
+          break;
+        default:
+          done = true;
+          break;
+      }
+      // The file changed under the list: nothing more to show.
+      if (page_.entries.empty()) done = true;
+    }
+    screen_.CloseWindow();
+    return Finish(context_, chosen, rememberedNumber, rememberedPosition);
+  }
+
+ private:
+  enum class Outcome { kStay, kChoose, kCancel, kPreviousPage, kNextPage };
+
+  int Count() const { return static_cast<int>(page_.entries.size()); }
+  bool HasPrevious() const { return page_.First() > 1; }
+
+  void DrawPage() {
+    screen_.WriteOnFrame(3, plain_, std::string(kRangeCells, kDoubleLine));
+    screen_.WriteOnFrame(
+        3, plain_,
+        "(" + std::to_string(page_.First()) + " to " + std::to_string(page_.Last()) + ")");
+    if (keyboard_.MouseEnabled()) {
+      std::string label(kPagingLabelLength, kDoubleLine);
+      if (page_.nextPage) label.replace(0, kPgDnLabel.size(), kPgDnLabel);
+      if (HasPrevious()) {
+        label.replace(kPagingLabelLength - kPgUpLabel.size(), kPgUpLabel.size(), kPgUpLabel);
+      }
+      screen_.WriteOnFrame(4, plain_, label);
+    }
+    lines_ = OverviewLines(page_);
+    for (int line = 1; line <= kOverviewPageSize; ++line) {
+      const std::string text =
+          line <= Count() ? lines_[static_cast<std::size_t>(line - 1)] : std::string();
+      screen_.FillArea(LineRow(line), kLineColumn, 1, static_cast<int>(kLineLength), ' ', plain_);
+      screen_.WriteAt(LineRow(line), kLineColumn, text, plain_);
+    }
+    cursor_ = 1;
+    PaintBar(cursor_, bar_);
+  }
+
+  static int LineRow(int line) { return kFirstLineRow + line - 1; }
+  void PaintBar(int line, screen::Attr attr) {
+    screen_.PaintArea(LineRow(line), kLineColumn, 1, static_cast<int>(kLineLength), attr);
+  }
+  void MoveBar(int line) {
+    PaintBar(cursor_, plain_);
+    cursor_ = line;
+    PaintBar(cursor_, bar_);
+  }
+
+  Outcome NextOutcome() {
+    const std::uint8_t key = keyboard_.GetKey();
+    if (key == keys::kMouse) {
+      const Outcome outcome = ClickOutcome();
+      keyboard_.WaitMouseRelease();
+      return outcome;
+    }
+    if (key == keys::kEnter) return Outcome::kChoose;
+    if (key == keys::kEsc) return Outcome::kCancel;
+    if (key != keys::kExtended) return Outcome::kStay;
+    switch (keyboard_.NextKeyCode()) {
+      case keys::scan::kUp:
+        MoveBar(cursor_ > 1 ? cursor_ - 1 : Count());
+        break;
+      case keys::scan::kDown:
+        MoveBar(cursor_ < Count() ? cursor_ + 1 : 1);
+        break;
+      case keys::scan::kPgUp:
+        if (HasPrevious()) return Outcome::kPreviousPage;
+        break;
+      case keys::scan::kPgDn:
+        if (page_.nextPage) return Outcome::kNextPage;
+        break;
+      case keys::scan::kF1:
+        context_.help.ShowHelp(HelpTopic());
+        break;
+      default:
+        break;
+    }
+    return Outcome::kStay;
+  }
+
+  std::string HelpTopic() const {
+    std::string topic = "Choose One, one column";
+    if (HasPrevious()) topic += ", PgUp";
+    if (page_.nextPage) topic += ", PgDn";
+    return topic;
+  }
+
+  Outcome ClickOutcome() {
+    const int column = screen::CellOfMouseCoordinate(keyboard_.MouseX());
+    const int row = screen::CellOfMouseCoordinate(keyboard_.MouseY());
+    const bool inside = column >= kOverviewColumn && column < kOverviewColumn + kOverviewWidth;
+    if (!inside) return Outcome::kStay;
+    if (row == kOverviewRow || row == kOverviewRow + kOverviewHeight - 1) {
+      const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
+      if (row == kOverviewRow && word == kCloseButton) return Outcome::kCancel;
+      if (word == kPgUpLabel && HasPrevious()) return Outcome::kPreviousPage;
+      if (word == kPgDnLabel && page_.nextPage) return Outcome::kNextPage;
+      return Outcome::kStay;
+    }
+    const int line = row - kFirstLineRow + 1;
+    const bool onText =
+        column >= kLineColumn && column < kLineColumn + static_cast<int>(kLineLength);
+    if (line < 1 || line > Count() || !onText) return Outcome::kStay;
+    MoveBar(line);
+    return Outcome::kChoose;
+  }
+
+  const BrowseContext& context_;
+  screen::Screen& screen_;
+  screen::Keyboard& keyboard_;
+  const screen::Attr plain_;
+  const screen::Attr bar_;
+  Page page_;
+  std::vector<std::string> lines_;
+  int cursor_ = 1;
+};
+
+}  // namespace
+
+EntryListResult EntryKeyList(const BrowseContext& context) {
+  const std::uint32_t rememberedNumber = context.entry.number;
+  const std::uint32_t rememberedPosition = context.entry.position;
+  auto first = static_cast<std::uint32_t>(
+      FirstListedEntry(context.settings.StickyList, static_cast<int>(context.entry.number)));
+  for (;;) {
+    const Page page = CollectPage(context, first, kKeyListPageSize, /*withValues=*/false);
+    if (page.entries.empty()) {
+      MoveToEntry(context, rememberedNumber, rememberedPosition);
+      return {};
+    }
+    ChooseListInput input{.items = {},
+                          .columns = kKeyColumns,
+                          .width = kKeyWidth,
+                          .mode = ChoiceMode::kSingle,
+                          .selected = {},
+                          .nextPage = page.nextPage,
+                          .firstNumber = static_cast<int>(page.First()),
+                          .lastNumber = static_cast<int>(page.Last())};
+    for (const ListedEntry& listed : page.entries)
+      input.items.push_back(listed.key);
+    const ChooseListResult answer = ChooseList(input, context.Lists());
+    switch (answer.kind) {
+      case ChooseListResult::Kind::kPreviousPage:
+        first = PreviousPageStart(page.First(), kKeyListPageSize);
+        break;
+      case ChooseListResult::Kind::kNextPage:
+        first = page.Last() + 1;
+        break;
+      case ChooseListResult::Kind::kChosen: {
+        const ListedEntry& chosen =
+            page.entries.at(static_cast<std::size_t>(answer.chosen.at(0) - 1));
+        return Finish(context, &chosen, rememberedNumber, rememberedPosition);
+      }
+      case ChooseListResult::Kind::kEscape:
+        return Finish(context, nullptr, rememberedNumber, rememberedPosition);
+    }
+  }
+}
+
+EntryListResult OverviewList(const BrowseContext& context, bool& startAtFirst) {
+  const std::uint32_t first = startAtFirst || context.entry.number == 0 ? 1 : context.entry.number;
+  startAtFirst = false;
+  return OverviewRun(context).Run(first);
+}
+
+}  // namespace quarto::ui

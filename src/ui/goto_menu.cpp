@@ -1,0 +1,198 @@
+#include "ui/goto_menu.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ui/entry_lists.h"
+#include "ui/entry_moves.h"
+
+namespace quarto::ui {
+
+namespace {
+
+using startup::ColourRole;
+
+// The menu opens under the bar's " Goto " item.
+constexpr int kMenuRow = 2;
+constexpr int kMenuColumn = 16;
+constexpr int kMenuHeight = 9;
+constexpr int kMenuWidth = 12;
+
+enum GotoItem { kLabel = 1, kNumber, kEntryList, kOverview, kFirst, kLast, kQuit };
+
+constexpr const char* kNoEntries = " No entries found. ";
+
+// The characters an entry label may not hold: the control characters but Ctrl-U (21), the blank,
+// the comma, the backslash and 255.
+edit::ExcludedChars LabelExcluded() {
+  edit::ExcludedChars excluded;
+  for (int c = 0; c <= ' '; ++c) {
+    if (c != 21) excluded.set(static_cast<std::size_t>(c));
+  }
+  excluded.set(',');
+  excluded.set('\\');
+  excluded.set(255);
+  return excluded;
+}
+
+// Where a question box stands and how long its answer may be.
+struct Question {
+  const char* title;
+  const char* prompt;
+  int column;  // of the box; the box is 3 rows high at row 4
+  int boxWidth;
+  int fieldWidth;  // from the prompt's first character to the field's end
+  int maxLength;
+};
+
+// Asks in a growing box with the title on its top edge; the prompt stands on its interior row.
+std::string Ask(const BrowseContext& context, const Question& question,
+                const edit::ExcludedChars& excluded) {
+  constexpr int kBoxRow = 4;
+  constexpr int kBoxHeight = 3;
+  screen::Screen& screen = context.screen;
+  const screen::Attr attr = context.colours.Get(ColourRole::kDialog, 1);
+  screen.OpenWindow(screen::OneColourBox(kBoxRow, question.column, kBoxHeight, question.boxWidth,
+                                         attr, screen::FrameStyle::kDouble, context.shadowKind,
+                                         /*explode=*/true));
+  screen.WriteOnFrame(2, attr, question.title);
+  std::string answer;
+  context.lineEditor.EditString(question.prompt, answer, kBoxRow + 1, question.column + 1,
+                                question.maxLength, question.fieldWidth, excluded);
+  screen.CloseWindow();
+  return answer;
+}
+
+// Goes back to the remembered entry when a failed search has moved the scan away from it.
+void ReturnIfMoved(const BrowseContext& context, std::uint32_t number, std::uint32_t position) {
+  if (context.entry.position != position) {
+    context.scanner.GoToPosition(context.entry, context.filter, number, position);
+  }
+}
+
+void GotoLabel(const BrowseContext& context, int& scrollOffset) {
+  const std::string label =
+      Ask(context, {"Goto Label", " Goto where? ", 8, 66, 54, 40}, LabelExcluded());
+  if (label.empty()) return;
+  store::Entry& entry = context.entry;
+  const std::uint32_t number = entry.number;
+  const std::uint32_t position = entry.position;
+  bool found = false;
+  {
+    const PatternWait wait(context);
+    found = context.scanner.LocateEntry(entry, 1, true, label, context.filter);
+    if (!found && number > 1) {
+      // Once more from the first entry, for a label that stands before the one we came from.
+      context.scanner.RewindFiles(entry);
+      found = context.scanner.LocateEntry(entry, 1, true, label, context.filter);
+    }
+  }
+  if (found) {
+    scrollOffset = 0;
+    return;
+  }
+  context.dialogs.ShowError(" Entry named \"" + label + "\" not found! ");
+  ReturnIfMoved(context, number, position);
+}
+
+void GotoNumber(const BrowseContext& context, int& scrollOffset) {
+  const std::string answer =
+      Ask(context, {"Goto Number", " Goto entry number ", 28, 32, 30, 6}, edit::DigitsOnly());
+  if (answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos) return;
+  const auto target = static_cast<std::uint32_t>(std::stoul(answer));
+  store::Entry& entry = context.entry;
+  if (target == entry.number) return;
+  const std::uint32_t number = entry.number;
+  const std::uint32_t position = entry.position;
+  context.scanner.RewindFiles(entry);
+  bool found = false;
+  {
+    const PatternWait wait(context);
+    found = context.scanner.LocateEntry(entry, target, true, "", context.filter);
+  }
+  // Entry 0 stands before the first entry: there is nothing to arrive at.
+  if (found && target > 0 && entry.number == target) {
+    scrollOffset = 0;
+    return;
+  }
+  context.dialogs.ShowError(" Tried to go beyond the last entry! ");
+  ReturnIfMoved(context, number, position);
+}
+
+void GotoFirst(const BrowseContext& context, int& scrollOffset) {
+  context.scanner.RewindFiles(context.entry);
+  const PatternWait wait(context);
+  context.scanner.LocateEntry(context.entry, 1, true, "", context.filter);
+  scrollOffset = 0;
+}
+
+void GotoLast(const BrowseContext& context, int& scrollOffset) {
+  store::Entry& entry = context.entry;
+  if (entry.number == 0) context.scanner.RewindFiles(entry);
+  std::uint32_t highest = 0;
+  std::uint32_t highestPosition = 0;
+  {
+    const PatternWait wait(context);
+    // Stepping on past the last entry wraps around to the first: the number stops growing. With
+    // a single entry the step lands on the same number, which ends the walk as well.
+    while (context.scanner.LocateEntry(entry, entry.number + 1, false, "", context.filter) &&
+           entry.number > highest) {
+      highest = entry.number;
+      highestPosition = entry.position;
+    }
+  }
+  if (highest == 0) {
+    context.dialogs.ShowMessage(kNoEntries);
+    context.scanner.RewindFiles(entry);
+    return;
+  }
+  // The walk read headers only: going there reads the entry whole.
+  MoveToEntry(context, highest, highestPosition);
+  scrollOffset = 0;
+}
+
+}  // namespace
+
+bool GotoMenu(const BrowseContext& context, int& scrollOffset, bool& patternApplied) {
+  MenuDef& menu = context.menus.gotoMenu;
+  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, kMenuColumn,
+                                      kMenuHeight, kMenuWidth));
+  const bool barPressed =
+      DropDownMenu(context.Menus(), menu, kMenuRow, kMenuColumn, kMenuHeight, kMenuWidth);
+  context.screen.CloseWindow();
+  if (barPressed) return true;
+
+  switch (menu.selection) {
+    case kLabel:
+      GotoLabel(context, scrollOffset);
+      break;
+    case kNumber:
+      GotoNumber(context, scrollOffset);
+      break;
+    case kEntryList: {
+      const EntryListResult result = EntryKeyList(context);
+      if (result.changed) scrollOffset = 0;
+      if (!result.listed) context.dialogs.ShowMessage(kNoEntries);
+      break;
+    }
+    case kOverview: {
+      const EntryListResult result = OverviewList(context, patternApplied);
+      if (!result.listed) context.dialogs.ShowMessage(kNoEntries);
+      if (result.changed) scrollOffset = 0;
+      break;
+    }
+    case kFirst:
+      GotoFirst(context, scrollOffset);
+      break;
+    case kLast:
+      GotoLast(context, scrollOffset);
+      break;
+    case kQuit:
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,457 @@
+#include "ui/entry_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/browse_world.h"
+
+namespace quarto::ui {
+namespace {
+
+using startup::ColourRole;
+
+constexpr char kDoubleLine = '\xCD';
+
+// `count` entries keyed k001, k002, ... with the title T<n>; every third note is "red".
+std::string Numbered(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) {
+    std::string key = std::to_string(n);
+    key.insert(0, 3 - std::min<std::size_t>(3, key.size()), '0');
+    text += "@misc{k" + key + ", title={T" + std::to_string(n) + "}, note={" +
+            (n % 3 == 0 ? "red" : "blue") + "}}\n";
+  }
+  return text;
+}
+
+// A pattern of one term: the note field contains `text`.
+void UseNotePattern(testing::BrowseWorld& world, const std::string& text) {
+  search::Pattern& pattern = world.pattern;
+  pattern.program[0] = 1;
+  pattern.programLength = 1;
+  pattern.termCount = 1;
+  pattern.depth = 1;
+  pattern.texts[0] = text;
+  pattern.fieldCounts[0] = 1;
+  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(world.fields.Find("note"));
+  pattern.active = true;
+}
+
+void StandAt(testing::BrowseWorld& world, std::uint32_t number) {
+  if (number > 0) {
+    ASSERT_TRUE(world.scanner.LocateEntry(world.entry, number, true, "", world.filter));
+    ASSERT_EQ(world.entry.number, number);
+  }
+}
+
+// The first screen presented from `mark` on that shows `text`; fails the test when none does.
+const testing::PresentedScreen* ScreenWith(const testing::BrowseWorld& world, std::size_t mark,
+                                           const std::string& text) {
+  for (std::size_t i = mark; i < world.terminal.Presented().size(); ++i) {
+    for (const std::string& row : world.terminal.Presented()[i].rows) {
+      if (row.find(text) != std::string::npos) return &world.terminal.Presented()[i];
+    }
+  }
+  ADD_FAILURE() << "no screen shows \"" << text << "\"\n" << world.ScreensSince(mark);
+  return nullptr;
+}
+
+std::string Title(const testing::BrowseWorld& world) {
+  return world.entry.Value(world.fields.Find("title"));
+}
+
+EntryListResult RunKeyList(testing::BrowseWorld& world, std::string_view keys) {
+  world.Script(keys);
+  const EntryListResult result = EntryKeyList(world.context);
+  EXPECT_EQ(world.terminal.Remaining(), 0u) << keys;
+  return result;
+}
+
+EntryListResult RunOverview(testing::BrowseWorld& world, std::string_view keys,
+                            bool startAtFirst = false) {
+  world.Script(keys);
+  const EntryListResult result = OverviewList(world.context, startAtFirst);
+  EXPECT_FALSE(startAtFirst);
+  EXPECT_EQ(world.terminal.Remaining(), 0u) << keys;
+  return result;
+}
+
+// 250 entries make pages of 100, 100 and 50 in five columns of 15, each with its range and
+// paging labels; PgUp goes back a page; Esc returns to the entry that was current.
+TEST(EntryKeyListTest, PagesOfAHundredWithRangesAndPagingLabels) {
+  testing::BrowseWorld world;
+  world.UseFile(Numbered(250));
+  StandAt(world, 7);
+  const std::size_t mark = world.Script("");
+  const EntryListResult result = RunKeyList(world, "<PgDn><PgDn><PgUp><Esc>");
+  EXPECT_TRUE(result.listed);
+  EXPECT_FALSE(result.changed);
+
+  const struct {
+    const char* range;
+    const char* firstKey;
+    int lastRow;  // the row of the page's last key
+    const char* lastKey;
+    const char* pagingLabel;
+  } pages[] = {
+      {"(1 to 100)", "k001", 23, "k100", "[PgDn]"},
+      {"(101 to 200)", "k101", 23, "k200", "[PgDn]\xCD[PgUp]"},
+      {"(201 to 250)", "k201", 13, "k250", "[PgUp]"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.range);
+    const testing::PresentedScreen* shown = ScreenWith(world, mark, page.range);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->RowText(4).substr(3, 15), std::string(page.firstKey) + "           ");
+    EXPECT_EQ(shown->RowText(page.lastRow).substr(63, 4), page.lastKey);
+    // The frame closes right below the last row: 100 keys make 20 rows, 50 keys 10.
+    EXPECT_EQ(shown->CellAt(2, page.lastRow + 1).character, 0xC8);
+    EXPECT_EQ(shown->RowText(page.lastRow + 1).substr(3, std::string(page.pagingLabel).size()),
+              page.pagingLabel);
+  }
+  // After PgUp from the last page the second page is shown again.
+  std::size_t shownAgain = 0;
+  for (std::size_t i = mark; i < world.terminal.Presented().size(); ++i) {
+    if (world.terminal.Presented()[i].RowText(3).find("(101 to 200)") != std::string::npos) {
+      ++shownAgain;
+    }
+  }
+  EXPECT_GE(shownAgain, 2u);
+
+  EXPECT_EQ(world.entry.number, 7u);
+  EXPECT_EQ(world.entry.position, 7u);
+  EXPECT_EQ(world.entry.key, "k007");
+  EXPECT_EQ(Title(world), "T7");
+}
+
+// The list starts at entry 1, or at the current entry when StickyList is on and one is current.
+TEST(EntryKeyListTest, StickyListStartsAtTheCurrentEntry) {
+  const struct {
+    bool sticky;
+    std::uint32_t current;
+    const char* range;
+    const char* firstKey;
+  } cases[] = {
+      {false, 120, "(1 to 100)", "k001"},
+      {true, 120, "(120 to 219)", "k120"},
+      {true, 0, "(1 to 100)", "k001"},
+      {true, 230, "(230 to 250)", "k230"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    testing::BrowseWorld world;
+    world.settings.StickyList = c.sticky;
+    world.UseFile(Numbered(250));
+    StandAt(world, c.current);
+    const std::size_t mark = world.Script("");
+    RunKeyList(world, "<Esc>");
+    const testing::PresentedScreen* shown = ScreenWith(world, mark, c.range);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->RowText(4).substr(3, 4), c.firstKey);
+    EXPECT_EQ(world.entry.number, c.current);
+  }
+}
+
+// A pick makes that entry current with its fields read, whichever way it was picked and wherever
+// the scan stood when the list closed.
+TEST(EntryKeyListTest, APickMakesTheEntryCurrentWithItsFields) {
+  const struct {
+    const char* keys;
+    std::uint32_t current;
+    std::uint32_t picked;
+    bool changed;
+  } cases[] = {
+      {"<Right><Right><Enter>", 1, 3, true},
+      {"<Down><Space>", 1, 6, true},
+      {"<Click 19,4>", 1, 2, true},
+      {"<End><Enter>", 2, 7, true},
+      // The scan stops on entry 1 after the last key (headers only): entry 1 is read again.
+      {"<Home><Enter>", 5, 1, true},
+      {"<Right><Enter>", 2, 2, false},
+      {"<Esc>", 4, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::BrowseWorld world;
+    world.UseFile(Numbered(7));
+    StandAt(world, c.current);
+    const EntryListResult result = RunKeyList(world, c.keys);
+    EXPECT_TRUE(result.listed);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_EQ(world.entry.number, c.picked);
+    EXPECT_EQ(world.entry.position, c.picked);
+    EXPECT_EQ(world.entry.key, "k00" + std::to_string(c.picked));
+    EXPECT_EQ(Title(world), "T" + std::to_string(c.picked));
+  }
+}
+
+// In link mode the list runs over both files and a pick reaches an entry of either file.
+TEST(EntryKeyListTest, LinkedFilesPickAnEntryOfEitherFile) {
+  const struct {
+    const char* keys;
+    std::uint32_t current;
+    std::uint32_t picked;
+    const char* key;
+    int file;
+  } cases[] = {
+      {"<End><Enter>", 1, 5, "five", 2},
+      {"<Right><Right><Right><Enter>", 2, 4, "four", 2},
+      {"<Right><Enter>", 5, 2, "two", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing::BrowseWorld world;
+    world.UseFiles({"@book{one, title={First}}\n@book{two, title={Second}}\n"
+                    "@book{three, title={Third}}\n",
+                    "@misc{four, title={Fourth}}\n@misc{five, title={Fifth}}\n"},
+                   /*link=*/true);
+    StandAt(world, c.current);
+    const std::size_t mark = world.Script("");
+    const EntryListResult result = RunKeyList(world, c.keys);
+    EXPECT_NE(ScreenWith(world, mark, "(1 to 5)"), nullptr);
+    EXPECT_TRUE(result.changed);
+    EXPECT_EQ(world.entry.number, c.picked);
+    EXPECT_EQ(world.entry.position, c.picked);
+    EXPECT_EQ(world.entry.key, c.key);
+    EXPECT_EQ(world.files.currentFile, c.file);
+    EXPECT_FALSE(Title(world).empty());
+  }
+}
+
+// With a pattern only the entries that pass are listed, numbered as the pattern counts them,
+// while "Please wait..." is shown; a pick keeps both numbers.
+TEST(EntryKeyListTest, PatternListsPassingEntriesOnly) {
+  testing::BrowseWorld world;
+  UseNotePattern(world, "red");
+  world.UseFile(Numbered(7));  // k003 and k006 are red
+  StandAt(world, 1);
+  const std::size_t mark = world.Script("");
+  const EntryListResult result = RunKeyList(world, "<Right><Enter>");
+  EXPECT_TRUE(world.Showed(mark, "Please wait...")) << world.ScreensSince(mark);
+  const testing::PresentedScreen* shown = ScreenWith(world, mark, "(1 to 2)");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->RowText(4).substr(3, 19), "k003           k006");
+  EXPECT_TRUE(result.changed);
+  EXPECT_EQ(world.entry.number, 2u);
+  EXPECT_EQ(world.entry.position, 6u);
+  EXPECT_EQ(world.entry.key, "k006");
+  EXPECT_EQ(Title(world), "T6");
+}
+
+// Nothing to list: an empty file, or a pattern no entry passes.
+TEST(EntryKeyListTest, NothingListed) {
+  {
+    testing::BrowseWorld world;
+    world.UseFile("% no entries here\n@string{x = {y}}\n");
+    const EntryListResult result = RunKeyList(world, "");
+    EXPECT_FALSE(result.listed);
+    EXPECT_FALSE(result.changed);
+    EXPECT_EQ(world.entry.number, 0u);
+  }
+  {
+    testing::BrowseWorld world;
+    UseNotePattern(world, "green");
+    world.UseFile(Numbered(4));
+    const EntryListResult result = RunKeyList(world, "");
+    EXPECT_FALSE(result.listed);
+    EXPECT_EQ(world.entry.position, 0u);
+  }
+}
+
+const std::string kFive =
+    "@book{knuth, author={  Knuth  }, title={TAOCP}, year={1968}}\n"
+    "@article{lamport94, author={Lamport}, title={LaTeX}, year={1994}}\n"
+    "@misc{x, title={Untitled}, year={2001}}\n"
+    "@book{patashnik, author={Oren Patashnik}, title={BibTeXing}, year={1988}}\n"
+    "@misc{last, author={Z}, title={End}}\n";
+
+// Five entries: five lines of key, author and year in columns as wide as each column's widest
+// text and a blank, the range at the top right, no paging labels, the bar on the first line.
+TEST(OverviewListTest, FiveEntriesInColumns) {
+  testing::BrowseWorld world;
+  world.UseFile(kFive);
+  StandAt(world, 1);
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<Esc>");
+  ASSERT_GT(world.terminal.Presented().size(), mark);
+  const testing::PresentedScreen& shown = world.terminal.Presented()[mark];
+
+  EXPECT_EQ(shown.CellAt(2, 3).character, 0xC9);
+  EXPECT_EQ(shown.CellAt(79, 24).character, 0xBC);
+  EXPECT_NE(shown.RowText(3).find("Overview"), std::string::npos);
+  EXPECT_EQ(shown.RowText(3).substr(3, 3), "[\xFE]");
+  EXPECT_EQ(shown.RowText(3).substr(69, 9), "(1 to 5)\xCD");
+  const std::vector<std::string> lines = {
+      "knuth     Knuth          1968 ", "lamport94 Lamport        1994 ",
+      "x                        2001 ", "patashnik Oren Patashnik 1988 ",
+      "last      Z                   ",
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int row = 4 + static_cast<int>(i);
+    EXPECT_EQ(shown.RowText(row).substr(2, 76), lines[i] + std::string(46, ' ')) << row;
+  }
+  for (int row = 9; row <= 23; ++row) {
+    EXPECT_EQ(shown.RowText(row).substr(2, 76), std::string(76, ' ')) << row;
+  }
+  EXPECT_EQ(shown.RowText(24).substr(2, 76), std::string(76, kDoubleLine));
+
+  const screen::Attr bar = world.colours.Get(ColourRole::kList, 2);
+  const screen::Attr plain = world.colours.Get(ColourRole::kList, 1);
+  EXPECT_EQ(shown.CellAt(3, 4).attr, bar);
+  EXPECT_EQ(shown.CellAt(78, 4).attr, bar);
+  EXPECT_EQ(shown.CellAt(3, 5).attr, plain);
+  EXPECT_EQ(world.entry.key, "knuth");
+}
+
+// A line longer than the window is cut at its 76th character; the frame stays whole.
+TEST(OverviewListTest, LongLinesAreCut) {
+  testing::BrowseWorld world;
+  const std::string author(70, 'a');
+  world.UseFile("@book{knuth, author={" + author + "}, year={1968}}\n");
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<Esc>");
+  const testing::PresentedScreen& shown = world.terminal.Presented().at(mark);
+  EXPECT_EQ(shown.RowText(4).substr(2, 76), "knuth " + author);
+  EXPECT_EQ(shown.CellAt(79, 4).character, 0xBA);
+}
+
+// Pages of 20 with their ranges and, with the mouse, the 13-cell paging label on the bottom
+// edge; the keys and the mouse change pages; F1 shows the help of the page's kind.
+TEST(OverviewListTest, PagesOfTwentyWithPagingLabels) {
+  testing::BrowseWorld world;
+  world.UseFile(Numbered(45));
+  StandAt(world, 1);
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<PgDn><F1><Esc><Click 5,24><Click 15,24><PgUp><PgUp><Esc>");
+
+  const std::string pgDn = "[PgDn]";
+  const std::string pgUp = "[PgUp]";
+  const std::string line(7, kDoubleLine);
+  const struct {
+    const char* range;
+    std::string label;
+    const char* firstKey;
+  } pages[] = {
+      {"(1 to 20)", pgDn + line, "k001"},
+      {"(21 to 40)", pgDn + kDoubleLine + pgUp, "k021"},
+      {"(41 to 45)", line + pgUp, "k041"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.range);
+    const testing::PresentedScreen* shown = ScreenWith(world, mark, page.range);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->RowText(24).substr(3, 13), page.label);
+    EXPECT_EQ(shown->RowText(4).substr(2, 4), page.firstKey);
+  }
+  const testing::PresentedScreen* last = ScreenWith(world, mark, "(41 to 45)");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->RowText(8).substr(2, 4), "k045");
+  EXPECT_EQ(last->RowText(9).substr(2, 76), std::string(76, ' '));
+  EXPECT_TRUE(world.Showed(mark, "PgUp/PgDn   show the previous/next page"))
+      << world.ScreensSince(mark);
+  EXPECT_EQ(world.entry.number, 1u);
+  EXPECT_EQ(Title(world), "T1");
+}
+
+// Without the mouse the frame carries neither the close button nor the paging label; the keys
+// still page.
+TEST(OverviewListTest, NoMouseLabelsWithoutTheMouse) {
+  testing::BrowseWorld world;
+  world.keyboard.SetMouseEnabled(false);
+  world.UseFile(Numbered(25));
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<PgDn><Esc>");
+  const testing::PresentedScreen* second = ScreenWith(world, mark, "(21 to 25)");
+  ASSERT_NE(second, nullptr);
+  for (const testing::PresentedScreen* shown : {&world.terminal.Presented().at(mark), second}) {
+    EXPECT_EQ(shown->RowText(3).find("[\xFE]"), std::string::npos);
+    EXPECT_EQ(shown->RowText(24).substr(2, 76), std::string(76, kDoubleLine));
+  }
+}
+
+// Up and Down wrap between the first and last line; Enter or a click on a line chooses; Esc or
+// the close button goes back to the entry that was current.
+TEST(OverviewListTest, ChoosingAndCancelling) {
+  const struct {
+    const char* keys;
+    std::uint32_t current;
+    std::uint32_t result;
+    bool changed;
+  } cases[] = {
+      {"<Down><Down><Enter>", 1, 3, true},
+      {"<Up><Enter>", 1, 5, true},
+      {"<Up><Down><Down><Enter>", 1, 2, true},
+      {"<Click 40,7>", 1, 4, true},
+      {"<Click 40,12><Click 1,1><Enter>", 1, 1, false},
+      {"<Down><Esc>", 2, 2, false},
+      {"<Down><Click 5,3>", 2, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::BrowseWorld world;
+    world.UseFile(kFive);
+    StandAt(world, c.current);
+    bool startAtFirst = true;  // starts at entry 1 whatever is current
+    world.Script(c.keys);
+    const EntryListResult result = OverviewList(world.context, startAtFirst);
+    EXPECT_EQ(world.terminal.Remaining(), 0u);
+    EXPECT_TRUE(result.listed);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_EQ(world.entry.number, c.result);
+    EXPECT_EQ(world.entry.position, c.result);
+    EXPECT_FALSE(world.entry.slots.empty());
+  }
+}
+
+// The overview starts at the current entry, unless none is current or a pattern was just
+// applied; the flag is cleared.
+TEST(OverviewListTest, StartsAtTheCurrentEntryUnlessAskedForTheFirst) {
+  const struct {
+    std::uint32_t current;
+    bool startAtFirst;
+    const char* range;
+  } cases[] = {
+      {25, false, "(25 to 30)"},
+      {25, true, "(1 to 20)"},
+      {0, false, "(1 to 20)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    testing::BrowseWorld world;
+    world.UseFile(Numbered(30));
+    StandAt(world, c.current);
+    const std::size_t mark = world.Script("");
+    RunOverview(world, "<Esc>", c.startAtFirst);
+    EXPECT_NE(ScreenWith(world, mark, c.range), nullptr);
+    EXPECT_EQ(world.entry.number, c.current);
+  }
+}
+
+// With a pattern the overview lists the passing entries, after "Please wait...", and nothing
+// is listed when none passes.
+TEST(OverviewListTest, PatternAndNothingToList) {
+  testing::BrowseWorld world;
+  UseNotePattern(world, "red");
+  world.UseFile(Numbered(9));
+  const std::size_t mark = world.Script("");
+  EXPECT_TRUE(RunOverview(world, "<Down><Down><Enter>").changed);
+  EXPECT_TRUE(world.Showed(mark, "Please wait..."));
+  const testing::PresentedScreen* shown = ScreenWith(world, mark, "(1 to 3)");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->RowText(4).substr(2, 4), "k003");
+  EXPECT_EQ(shown->RowText(6).substr(2, 4), "k009");
+  EXPECT_EQ(world.entry.number, 3u);
+  EXPECT_EQ(world.entry.position, 9u);
+  EXPECT_EQ(Title(world), "T9");
+
+  testing::BrowseWorld none;
+  none.UseFile("");
+  EXPECT_FALSE(RunOverview(none, "").listed);
+}
+
+}  // namespace
+}  // namespace quarto::ui
