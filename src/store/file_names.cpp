@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/text.h"
+#include "platform/file_system.h"
 #include "store/dos_errors.h"
 
 namespace quarto::store {
@@ -131,6 +132,14 @@ std::int64_t FileSizeOf(std::string_view name) {
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error) return -1;
   return static_cast<std::int64_t>(size);
+}
+
+bool IsReadOnlyFile(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path = ExpandPath(name);
+  const std::string directory = SplitFileName(path).directory;
+  if (!platform::MayWrite(directory.empty() ? "." : directory)) return true;
+  return NameIsTaken(path) && !platform::MayWrite(path);
 }
 
 int RenameFile(std::string_view oldName, std::string_view newName) {

@@ -34,6 +34,11 @@ bool FileExists(std::string_view name);
 // such file or it is a directory. 64 bits: files on this system may exceed 2 GB.
 std::int64_t FileSizeOf(std::string_view name);
 
+// True when the file `name` may not be changed: the user may not write it, or may not create
+// files in its directory (a rewritten file is made there and renamed into place). A missing file
+// is judged by its directory alone.
+bool IsReadOnlyFile(std::string_view name);
+
 // Renames `oldName` to `newName`: 0, or the DOS error code of the failure. An existing file under
 // the new name is replaced in one step, which is what lets a rewritten file take the old one's
 // place without a moment when neither exists.

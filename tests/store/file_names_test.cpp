@@ -1,6 +1,7 @@
 #include "store/file_names.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -315,6 +316,40 @@ TEST_F(SearchFileTest, RelativeItemsAndNamesGiveFullPaths) {
   EXPECT_EQ(SearchFile("sub/../sub/Local.hlp", ""), cwd + "/sub/Local.hlp");
   // Case matters on this file system.
   EXPECT_EQ(SearchFile("help.hlp", "../one"), "");
+}
+
+// Permissions mean nothing to the superuser: the read-only cases can only be seen as another user.
+bool PermissionsApply() {
+  return ::geteuid() != 0;
+}
+
+TEST(IsReadOnlyFileTest, WritableFilesAndDirectories) {
+  TempDir temp;
+  const std::string file = temp.Write("refs.bib", "@book{a,}\n");
+  EXPECT_FALSE(IsReadOnlyFile(file));
+  // A file not yet there is judged by its directory.
+  EXPECT_FALSE(IsReadOnlyFile((temp.Path() / "new.bib").string()));
+  EXPECT_FALSE(IsReadOnlyFile(""));
+  // A relative name is taken from the current directory.
+  CurrentDirectory inTemp(temp.Path());
+  EXPECT_FALSE(IsReadOnlyFile("refs.bib"));
+}
+
+TEST(IsReadOnlyFileTest, UnwritableFileOrDirectory) {
+  if (!PermissionsApply()) GTEST_SKIP() << "the superuser may write anything";
+  TempDir temp;
+  const std::string locked = temp.Write("locked.bib", "x\n");
+  fs::permissions(locked, fs::perms::owner_read);
+  fs::create_directory(temp.Path() / "closed");
+  const std::string inClosed = temp.Write("closed/refs.bib", "x\n");
+  fs::permissions(temp.Path() / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+
+  EXPECT_TRUE(IsReadOnlyFile(locked));
+  // The file itself may be written, but its replacement cannot be created beside it.
+  EXPECT_TRUE(IsReadOnlyFile(inClosed));
+  EXPECT_TRUE(IsReadOnlyFile((temp.Path() / "closed" / "new.bib").string()));
+
+  fs::permissions(temp.Path() / "closed", fs::perms::owner_all);
 }
 
 }  // namespace

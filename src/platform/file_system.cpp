@@ -1,0 +1,35 @@
+#include "platform/file_system.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace quarto::platform {
+
+bool MayWrite(const std::string& path) {
+  return !path.empty() && ::access(path.c_str(), W_OK) == 0;
+}
+
+std::optional<std::uint64_t> AvailableDiskBytes(const std::string& path) {
+  struct statvfs info {};
+  if (::statvfs(path.empty() ? "." : path.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+}
+
+CreatedFile CreateUniqueFileIn(const std::string& directory) {
+  // The prefix keeps a working file recognisable should the program be killed outright.
+  std::string pattern = directory + "quarto-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  // mkstemp creates the file with mode 0600 and refuses a name that is already taken, so no
+  // other process can slip in between choosing the name and creating the file.
+  const int descriptor = ::mkstemp(buffer.data());
+  if (descriptor < 0) return {"", errno};
+  ::close(descriptor);
+  return {std::string(buffer.data()), 0};
+}
+
+}  // namespace quarto::platform

@@ -1,0 +1,45 @@
+#include "ui/aux_dir_prompt.h"
+
+#include <string>
+
+#include "store/file_names.h"
+
+namespace quarto::ui {
+
+namespace {
+
+constexpr int kBoxRow = 10;
+constexpr int kBoxColumn = 4;
+constexpr int kBoxHeight = 3;
+constexpr int kBoxWidth = 74;
+
+// Directory paths, the list separator and the brackets of "[bibdir]", "[xms]" and "[ems]".
+edit::ExcludedChars NonListChars() {
+  edit::ExcludedChars excluded;
+  for (int c = 0; c < 256; ++c) {
+    const char character = static_cast<char>(c);
+    if (!store::IsPathChar(character) && character != ';' && character != '[' && character != ']')
+      excluded.set(static_cast<std::size_t>(c));
+  }
+  return excluded;
+}
+
+}  // namespace
+
+store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const startup::Colours& colours,
+                                     const int& shadowKind, edit::LineEditor& lineEditor) {
+  return [&screen, &colours, &shadowKind, &lineEditor](const std::string& currentList) {
+    const screen::Attr attr = colours.Get(startup::ColourRole::kDialog, 1);
+    screen.OpenWindow(screen::OneColourBox(kBoxRow, kBoxColumn, kBoxHeight, kBoxWidth, attr,
+                                           screen::FrameStyle::kDouble, shadowKind));
+    std::string list = currentList;
+    // The field is as wide as the register prompts, so the memory registers are offered.
+    lineEditor.EditString(" Enter new AuxDir: ", list, kBoxRow + 1, kBoxColumn + 1,
+                          edit::LineEditor::kMaxLength, edit::LineEditor::kRegisterPromptWidth,
+                          NonListChars());
+    screen.CloseWindow();
+    return list;
+  };
+}
+
+}  // namespace quarto::ui
