@@ -1,0 +1,228 @@
+// The browse loop: the top menu on row 1, the command it names, and the current entry redrawn
+// in the view afterwards.
+#include "ui/browse_loop.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "screen/keyboard.h"
+#include "store/file_names.h"
+#include "ui/edit_menu.h"
+#include "ui/entry_moves.h"
+#include "ui/file_switch.h"
+#include "ui/goto_menu.h"
+#include "ui/menu_bar.h"
+#include "ui/misc_menu.h"
+#include "ui/view_frame.h"
+
+namespace quarto::ui {
+
+namespace {
+
+// The codes of Alt+1 ... Alt+8 and Alt+V among the top menu's extra keys.
+constexpr int kAltFirstFile = '1';
+constexpr int kAltLastFile = '8';
+constexpr int kAltView = 'V';
+// Alt letters, of which Alt+V is the only one the top menu passes on.
+constexpr int kAltLetterFirst = 'A';
+constexpr int kAltLetterLast = 'Z';
+// A click on the bottom frame opens Files when it hits a word starting before this column: the
+// file name of the title.
+constexpr int kTitleClickLimit = 10;
+
+bool Between(int code, int low, int high) {
+  return code >= low && code <= high;
+}
+
+// The results after which the current entry is drawn again.
+bool Redisplays(int result) {
+  return Between(result, kTopNext, kTopEdit) || Between(result, kTopImport, kTopPattern) ||
+         Between(result, kMenuBarPgDn, kMenuBarEnd) ||
+         Between(result, kAltFirstFile, kAltLastFile) || result == kAltView ||
+         result == kMenuBarClick;
+}
+
+// The results that ran no command of the bar, or only touched the view: the highlight goes back
+// to the item it was on.
+bool KeepsHighlight(int result) {
+  return Between(result, kMenuBarF1, kMenuBarEnd) || Between(result, kAltFirstFile, kAltLastFile) ||
+         Between(result, kAltLetterFirst, kAltLetterLast) || result == kMenuBarClick;
+}
+
+class BrowseSession {
+ public:
+  BrowseSession(const BrowseContext& context, startup::EntryDisplay& display)
+      : context_(context), display_(display) {}
+
+  void Run() {
+    DrawViewFrame(context_);
+    while (!leave_) {
+      const int remembered = selection_;
+      bool clickFlag = barPressed_;
+      barPressed_ = false;
+      MenuBar(context_.Menus(), context_.menus.top, selection_, kTopMenuExtraKeys, clickFlag);
+      const int chosen = selection_;
+      RunCommand(chosen);
+      if (Redisplays(selection_) && context_.entry.number > 0 && !leave_) Redisplay();
+      if (KeepsHighlight(selection_)) selection_ = remembered;
+      if ((chosen == kMenuBarHome || chosen == kMenuBarEnd) && context_.keyboard.MouseEnabled()) {
+        context_.keyboard.WaitMouseRelease();
+      }
+    }
+  }
+
+ private:
+  void RunCommand(int code) {
+    switch (code) {
+      case kMenuBarF1:
+        context_.help.ShowHelp("Browse");
+        return;
+      case kAltView:
+        context_.viewMode = context_.viewMode == 0 ? 1 : 0;
+        return;
+      case kMenuBarPgUp:
+      case kMenuBarPgDn:
+      case kMenuBarHome:
+      case kMenuBarEnd:
+        Scroll(code);
+        return;
+      case kTopNext:
+        Next();
+        return;
+      case kTopBack:
+        Back();
+        return;
+      case kTopGoto:
+        barPressed_ = GotoMenu(context_, scrollOffset_, patternApplied_);
+        break;
+      case kTopEdit:
+        barPressed_ = EditMenu(context_);
+        // After a command that may change the entry the highlight stays on Edit.
+        if (context_.menus.edit.selection != kEditCopy) return;
+        break;
+      case kTopAdd:
+      case kTopImport:
+        if (!RefusedAsReadOnly(context_)) {
+          // UpdateFile runs here with "add" or "import".
+        }
+        break;
+      case kTopDump:
+        // The dump command runs here.
+        break;
+      case kTopPattern:
+        // The pattern editor runs here, followed by the new count of the current entry.
+        break;
+      case kTopMisc:
+        barPressed_ = MiscMenu(context_);
+        break;
+      case kTopFiles:
+        FilesCommand(context_);
+        break;
+      case kTopQuit:
+        leave_ = !context_.settings.LeaveConfirm || context_.dialogs.AskYesNo(" Really leave? ");
+        break;
+      case kMenuBarClick:
+        if (!Click()) return;
+        break;
+      default:
+        if (!Between(code, kAltFirstFile, kAltLastFile) || context_.files.linkMode) return;
+        SwitchToFile(context_, code - kAltFirstFile + 1);
+        break;
+    }
+    selection_ = kTopNext;
+  }
+
+  void Redisplay() {
+    displayLines_ = display_.DrawEntry(context_.entry, CurrentFrameLabel(context_),
+                                       {.top = scrollOffset_,
+                                        .editing = false,
+                                        .showNumbers = context_.filter.Restricts(),
+                                        .viewMode = context_.viewMode});
+  }
+
+  void Scroll(int code) {
+    switch (code) {
+      case kMenuBarPgUp:
+        if (scrollOffset_ > 0) --scrollOffset_;
+        break;
+      case kMenuBarPgDn:
+        if (displayLines_ - scrollOffset_ > kViewLines) ++scrollOffset_;
+        break;
+      case kMenuBarHome:
+        scrollOffset_ = 0;
+        break;
+      default:
+        scrollOffset_ = std::max(0, displayLines_ - kViewLines);
+        break;
+    }
+  }
+
+  void Next() {
+    store::Entry& entry = context_.entry;
+    const std::uint32_t before = entry.position;
+    bool found = false;
+    {
+      const PatternWait wait(context_);
+      found = context_.scanner.LocateEntry(entry, entry.number + 1, /*readFields=*/true, "",
+                                           context_.filter);
+    }
+    if (!found) context_.scanner.RewindFiles(entry);
+    if (entry.position == 0) {
+      context_.dialogs.ShowMessage(" No entry found. ");
+    } else if (entry.position == before) {
+      context_.dialogs.ShowMessage(" No additional entry found. ");
+    } else {
+      scrollOffset_ = 0;
+    }
+  }
+
+  void Back() {
+    store::Entry& entry = context_.entry;
+    if (entry.number <= 1) return;
+    const std::uint32_t target = entry.number - 1;
+    const PatternWait wait(context_);
+    context_.scanner.RepositionBefore(entry, target);
+    context_.scanner.LocateEntry(entry, target, /*readFields=*/true, "", context_.filter);
+    scrollOffset_ = 0;
+  }
+
+  // A press off the bar that is no scroll button: on the title it opens Files, elsewhere it
+  // edits the current entry. False when it ran nothing.
+  bool Click() {
+    screen::Keyboard& keyboard = context_.keyboard;
+    const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
+    const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
+    if (row == kViewBottomFrameRow) {
+      const screen::WordAtResult word =
+          screen::WordAt(context_.screen, column, row,
+                         [](std::uint8_t c) { return store::IsPathChar(static_cast<char>(c)); });
+      if (!word.word.empty() && word.startColumn < kTitleClickLimit) {
+        keyboard.WaitMouseRelease();
+        FilesCommand(context_);
+        return true;
+      }
+    }
+    if (context_.entry.number == 0) return false;
+    // The scroll offset comes back when the editor, once it runs here, changed nothing.
+    EditEntry(context_, /*openedByClick=*/true);
+    return true;
+  }
+
+  const BrowseContext& context_;
+  startup::EntryDisplay& display_;
+  int selection_ = kTopNext;
+  int scrollOffset_ = 0;  // display lines hidden above the view
+  int displayLines_ = 0;  // of the entry drawn last
+  bool patternApplied_ = false;
+  bool barPressed_ = false;  // a menu was left by a press on the bar, which it takes next
+  bool leave_ = false;
+};
+
+}  // namespace
+
+void BrowseLoop(const BrowseContext& context, startup::EntryDisplay& display) {
+  BrowseSession(context, display).Run();
+}
+
+}  // namespace quarto::ui

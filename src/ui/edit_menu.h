@@ -1,0 +1,36 @@
+// The Edit menu of the top menu (Edit Entry and the entry clipboard: cOpy, Cut, Paste, Replace)
+// and the refusals that keep a command from changing a file it may not change.
+#pragma once
+
+#include "store/entry.h"
+#include "ui/browse_context.h"
+
+namespace quarto::ui {
+
+// Item numbers of the Edit menu.
+enum EditMenuItem { kEditEntry = 1, kEditCopy, kEditCut, kEditPaste, kEditReplace, kEditQuit };
+
+// The window the Edit menu opens in, below the bar's " Edit ".
+inline constexpr int kEditMenuRow = 2;
+inline constexpr int kEditMenuColumn = 23;
+inline constexpr int kEditMenuHeight = 8;
+inline constexpr int kEditMenuWidth = 14;
+
+// The clipboard holds nothing until an entry is copied or cut into it.
+bool ClipboardEmpty(const store::Entry& clipboard);
+
+// True, after telling the user, when the open file may not be changed because it is read-only.
+bool RefusedAsReadOnly(const BrowseContext& context);
+
+// Runs the menu in its window and then the chosen item; the item chosen stays in
+// `context.menus.edit.selection`. True when the menu was left by a press on the menu bar's row,
+// which the caller hands on to the bar.
+bool EditMenu(const BrowseContext& context);
+
+void EditEntry(const BrowseContext& context, bool openedByClick);
+void CopyEntry(const BrowseContext& context);
+void CutEntry(const BrowseContext& context);
+void PasteEntry(const BrowseContext& context);
+void ReplaceEntry(const BrowseContext& context);
+
+}  // namespace quarto::ui

@@ -1,0 +1,63 @@
+// The entry view's frame, title and clearing.
+#include "ui/view_frame.h"
+
+#include <cstdint>
+#include <string>
+
+#include "ui/menu_bar.h"
+
+namespace quarto::ui {
+
+namespace {
+
+constexpr std::uint8_t kHorizontal = 205;  // double horizontal line
+constexpr char kUpArrow = 30;
+constexpr char kDownArrow = 31;
+constexpr int kTitleColumn = 3;
+constexpr int kTitleWidth = 31;  // columns 3-33, the longest title with room to spare
+
+screen::Attr ViewAttr(const BrowseContext& context) {
+  return context.colours.Get(startup::ColourRole::kEntry, 1);
+}
+
+}  // namespace
+
+startup::FrameLabel CurrentFrameLabel(const BrowseContext& context) {
+  return {.fileName = context.CurrentFileName(),
+          .linkMode = context.files.linkMode,
+          .readOnly = context.files.openReadOnly};
+}
+
+void DrawViewFrame(const BrowseContext& context) {
+  const screen::Attr attr = ViewAttr(context);
+  context.screen.DrawFrame(
+      screen::OneColourBox(kViewTopFrameRow, 1, kViewBottomFrameRow - kViewTopFrameRow + 1,
+                           screen::kColumns, attr, screen::FrameStyle::kDouble));
+  DrawViewTitle(context);
+  if (context.keyboard.MouseEnabled()) {
+    for (const int column : {1, screen::kColumns}) {
+      context.screen.WriteAt(kViewTopFrameRow, column, std::string(1, kUpArrow), attr);
+      context.screen.WriteAt(kViewBottomFrameRow, column, std::string(1, kDownArrow), attr);
+    }
+  }
+}
+
+void DrawViewTitle(const BrowseContext& context) {
+  const screen::Attr attr = ViewAttr(context);
+  context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth, kHorizontal, attr);
+  context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn,
+                         startup::FrameFileLabel(CurrentFrameLabel(context)), attr);
+}
+
+void ClearView(const BrowseContext& context) {
+  const screen::Attr attr = ViewAttr(context);
+  constexpr int kInnerWidth = screen::kColumns - 2;
+  context.screen.FillArea(kViewTopFrameRow, 2, kViewBottomFrameRow - kViewTopFrameRow, kInnerWidth,
+                          ' ', attr);
+  for (const int row : {kViewTopFrameRow, kViewBottomFrameRow}) {
+    context.screen.FillArea(row, 2, 1, kInnerWidth, kHorizontal, attr);
+  }
+  DrawViewTitle(context);
+}
+
+}  // namespace quarto::ui

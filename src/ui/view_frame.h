@@ -1,0 +1,27 @@
+// The entry view's frame on screen rows 2-25: drawn once when browsing starts, its title naming
+// the open file, and the view emptied when no entry is current.
+#pragma once
+
+#include "startup/entry_display.h"
+#include "ui/browse_context.h"
+
+namespace quarto::ui {
+
+// The view's interior holds this many display lines (rows 3-24).
+inline constexpr int kViewLines = 22;
+
+// What the bottom edge tells about the open file.
+startup::FrameLabel CurrentFrameLabel(const BrowseContext& context);
+
+// The double frame over rows 2-25 in `entry` colour 1 with an empty interior, the title, and
+// the scroll arrows in its corners when the mouse is enabled.
+void DrawViewFrame(const BrowseContext& context);
+
+// Rewrites the bottom edge from column 3 to 33 as frame line, then the title from column 3.
+void DrawViewTitle(const BrowseContext& context);
+
+// Empties the view and restores both frame lines (taking the key, numbers and type with them),
+// then writes the title again: the file is still open when no entry of it is shown.
+void ClearView(const BrowseContext& context);
+
+}  // namespace quarto::ui
