@@ -1,24 +1,36 @@
 // The App owns one run's state and wires the subsystems together: it reads the command line
-// and the configuration, runs the program, and turns a fatal error into its message and exit
-// code 1.
+// and the configuration, opens the bibliography files, runs the browse loop, and turns a fatal
+// error into its message and exit code 1.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "edit/line_editor.h"
+#include "platform/posix_shell_runner.h"
 #include "platform/process.h"
 #include "screen/clock.h"
 #include "screen/explode_presenter.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/terminal.h"
+#include "search/pattern.h"
+#include "search/pattern_filter.h"
 #include "search/sort_parameters.h"
 #include "startup/command_line.h"
 #include "startup/config.h"
+#include "startup/entry_display.h"
 #include "startup/show_format.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/reader.h"
 #include "store/reading_state.h"
+#include "store/scanner.h"
+#include "ui/browse_context.h"
+#include "ui/browse_menus.h"
 #include "ui/dialogs.h"
+#include "ui/help_viewer.h"
 
 namespace quarto::app {
 
@@ -43,13 +55,25 @@ class App {
  private:
   enum class Outcome { kReady, kUsageShown };
 
+  // Start-up up to the display format and the machine's settings.
   Outcome Configure();
   void ReadConfiguration();
   void CheckConfiguration();
   // The second reading of the configuration file: the display format.
   void CompileDisplayFormat();
+  void SettleCodePage();
+  void FindCommandInterpreter();
+  void ShowDebugSettings();
+
+  // Start-up from the bibliography files on: names checked, the current file opened with its
+  // sort environment, link mode, the working copy, the dump file and the pattern.
+  void OpenBibliography();
+  void SettleFileNames();
+  void OpenCurrentFile();
+  void ChooseWorkingCopy();
+  void LoadStartPattern();
+
   void ReportFatal(const std::string& message);
-  void WriteSummary();
   // Closes the open bibliography file, removes the working copy when asked, and gives the
   // terminal back to the user.
   void ExitCleanup(bool removeWorkingCopy);
@@ -66,15 +90,31 @@ class App {
   screen::Keyboard keyboard_;
   screen::ExplodePresenter explodePresenter_;
   ui::Dialogs dialogs_;
+  ui::HelpViewer help_;
+  edit::LineEditor lineEditor_;
+  ui::BrowseMenus menus_;
   startup::ShowFormat showFormat_;
+  startup::EntryDisplay display_;
   search::SortParameters currentSort_;
   int addToNewFiles_ = 0;
   std::vector<int> overviewFields_;
   std::vector<std::vector<int>> defaultEditFields_;
-  std::vector<std::string> bibFileNames_;
-  std::string dumpFile_;
+  int codePage_ = 437;
+  int viewMode_ = 1;
+
+  store::BibFileSet files_;
   store::ReadingState reading_;
+  store::ReadContext readContext_;
+  store::Scanner scanner_;
+  store::Entry entry_;
+  store::Entry clipboard_;
+  search::Pattern pattern_;
+  search::PatternFilter filter_;
   std::string auxFileName_;
+  std::string dumpFile_;
+  std::string comspec_;
+  platform::PosixShellRunner shell_;
+  ui::BrowseContext context_;
 };
 
 }  // namespace quarto::app

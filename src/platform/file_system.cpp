@@ -20,8 +20,9 @@ std::optional<std::uint64_t> AvailableDiskBytes(const std::string& path) {
 }
 
 CreatedFile CreateUniqueFileIn(const std::string& directory) {
-  // The prefix keeps a working file recognisable should the program be killed outright.
-  std::string pattern = directory + "quarto-XXXXXX";
+  // Hidden, so that it does not clutter the user's listing of the bibliography's directory; the
+  // name keeps it recognisable should the program be killed outright.
+  std::string pattern = directory + ".quarto-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   // mkstemp creates the file with mode 0600 and refuses a name that is already taken, so no

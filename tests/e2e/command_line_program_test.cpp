@@ -96,38 +96,41 @@ TEST_F(ProgramTest, ConfigurationErrorsNameTheirKind) {
   EXPECT_EQ(run.output, "\"ShowFormat\" environment missing in .CFG file!\n");
 }
 
-TEST_F(ProgramTest, ValidConfigurationAndFileRun) {
+// A run that gets past the configuration needs the full screen; from a pipe it stops there with
+// the one-line notice, so reaching that notice shows that the configuration was found and read.
+constexpr const char* kNeedsTerminal = "Quarto needs a terminal";
+
+TEST_F(ProgramTest, ValidConfigurationReachesTheScreenWhichAPipeCannotGive) {
   dir.Write("mine.cfg", kMinimalConfig);
   dir.Write("refs.bib", "@article{k, author = {A. Author}, title = {T}, year = 1994}\n");
   const ProgramRun run = Run({"refs", "-c", "mine.cfg"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("3 fields, 1 entry types"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find((dir.Path() / "refs.bib").string()), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find(kNeedsTerminal), std::string::npos) << run.output;
+  // Nothing was written to the bibliography or left beside it.
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), "@article{k, author = {A. Author}, title = {T}, year = 1994}\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST_F(ProgramTest, QuartoCfgNamesTheConfigurationFile) {
   std::filesystem::create_directory(dir.Path() / "etc");
-  dir.Write("etc/setup.cfg", kMinimalConfig);
+  // A configuration that only this variable can lead to, and whose error shows it was read.
+  dir.Write("etc/setup.cfg", "\\fields{\n  author\n}\n");
   const ProgramRun run =
       Run({"refs.bib"}, {{"QUARTOCFG", (dir.Path() / "etc/setup.ini").string()}});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("etc/setup.cfg"), std::string::npos) << run.output;
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Missing version number in the configuration file!"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(ProgramTest, ShippedConfigurationNextToTheProgramIsFound) {
   dir.Write("refs.bib", "@book{b, title = {T}}\n");
   const ProgramRun run = Run({"refs.bib"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string shipped =
-      (std::filesystem::path(QUARTO_BINARY).parent_path() / "quarto.cfg").string();
-  EXPECT_NE(run.output.find(shipped), std::string::npos) << run.output;
-}
-
-TEST_F(ProgramTest, NoBibliographyFileIsFatal) {
-  dir.Write("mine.cfg", kMinimalConfig);
-  const ProgramRun run = Run({"/c", "mine"});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.output, "No bibliography files to process!\n");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_EQ(run.output.find("Can't find a configuration file!"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(kNeedsTerminal), std::string::npos) << run.output;
 }
 
 }  // namespace

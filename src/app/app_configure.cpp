@@ -1,0 +1,129 @@
+// Start-up from the command line to the machine's settings: options, configuration file,
+// colours, display format, code page, command interpreter, mouse.
+#include <string>
+
+#include "app/app.h"
+#include "common/fatal.h"
+#include "startup/code_page_setting.h"
+#include "startup/command_interpreter.h"
+#include "startup/config_reader.h"
+#include "startup/derived_tables.h"
+#include "startup/show_format_compiler.h"
+#include "startup/usage.h"
+
+namespace quarto::app {
+
+App::Outcome App::Configure() {
+  const startup::Arguments& arguments = process_.arguments;
+  if (startup::CheckOptions(arguments, commandLine_) == startup::OptionCheck::kShowUsage) {
+    startup::WriteUsage(out_, process_.stdoutIsTerminal);
+    return Outcome::kUsageShown;
+  }
+  // Whether the terminal shows colours is known from its type without taking the screen over.
+  config_.colours.colourDisplay = terminal_.HasColours();
+  startup::InstallColourScheme(config_.colours, config_.colours.colourDisplay);
+
+  const startup::EarlyOptions early = startup::ReadEarlyOptions(arguments, commandLine_);
+  if (early.colourDisplay) config_.colours.colourDisplay = *early.colourDisplay;
+  flags_.linkMode = early.linkMode;
+  if (early.noEms) flags_.emsEnabled = false;
+  if (early.noXms) flags_.xmsEnabled = false;
+
+  startup::LocateConfigFile(commandLine_, process_.environment,
+                            {process_.executablePath, QUARTO_DATA_DIR});
+  ReadConfiguration();
+  CheckConfiguration();
+
+  const startup::DisplayOptions display = startup::ReadDisplayOptions(arguments);
+  if (display.colourDisplay) config_.colours.colourDisplay = *display.colourDisplay;
+  flags_.debugMessages = display.debugMessages;
+  // Colours from the file mean nothing on a monochrome display.
+  if (!config_.colours.colourDisplay) startup::InstallColourScheme(config_.colours, false);
+  flags_.shadowKind = config_.colours.colourDisplay ? 2 : 0;
+
+  overviewFields_ = startup::ResolveOverviewFields(config_.settings.OverviewFields, config_.fields);
+  currentSort_ = config_.defaultSort;
+  addToNewFiles_ = config_.defaultSort.addToNewFiles;
+  readContext_.alwaysReadFields = config_.settings.AlwaysReadFields;
+
+  screen_.FillArea(1, 1, screen::kRows, screen::kColumns, ' ',
+                   config_.colours.Get(startup::ColourRole::kEntry, 1));
+  SettleCodePage();
+  FindCommandInterpreter();
+
+  if (auto auxDir = startup::ReadAuxDirOptions(arguments, process_.environment, dialogs_)) {
+    config_.settings.AuxDir = *auxDir;
+  }
+  CompileDisplayFormat();
+  // No multitasker runs the program here: nothing limits the mouse, memory or the shell.
+  startup::ReadMouseOption(arguments, config_.settings.MouseEnabled);
+  if (!terminal_.HasMouse()) config_.settings.MouseEnabled = false;
+  keyboard_.SetMouseEnabled(config_.settings.MouseEnabled);
+  ShowDebugSettings();
+  return Outcome::kReady;
+}
+
+void App::ReadConfiguration() {
+  store::LineReader file;
+  if (!file.Open(commandLine_.configFileName)) {
+    FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
+  }
+  const startup::ConfigReadContext context{process_.environment, dialogs_,
+                                           commandLine_.commandLineAuxDir,
+                                           commandLine_.commandLineDumpFile};
+  startup::ReadConfigurationFirst(file, config_, context);
+  if (file.Failed()) FatalError("Can't read \"" + commandLine_.configFileName + "\"!");
+}
+
+void App::CheckConfiguration() {
+  if (!config_.settings.versionSeen) {
+    FatalError(" Missing version number in the configuration file! ");
+  }
+  commandLine_.startupPhase = 2;
+  if (config_.fields.Empty()) FatalError(" No fields defined in the configuration file! ");
+  if (config_.entryTypes.Empty()) FatalError(" No entry types defined in the configuration file! ");
+  config_.fields.MarkAllDeclared();
+}
+
+void App::CompileDisplayFormat() {
+  store::LineReader file;
+  if (!file.Open(commandLine_.configFileName)) {
+    FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
+  }
+  const bool compiled = startup::ReadConfigurationSecond(
+      file, startup::MakeShowFormatCompiler(config_.fields, config_.entryTypes, showFormat_));
+  if (!compiled) FatalError(" \"ShowFormat\" environment missing in .CFG file! ");
+}
+
+void App::SettleCodePage() {
+  codePage_ = startup::ResolveCodePage(config_.settings.codePage, process_.utf8Locale);
+  startup::SettleAccentSwitches(codePage_, config_.settings.accentChars);
+  if (flags_.debugMessages) {
+    dialogs_.ShowMessage(" Using code page " + std::to_string(codePage_) + ". ");
+  }
+  // Without a code page the screen still shows its bytes as code page 437 does.
+  terminal_.SetCodePage(codePage_ == 0 ? 437 : codePage_);
+}
+
+void App::FindCommandInterpreter() {
+  comspec_ = startup::FindCommandInterpreter(process_.environment);
+  if (comspec_.empty()) {
+    dialogs_.ShowError(" Can't find a command interpreter - set COMSPEC appropriately! ");
+  }
+}
+
+void App::ShowDebugSettings() {
+  if (!flags_.debugMessages) return;
+  const startup::Settings& settings = config_.settings;
+  const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  dialogs_.ShowMessage(" Comspec=" + quoted(comspec_) + " ");
+  dialogs_.ShowMessage(" TexInputs=" + quoted(settings.TexInputs) + " ");
+  dialogs_.ShowMessage(" AuxDir=" + quoted(settings.AuxDir) + " ");
+  dialogs_.ShowMessage(" Config File=" + quoted(commandLine_.configFileName) + " ");
+  dialogs_.ShowMessage(" FreeDiskRequired = MAX(" + std::to_string(settings.freeDiskBase) +
+                       ",[bibsize]+" + std::to_string(settings.freeDiskExtra) + ") bytes. ");
+  dialogs_.ShowMessage(" FreeListRequired = " + std::to_string(settings.FreeListRequired) +
+                       " bytes. ");
+}
+
+}  // namespace quarto::app

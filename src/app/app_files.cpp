@@ -1,0 +1,151 @@
+// Start-up from the bibliography files on: the names are checked (a missing first file is
+// asked about), the current file is opened with its own sort environment, link mode is
+// settled, the working copy's place chosen, the dump file and the pattern set, the menus built.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "common/fatal.h"
+#include "search/file_sort_environment.h"
+#include "search/pattern_record.h"
+#include "startup/derived_tables.h"
+#include "store/aux_location.h"
+#include "store/file_names.h"
+#include "ui/aux_dir_prompt.h"
+#include "ui/file_prompts.h"
+
+namespace quarto::app {
+namespace {
+
+constexpr const char* kNoFiles = " No bibliography files to process! ";
+
+// Where the start-up prompt for a bibliography file opens.
+constexpr int kStartPromptRow = 10;
+constexpr int kStartPromptColumn = 10;
+
+}  // namespace
+
+void App::OpenBibliography() {
+  SettleFileNames();
+  OpenCurrentFile();
+  files_.linkMode = flags_.linkMode;
+  files_.BuildLinkOrder();
+  files_.linkIndex = 1;
+  ChooseWorkingCopy();
+  dumpFile_ = startup::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
+                                          config_.settings.DefaultExtension, dialogs_);
+  store::ClearEntry(entry_, config_.fields);
+  store::ClearEntry(clipboard_, config_.fields);
+  LoadStartPattern();
+  defaultEditFields_ = startup::DefaultEditFields(config_.settings.EditFieldsMode,
+                                                  config_.entryTypes, config_.fields);
+  menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats);
+  scanner_.RewindFiles(entry_);
+}
+
+void App::SettleFileNames() {
+  files_ = store::BibFileSet{};
+  const std::vector<std::string> names = startup::CollectFileArguments(process_.arguments);
+  bool readOnly = false;
+  if (names.empty()) {
+    std::string name;
+    ui::AskBibFile(context_, name,
+                   {.promptFirst = true,
+                    .checkMode = true,
+                    .threeButtons = true,
+                    .row = kStartPromptRow,
+                    .column = kStartPromptColumn},
+                   readOnly);
+    if (name.empty()) FatalError(kNoFiles);
+    files_.File(1).fileName = name;
+    files_.currentFile = 1;
+    return;
+  }
+  int accepted = 0;
+  const int count = std::min(static_cast<int>(names.size()), store::BibFileSet::kMaxFiles);
+  for (int index = 1; index <= count; ++index) {
+    const std::string& given = names[static_cast<std::size_t>(index - 1)];
+    if (given.empty()) continue;
+    std::string name = given;
+    // Until one file is accepted, a missing or unreadable file is asked about; the files after
+    // it are taken as they are, a missing one included.
+    ui::AskBibFile(context_, name,
+                   {.promptFirst = false,
+                    .checkMode = accepted == 0,
+                    .threeButtons = true,
+                    .row = kStartPromptRow,
+                    .column = kStartPromptColumn},
+                   readOnly);
+    if (!name.empty()) {
+      if (accepted == 0) files_.currentFile = index;
+      ++accepted;
+    } else {
+      // Given up on: kept in the set as given, when it can name a file at all.
+      name = store::ExpandPath(given);
+      if (!store::IsValidFileName(name)) {
+        name.clear();
+      } else if (store::SplitFileName(name).extension.empty()) {
+        name += config_.settings.DefaultExtension;
+      }
+    }
+    files_.File(index).fileName = name;
+  }
+  if (accepted == 0) FatalError(kNoFiles);
+}
+
+void App::OpenCurrentFile() {
+  store::BibFile& current = files_.Current();
+  if (!store::IsValidFileName(current.fileName)) {
+    FatalError(" Error in command line - bibliography file name ");
+  }
+  // An empty or missing file needs no backup before its first change.
+  current.backupDone = store::FileSizeOf(current.fileName) < 4;
+  files_.openReadOnly = store::IsReadOnlyFile(current.fileName);
+  currentSort_ = search::ReadFileSortEnvironment(current.fileName, config_.defaultSort);
+}
+
+void App::ChooseWorkingCopy() {
+  auxFileName_.clear();
+  const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(files_.Current().fileName));
+  const std::int64_t required =
+      std::max<std::int64_t>(config_.settings.freeDiskBase, size + config_.settings.freeDiskExtra);
+  store::ChooseAuxLocation(
+      auxFileName_,
+      {.requiredBytes = static_cast<std::uint64_t>(required),
+       .xmsAllowed = false,
+       .emsAllowed = false,
+       .keepOld = false},
+      {.auxDir = config_.settings.AuxDir,
+       .bibFileName = files_.Current().fileName,
+       .debugMessages = flags_.debugMessages,
+       .environment = process_.environment,
+       .messages = dialogs_,
+       .prompt = ui::MakeAuxDirPrompt(screen_, config_.colours, flags_.shadowKind, lineEditor_)});
+}
+
+void App::LoadStartPattern() {
+  pattern_ = search::Pattern{};
+  if (commandLine_.patternFileName.empty()) return;
+  const std::string& name = commandLine_.patternFileName;
+  const search::LoadedPattern loaded = search::LoadPatternFile(name);
+  switch (loaded.error) {
+    case search::PatternFileError::kNone:
+      break;
+    case search::PatternFileError::kNotFound:
+      dialogs_.ShowError(" File \"" + name + "\" not found! ");
+      return;
+    case search::PatternFileError::kCannotOpen:
+      dialogs_.ShowError(" Can't open \"" + name + "\"! ");
+      return;
+    case search::PatternFileError::kWrongSize:
+    case search::PatternFileError::kInvalid:
+      // Not one whole, sound record: nothing of it is used.
+      dialogs_.ShowError(" Unable to read from \"" + name + "\"! ");
+      return;
+  }
+  pattern_ = loaded.pattern;
+  pattern_.active = pattern_.programLength > 0;
+}
+
+}  // namespace quarto::app
