@@ -3,6 +3,9 @@
 // in a fresh directory with the scanner over them, and the BrowseContext that refers to it all.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -75,6 +78,25 @@ class BrowseWorld {
     scanner.RewindFiles(entry);
   }
   void UseFile(const std::string& content) { UseFiles({content}); }
+
+  // Makes the active pattern one term: field `fieldName` contains `text`.
+  void UseFieldPattern(std::string_view fieldName, const std::string& text) {
+    pattern.program[0] = 1;
+    pattern.programLength = 1;
+    pattern.termCount = 1;
+    pattern.depth = 1;
+    pattern.texts[0] = text;
+    pattern.fieldCounts[0] = 1;
+    pattern.fieldLists[0][0] = static_cast<std::uint8_t>(fields.Find(fieldName));
+    pattern.active = true;
+  }
+
+  // Moves to entry `number` (0: stays before the first entry) with its fields read.
+  void StandAt(std::uint32_t number) {
+    if (number == 0) return;
+    ASSERT_TRUE(scanner.LocateEntry(entry, number, true, "", filter));
+    ASSERT_EQ(entry.number, number);
+  }
 
   // The user's next keys and clicks; returns the index of the first screen they will see.
   std::size_t Script(std::string_view keys) {

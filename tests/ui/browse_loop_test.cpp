@@ -120,19 +120,6 @@ class Browser {
                                  world.settings, world.colours, world.dialogs}};
 };
 
-// A pattern of one term: the title contains `text`.
-void UseTitlePattern(testing::BrowseWorld& world, const std::string& text) {
-  search::Pattern& pattern = world.pattern;
-  pattern.program[0] = 1;
-  pattern.programLength = 1;
-  pattern.termCount = 1;
-  pattern.depth = 1;
-  pattern.texts[0] = text;
-  pattern.fieldCounts[0] = 1;
-  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(world.fields.Find("title"));
-  pattern.active = true;
-}
-
 TEST(BrowseLoopTest, StartsWithTheFramedEmptyViewTitledWithTheFile) {
   for (const bool mouse : {true, false}) {
     Browser browser;
@@ -218,7 +205,7 @@ TEST(BrowseLoopTest, NextAndBackStepThroughTheEntries) {
 TEST(BrowseLoopTest, NextWithAPatternShowsMatchingEntriesWithBothNumbers) {
   Browser browser;
   browser.world.UseFile(kThree);
-  UseTitlePattern(browser.world, "ir");  // First and Third
+  browser.world.UseFieldPattern("title", "ir");  // First and Third
   const std::size_t mark = browser.Browse("NNQ");
   EXPECT_EQ(browser.Headlines(mark), (std::vector<std::string>{"", "First", "Third"}));
   const std::string top = browser.world.terminal.LastScreen().RowText(2);
@@ -519,7 +506,7 @@ TEST(BrowseLoopTest, SwitchingFilesChecksTheSavedEntryAgainstThePattern) {
     Browser browser;
     testing::BrowseWorld& world = browser.world;
     world.UseFiles({"@book{a1, title={Keep A}}\n", c.fileB});
-    UseTitlePattern(world, "Keep");
+    world.UseFieldPattern("title", "Keep");
     // The user left the second file at its second entry, counted then without a pattern.
     store::BibFile& second = world.files.File(2);
     second.savedLine = 2;

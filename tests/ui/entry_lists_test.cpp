@@ -28,26 +28,6 @@ std::string Numbered(int count) {
   return text;
 }
 
-// A pattern of one term: the note field contains `text`.
-void UseNotePattern(testing::BrowseWorld& world, const std::string& text) {
-  search::Pattern& pattern = world.pattern;
-  pattern.program[0] = 1;
-  pattern.programLength = 1;
-  pattern.termCount = 1;
-  pattern.depth = 1;
-  pattern.texts[0] = text;
-  pattern.fieldCounts[0] = 1;
-  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(world.fields.Find("note"));
-  pattern.active = true;
-}
-
-void StandAt(testing::BrowseWorld& world, std::uint32_t number) {
-  if (number > 0) {
-    ASSERT_TRUE(world.scanner.LocateEntry(world.entry, number, true, "", world.filter));
-    ASSERT_EQ(world.entry.number, number);
-  }
-}
-
 // The first screen presented from `mark` on that shows `text`; fails the test when none does.
 const testing::PresentedScreen* ScreenWith(const testing::BrowseWorld& world, std::size_t mark,
                                            const std::string& text) {
@@ -85,7 +65,7 @@ EntryListResult RunOverview(testing::BrowseWorld& world, std::string_view keys,
 TEST(EntryKeyListTest, PagesOfAHundredWithRangesAndPagingLabels) {
   testing::BrowseWorld world;
   world.UseFile(Numbered(250));
-  StandAt(world, 7);
+  world.StandAt(7);
   const std::size_t mark = world.Script("");
   const EntryListResult result = RunKeyList(world, "<PgDn><PgDn><PgUp><Esc>");
   EXPECT_TRUE(result.listed);
@@ -146,7 +126,7 @@ TEST(EntryKeyListTest, StickyListStartsAtTheCurrentEntry) {
     testing::BrowseWorld world;
     world.settings.StickyList = c.sticky;
     world.UseFile(Numbered(250));
-    StandAt(world, c.current);
+    world.StandAt(c.current);
     const std::size_t mark = world.Script("");
     RunKeyList(world, "<Esc>");
     const testing::PresentedScreen* shown = ScreenWith(world, mark, c.range);
@@ -178,7 +158,7 @@ TEST(EntryKeyListTest, APickMakesTheEntryCurrentWithItsFields) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(Numbered(7));
-    StandAt(world, c.current);
+    world.StandAt(c.current);
     const EntryListResult result = RunKeyList(world, c.keys);
     EXPECT_TRUE(result.listed);
     EXPECT_EQ(result.changed, c.changed);
@@ -209,7 +189,7 @@ TEST(EntryKeyListTest, LinkedFilesPickAnEntryOfEitherFile) {
                     "@book{three, title={Third}}\n",
                     "@misc{four, title={Fourth}}\n@misc{five, title={Fifth}}\n"},
                    /*link=*/true);
-    StandAt(world, c.current);
+    world.StandAt(c.current);
     const std::size_t mark = world.Script("");
     const EntryListResult result = RunKeyList(world, c.keys);
     EXPECT_NE(ScreenWith(world, mark, "(1 to 5)"), nullptr);
@@ -226,9 +206,9 @@ TEST(EntryKeyListTest, LinkedFilesPickAnEntryOfEitherFile) {
 // while "Please wait..." is shown; a pick keeps both numbers.
 TEST(EntryKeyListTest, PatternListsPassingEntriesOnly) {
   testing::BrowseWorld world;
-  UseNotePattern(world, "red");
+  world.UseFieldPattern("note", "red");
   world.UseFile(Numbered(7));  // k003 and k006 are red
-  StandAt(world, 1);
+  world.StandAt(1);
   const std::size_t mark = world.Script("");
   const EntryListResult result = RunKeyList(world, "<Right><Enter>");
   EXPECT_TRUE(world.Showed(mark, "Please wait...")) << world.ScreensSince(mark);
@@ -254,7 +234,7 @@ TEST(EntryKeyListTest, NothingListed) {
   }
   {
     testing::BrowseWorld world;
-    UseNotePattern(world, "green");
+    world.UseFieldPattern("note", "green");
     world.UseFile(Numbered(4));
     const EntryListResult result = RunKeyList(world, "");
     EXPECT_FALSE(result.listed);
@@ -274,7 +254,7 @@ const std::string kFive =
 TEST(OverviewListTest, FiveEntriesInColumns) {
   testing::BrowseWorld world;
   world.UseFile(kFive);
-  StandAt(world, 1);
+  world.StandAt(1);
   const std::size_t mark = world.Script("");
   RunOverview(world, "<Esc>");
   ASSERT_GT(world.terminal.Presented().size(), mark);
@@ -324,7 +304,7 @@ TEST(OverviewListTest, LongLinesAreCut) {
 TEST(OverviewListTest, PagesOfTwentyWithPagingLabels) {
   testing::BrowseWorld world;
   world.UseFile(Numbered(45));
-  StandAt(world, 1);
+  world.StandAt(1);
   const std::size_t mark = world.Script("");
   RunOverview(world, "<PgDn><F1><Esc><Click 5,24><Click 15,24><PgUp><PgUp><Esc>");
 
@@ -394,7 +374,7 @@ TEST(OverviewListTest, ChoosingAndCancelling) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(kFive);
-    StandAt(world, c.current);
+    world.StandAt(c.current);
     bool startAtFirst = true;  // starts at entry 1 whatever is current
     world.Script(c.keys);
     const EntryListResult result = OverviewList(world.context, startAtFirst);
@@ -423,7 +403,7 @@ TEST(OverviewListTest, StartsAtTheCurrentEntryUnlessAskedForTheFirst) {
     SCOPED_TRACE(c.range);
     testing::BrowseWorld world;
     world.UseFile(Numbered(30));
-    StandAt(world, c.current);
+    world.StandAt(c.current);
     const std::size_t mark = world.Script("");
     RunOverview(world, "<Esc>", c.startAtFirst);
     EXPECT_NE(ScreenWith(world, mark, c.range), nullptr);
@@ -435,7 +415,7 @@ TEST(OverviewListTest, StartsAtTheCurrentEntryUnlessAskedForTheFirst) {
 // is listed when none passes.
 TEST(OverviewListTest, PatternAndNothingToList) {
   testing::BrowseWorld world;
-  UseNotePattern(world, "red");
+  world.UseFieldPattern("note", "red");
   world.UseFile(Numbered(9));
   const std::size_t mark = world.Script("");
   EXPECT_TRUE(RunOverview(world, "<Down><Down><Enter>").changed);

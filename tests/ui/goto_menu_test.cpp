@@ -20,26 +20,6 @@ const std::string kFive =
     "@book{alpha, title={A}}\n@book{Beta, title={B}}\n@misc{gamma, title={C}}\n"
     "@misc{beta2, title={D}}\n@article{omega, title={E}}\n";
 
-// A pattern of one term: the note field contains `text`.
-void UseNotePattern(testing::BrowseWorld& world, const std::string& text) {
-  search::Pattern& pattern = world.pattern;
-  pattern.program[0] = 1;
-  pattern.programLength = 1;
-  pattern.termCount = 1;
-  pattern.depth = 1;
-  pattern.texts[0] = text;
-  pattern.fieldCounts[0] = 1;
-  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(world.fields.Find("note"));
-  pattern.active = true;
-}
-
-void StandAt(testing::BrowseWorld& world, std::uint32_t number) {
-  if (number > 0) {
-    ASSERT_TRUE(world.scanner.LocateEntry(world.entry, number, true, "", world.filter));
-    ASSERT_EQ(world.entry.number, number);
-  }
-}
-
 std::string Title(const testing::BrowseWorld& world) {
   return world.entry.Value(world.fields.Find("title"));
 }
@@ -82,7 +62,7 @@ TEST(GotoMenuTest, NumberMovesOrStays) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(kThree);
-    StandAt(world, 2);
+    world.StandAt(2);
     const Outcome outcome = RunGoto(world, c.keys);
     EXPECT_FALSE(outcome.leftOnBar);
     EXPECT_EQ(world.Showed(outcome.mark, " Tried to go beyond the last entry! "), c.error);
@@ -110,7 +90,7 @@ TEST(GotoMenuTest, MenuAndBoxLayout) {
     SCOPED_TRACE(c.title);
     testing::BrowseWorld world;
     world.UseFile(kThree);
-    StandAt(world, 1);
+    world.StandAt(1);
     const Outcome outcome = RunGoto(world, c.keys);
     const testing::PresentedScreen& menu = world.terminal.Presented().at(outcome.mark);
     EXPECT_EQ(menu.CellAt(16, 2).character, 0xDA);
@@ -137,9 +117,9 @@ TEST(GotoMenuTest, MenuAndBoxLayout) {
 // With a pattern, numbers count the passing entries and "Please wait..." is shown.
 TEST(GotoMenuTest, NumberWithPattern) {
   testing::BrowseWorld world;
-  UseNotePattern(world, "red");
+  world.UseFieldPattern("note", "red");
   world.UseFile(kThree);
-  StandAt(world, 1);
+  world.StandAt(1);
   const Outcome outcome = RunGoto(world, "N2<Enter>");
   EXPECT_TRUE(world.Showed(outcome.mark, "Please wait..."));
   EXPECT_EQ(world.entry.number, 2u);
@@ -176,7 +156,7 @@ TEST(GotoMenuTest, LabelFindsOrReports) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(kFive);
-    StandAt(world, c.start);
+    world.StandAt(c.start);
     const Outcome outcome = RunGoto(world, c.keys);
     if (*c.error != '\0') {
       EXPECT_TRUE(world.Showed(outcome.mark, c.error)) << world.ScreensSince(outcome.mark);
@@ -193,7 +173,7 @@ TEST(GotoMenuTest, LabelFindsOrReports) {
 TEST(GotoMenuTest, LabelBeforeTheCurrentEntryInLinkedFiles) {
   testing::BrowseWorld world;
   world.UseFiles({kThree, "@misc{four, title={Fourth}}\n@misc{five, title={Fifth}}\n"}, true);
-  StandAt(world, 5);
+  world.StandAt(5);
   const Outcome outcome = RunGoto(world, "L<lt>two><Enter>");
   EXPECT_EQ(outcome.scrollOffset, 0);
   EXPECT_EQ(world.entry.key, "two");
@@ -241,9 +221,9 @@ TEST(GotoMenuTest, FirstAndLast) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::BrowseWorld world;
-    if (!c.pattern.empty()) UseNotePattern(world, c.pattern);
+    if (!c.pattern.empty()) world.UseFieldPattern("note", c.pattern);
     world.UseFiles(c.files, c.files.size() > 1);
-    StandAt(world, c.start);
+    world.StandAt(c.start);
     const Outcome outcome = RunGoto(world, c.keys);
     EXPECT_EQ(outcome.scrollOffset, 0);
     EXPECT_EQ(world.entry.number, c.number);
@@ -260,7 +240,7 @@ TEST(GotoMenuTest, NoEntriesFound) {
     for (bool withPattern : {false, true}) {
       SCOPED_TRACE(std::string(keys) + (withPattern ? " with pattern" : ""));
       testing::BrowseWorld world;
-      if (withPattern) UseNotePattern(world, "green");
+      if (withPattern) world.UseFieldPattern("note", "green");
       world.UseFile(withPattern ? kThree : "% nothing\n");
       const Outcome outcome = RunGoto(world, keys);
       EXPECT_TRUE(world.Showed(outcome.mark, " No entries found. "))
@@ -286,7 +266,7 @@ TEST(GotoMenuTest, EntryListAndOverview) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(kThree);
-    StandAt(world, 2);
+    world.StandAt(2);
     bool patternApplied = c.patternApplied;
     int scrollOffset = 7;
     world.Script(c.keys);
@@ -312,7 +292,7 @@ TEST(GotoMenuTest, QuitEscAndBarPress) {
     SCOPED_TRACE(c.keys);
     testing::BrowseWorld world;
     world.UseFile(kThree);
-    StandAt(world, 2);
+    world.StandAt(2);
     const Outcome outcome = RunGoto(world, c.keys);
     EXPECT_EQ(outcome.leftOnBar, c.leftOnBar);
     EXPECT_EQ(outcome.scrollOffset, 7);

@@ -22,19 +22,6 @@ const std::string kThree =
     "@article{two, title={Second}, note={blue}}\n"
     "@misc{three, title={Third}, note={red}}\n";
 
-// A pattern of one term: the note field contains `text`.
-void UseNotePattern(testing::BrowseWorld& world, const std::string& text) {
-  search::Pattern& pattern = world.pattern;
-  pattern.program[0] = 1;
-  pattern.programLength = 1;
-  pattern.termCount = 1;
-  pattern.depth = 1;
-  pattern.texts[0] = text;
-  pattern.fieldCounts[0] = 1;
-  pattern.fieldLists[0][0] = static_cast<std::uint8_t>(world.fields.Find("note"));
-  pattern.active = true;
-}
-
 // Runs the menu with `keys`; fails the test when keys are left over.
 bool RunMisc(testing::BrowseWorld& world, std::string_view keys) {
   world.Script(keys);
@@ -61,7 +48,7 @@ TEST(MiscMenuTest, CountEntriesCountsWhatPassesAndReturnsToTheEntry) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::BrowseWorld world;
-    if (!c.pattern.empty()) UseNotePattern(world, c.pattern);
+    if (!c.pattern.empty()) world.UseFieldPattern("note", c.pattern);
     world.UseFile(c.content);
     if (c.startAt > 0) {
       ASSERT_TRUE(world.scanner.LocateEntry(world.entry, c.startAt, true, "", world.filter));
