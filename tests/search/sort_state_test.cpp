@@ -1,0 +1,278 @@
+#include "search/sort_state.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "search/sort_fixture.h"
+#include "support/current_directory.h"
+#include "support/recording_messages.h"
+#include "support/temp_dir.h"
+
+namespace quarto::search {
+namespace {
+
+TEST(CollationRankTest, RanksLettersInPairsAndTheRestByCode) {
+  const CollationTable& rank = CollationRank();
+  const std::vector<std::pair<int, int>> expected = {
+      {0, 0},      {1, 1},     {' ', 32},  {'0', 48},  {'@', 64},  {'A', 65},
+      {'a', 66},   {'B', 67},  {'b', 68},  {'Z', 115}, {'z', 116}, {'[', 117},
+      {'\\', 118}, {']', 119}, {'^', 120}, {'_', 121}, {'`', 122}, {'{', 123},
+      {'~', 126},  {127, 127}, {200, 200}, {255, 255}};
+  for (const auto& [code, value] : expected) {
+    EXPECT_EQ(rank[code], value) << "code " << code;
+  }
+  // Every code 1..255 has a rank of its own: the table is a reordering of the codes.
+  const std::set<int> ranks(rank.begin() + 1, rank.end());
+  EXPECT_EQ(ranks.size(), 255u);
+  EXPECT_EQ(*ranks.begin(), 1);
+  EXPECT_EQ(*ranks.rbegin(), 255);
+}
+
+struct TextCase {
+  std::string a;
+  std::string b;
+  int ascii;  // the result with the ASCII collation
+  int mixed;  // with the mixed-case collation
+};
+
+TEST(CompareTextsTest, OrdersTextsInBothCollations) {
+  const std::vector<TextCase> cases = {
+      {"abc", "abc", 0, 0},
+      {"10", "9", 1, 1},         // numbers by value
+      {"10a", "9a", -1, -1},     // text by character
+      {"2.5", "10", -1, -1},     // a fraction is a number
+      {"1e3", "999", 1, 1},      // so is an exponent
+      {"5", "5.0", 0, 0},        // equal numbers written differently
+      {"  7", "07", 0, 0},       // leading blanks are allowed
+      {"-5", "-10", 1, 1},       // signs count
+      {"10 ", "9", -1, -1},      // a trailing blank makes it text
+      {"", "-1", -1, -1},        // the empty text is no number
+      {"5.", "40", 1, 1},        // nor is a number with a bare point
+      {"abc", "abcd", -1, -1},   // the shorter text is filled with code 0
+      {"Abc", "abc", 0, -1},     // case counts only in the mixed collation
+      {"smith", "Smith", 0, 1},  //
+      {"aB", "Ab", 0, 1},        // the first case difference decides
+      {"Ab", "ab", 0, -1},       //
+      {"ABD", "abc", 1, 1},      // folding comes before rank
+      {"_x", "ax", -1, -1},      // "_" lies below "a" once letters are folded
+      {"Zeta", "alpha", 1, 1},   //
+      {"\xC4x",
+       "\xE4"
+       "a",
+       -1, -1},  // characters above 127 are not folded
+      {"b", "a", 1, 1},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(CompareTexts(c.a, c.b, kAsciiCollation), c.ascii)
+        << '"' << c.a << "\" \"" << c.b << "\" ascii";
+    EXPECT_EQ(CompareTexts(c.a, c.b, kMixedCollation), c.mixed)
+        << '"' << c.a << "\" \"" << c.b << "\" mixed";
+    // The order is the same seen from the other side.
+    EXPECT_EQ(CompareTexts(c.b, c.a, kAsciiCollation), -c.ascii) << c.a << " " << c.b;
+    EXPECT_EQ(CompareTexts(c.b, c.a, kMixedCollation), -c.mixed) << c.a << " " << c.b;
+  }
+}
+
+TEST(CompareTextsTest, SentinelsEncloseEveryKeyOfPrintableCharacters) {
+  std::vector<std::string> keys = {"a", "Zz", "0", "99999", "-1e9", "~~~", "\xFD\xFD", "{UnNamed}"};
+  for (int code = 32; code <= 253; ++code)
+    keys.emplace_back(1, static_cast<char>(code));
+  for (const int collation : {kAsciiCollation, kMixedCollation}) {
+    for (const std::string& key : keys) {
+      EXPECT_EQ(CompareTexts(kLowestSortKey, key, collation), -1) << key;
+      EXPECT_EQ(CompareTexts(kHighestSortKey, key, collation), 1) << key;
+    }
+  }
+}
+
+SortState StateWithOrder(std::array<int, 3> order) {
+  SortState state;
+  state.sortOrder = order;
+  return state;
+}
+
+struct EntryCase {
+  std::string label;
+  SortState state;
+  std::string keyA, valueA;
+  bool passesA;
+  std::string keyB, valueB;
+  bool passesB;
+  int expected;
+};
+
+TEST(CompareEntriesTest, AppliesTheCriteriaInOrderAndDirection) {
+  SortState byName = StateWithOrder({1, 0, 0});
+  SortState byNameDescending = byName;
+  byNameDescending.nameAscending = false;
+  SortState byKeyThenName = StateWithOrder({2, 1, 0});
+  byKeyThenName.keyFieldNumber = 3;
+  SortState byKeyDescending = byKeyThenName;
+  byKeyDescending.keyAscending = false;
+  SortState keyWithoutField = StateWithOrder({2, 1, 0});
+  SortState byPatternThenName = StateWithOrder({3, 1, 0});
+  SortState byPatternLast = byPatternThenName;
+  byPatternLast.patternFirst = false;
+  SortState byNameThenPattern = StateWithOrder({1, 3, 0});
+  SortState byNameAscii = byName;
+  byNameAscii.collation = kAsciiCollation;
+
+  const std::vector<EntryCase> cases = {
+      {"NameAscending", byName, "a", "", false, "b", "", false, -1},
+      {"NameDescending", byNameDescending, "a", "", false, "b", "", false, 1},
+      {"NameEqual", byName, "same", "x", true, "same", "y", false, 0},
+      {"NameMixedCase", byName, "Smith", "", false, "smith", "", false, -1},
+      {"NameAsciiIgnoresCase", byNameAscii, "Smith", "", false, "smith", "", false, 0},
+      {"KeyDecidesFirst", byKeyThenName, "b", "1990", false, "a", "2000", false, -1},
+      {"KeyNumeric", byKeyThenName, "a", "950", false, "b", "1990", false, -1},
+      {"KeyEqualThenName", byKeyThenName, "b", "1990", false, "a", "1990", false, 1},
+      {"KeyDescending", byKeyDescending, "a", "1990", false, "b", "2000", false, 1},
+      {"KeyDescendingNameStillAscends", byKeyDescending, "a", "1990", false, "b", "1990", false,
+       -1},
+      {"KeyWithoutFieldSkipped", keyWithoutField, "b", "1990", false, "a", "2000", false, 1},
+      {"PatternFirst", byPatternThenName, "z", "", true, "a", "", false, -1},
+      {"PatternFirstOtherSide", byPatternThenName, "a", "", false, "z", "", true, 1},
+      {"PatternLast", byPatternLast, "z", "", true, "a", "", false, 1},
+      {"PatternLastOtherSide", byPatternLast, "a", "", false, "z", "", true, -1},
+      {"PatternBothPassNameDecides", byPatternThenName, "z", "", true, "a", "", true, 1},
+      {"PatternAfterEqualNames", byNameThenPattern, "x", "", false, "x", "", true, 1},
+      {"NameBeforePattern", byNameThenPattern, "a", "", false, "b", "", true, -1},
+      {"NoCriteria", StateWithOrder({0, 0, 0}), "a", "", true, "b", "", false, 0},
+  };
+  for (const EntryCase& c : cases) {
+    EXPECT_EQ(CompareEntries(c.state, c.keyA, c.valueA, c.passesA, c.keyB, c.valueB, c.passesB),
+              c.expected)
+        << c.label;
+  }
+}
+
+struct OrderCase {
+  std::array<int, 3> given;
+  std::array<int, 3> normalised;
+};
+
+TEST(ApplySortParametersTest, NormalisesTheOrderAndWritesItBack) {
+  const store::FieldTable fields = SortFields();
+  const std::vector<OrderCase> cases = {
+      {{3, 2, 1}, {3, 2, 1}}, {{2, 2, 1}, {2, 1, 0}}, {{0, 0, 3}, {1, 3, 0}},
+      {{0, 0, 0}, {1, 0, 0}}, {{1, 1, 1}, {1, 0, 0}}, {{0, 2, 0}, {1, 2, 0}},
+      {{2, 0, 3}, {2, 3, 1}}, {{3, 0, 0}, {3, 1, 0}}, {{0, 3, 2}, {1, 3, 2}},
+      {{7, 2, 0}, {1, 2, 0}},  // a value that names no criterion is an empty slot
+  };
+  for (const OrderCase& c : cases) {
+    SortParameters parameters;
+    parameters.sortTypeOrder = c.given;
+    const SortState state = ApplySortParameters(parameters, fields, "");
+    EXPECT_EQ(state.sortOrder, c.normalised) << c.given[0] << c.given[1] << c.given[2];
+    EXPECT_EQ(parameters.sortTypeOrder, c.normalised);
+  }
+}
+
+TEST(ApplySortParametersTest, CopiesTheDirectionsCollationAndMode) {
+  SortParameters parameters;
+  parameters.nameAscending = false;
+  parameters.keyAscending = false;
+  parameters.patternFirst = false;
+  parameters.collation = kAsciiCollation;
+  parameters.mode = kSortModeAuto;
+  const SortState state = ApplySortParameters(parameters, SortFields(), "");
+  EXPECT_FALSE(state.nameAscending);
+  EXPECT_FALSE(state.keyAscending);
+  EXPECT_FALSE(state.patternFirst);
+  EXPECT_EQ(state.collation, kAsciiCollation);
+  EXPECT_EQ(state.mode, kSortModeAuto);
+}
+
+TEST(ApplySortParametersTest, FindsTheKeyFieldOnlyWhenTheOrderUsesIt) {
+  store::FieldTable fields = SortFields();
+  struct Case {
+    std::string keyField;
+    std::array<int, 3> order;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"year", {2, 1, 0}, 3},   {"journal", {1, 2, 0}, 4}, {"year", {1, 0, 0}, 0},
+      {"nosuch", {2, 1, 0}, 0}, {"", {2, 1, 0}, 0},        {"Year", {2, 1, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SortParameters parameters;
+    parameters.keyField = c.keyField;
+    parameters.sortTypeOrder = c.order;
+    EXPECT_EQ(ApplySortParameters(parameters, fields, "").keyFieldNumber, c.expected) << c.keyField;
+  }
+  // A name that occurs twice in the table means its last row.
+  fields.Append(store::FieldDefinition{.name = "year"});
+  SortParameters parameters;
+  parameters.keyField = "year";
+  parameters.sortTypeOrder = {2, 0, 0};
+  EXPECT_EQ(ApplySortParameters(parameters, fields, "").keyFieldNumber, 5);
+}
+
+TEST(ApplySortParametersTest, LooksForThePatternFileHereThenAlongTheList) {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "here");
+  std::filesystem::create_directory(dir.Path() / "inputs");
+  const std::string here = dir.Write("here/local.ptn", "x");
+  const std::string listed = dir.Write("inputs/listed.ptn", "x");
+  dir.Write("here/both.ptn", "x");
+  dir.Write("inputs/both.ptn", "x");
+  const std::string inputs = "/nowhere/;" + (dir.Path() / "inputs").string() + "/";
+  const testing::CurrentDirectory current(dir.Path() / "here");
+  const store::FieldTable fields = SortFields();
+
+  struct Case {
+    std::string patternFile;
+    std::array<int, 3> order;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"local.ptn", {3, 1, 0}, here},
+      {"listed.ptn", {1, 3, 0}, listed},
+      {"both.ptn", {3, 0, 0}, (dir.Path() / "here/both.ptn").string()},
+      {"missing.ptn", {3, 1, 0}, ""},
+      {"", {3, 1, 0}, ""},
+      {"local.ptn", {1, 2, 0}, ""},  // found, but the order has no pattern criterion
+  };
+  for (const Case& c : cases) {
+    SortParameters parameters;
+    parameters.patternFile = c.patternFile;
+    parameters.sortTypeOrder = c.order;
+    EXPECT_EQ(ApplySortParameters(parameters, fields, inputs).sortPatternPath, c.expected)
+        << c.patternFile;
+  }
+}
+
+TEST(LoadSortPatternTest, LoadsTheFileOrDropsThePattern) {
+  testing::TempDir dir;
+  const Pattern written = FieldContains(4, "nature");
+  testing::RecordingMessages messages;
+
+  SortState state;
+  state.sortPatternPath = WritePatternFile(dir, "journals.ptn", written);
+  Pattern loaded;
+  EXPECT_TRUE(LoadSortPattern(state, loaded, messages));
+  EXPECT_EQ(loaded.texts[0], "nature");
+  EXPECT_EQ(loaded.fieldLists[0][0], 4);
+  EXPECT_FALSE(state.sortPatternPath.empty());
+
+  // Without a pattern file there is nothing to load and nothing to say.
+  state.sortPatternPath.clear();
+  EXPECT_TRUE(LoadSortPattern(state, loaded, messages));
+  EXPECT_TRUE(messages.errors.empty());
+
+  for (const std::string& path :
+       {(dir.Path() / "gone.ptn").string(), dir.Write("short.ptn", "too short")}) {
+    messages.errors.clear();
+    state.sortPatternPath = path;
+    EXPECT_FALSE(LoadSortPattern(state, loaded, messages)) << path;
+    EXPECT_EQ(messages.errors, std::vector<std::string>{" Couldn't open pattern file! "});
+    EXPECT_TRUE(state.sortPatternPath.empty());
+  }
+}
+
+}  // namespace
+}  // namespace quarto::search
