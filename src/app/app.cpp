@@ -76,6 +76,9 @@ int App::Run() {
   } catch (const screen::TerminalUnavailable& unavailable) {
     ExitCleanup(true);
     err_ << unavailable.what() << '\n';
+  } catch (const screen::TerminationRequested& request) {
+    ExitCleanup(true);
+    err_ << request.what() << '\n';
   }
   return 1;
 }
@@ -95,6 +98,9 @@ void App::ReportFatal(const std::string& message) {
         dialogs_.ShowError(message);
       } catch (const screen::TerminalUnavailable&) {
         // No screen for the box: the message still reaches the user.
+        err_ << text::Trim(message) << '\n';
+      } catch (const screen::TerminationRequested&) {
+        // Ended while the box waited: the message still reaches the user.
         err_ << text::Trim(message) << '\n';
       }
       ExitCleanup(true);

@@ -15,6 +15,7 @@
 
 #include "platform/ncurses_api.h"
 #include "platform/terminal_type.h"
+#include "platform/termination_signals.h"
 #include "screen/key_codes.h"
 
 namespace quarto::platform {
@@ -32,6 +33,9 @@ constexpr int kFirstOwnKeyCode = 0x1000;
 // xterm's button-event tracking: motion is reported while a button is held, so drags work.
 constexpr const char* kMotionOn = "\033[?1002h";
 constexpr const char* kMotionOff = "\033[?1002l";
+// A termination signal breaks a wait for input off at once, except one that lands just before the
+// wait begins: waits are made in slices no longer than this, so that it is seen soon all the same.
+constexpr int kLongestWaitMilliseconds = 250;
 
 bool IsString(const char* capability) {
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
@@ -43,6 +47,13 @@ int FreeKeyCode(int from) {
     char* bound = keybound(code, 0);
     if (bound == nullptr) return code;
     std::free(bound);
+  }
+}
+
+// Input time is where the program may end: nothing is half written here.
+void EndIfAsked() {
+  if (const int signal = PendingTermination(); signal != 0) {
+    throw screen::TerminationRequested(TerminationSignalName(signal));
   }
 }
 
@@ -331,23 +342,26 @@ bool NcursesTerminal::Handle(const Input& input) {
 }
 
 std::optional<TerminalEvent> NcursesTerminal::NextEvent(std::optional<int> timeoutMilliseconds) {
+  EndIfAsked();
   Enter();
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMilliseconds.value_or(0)));
   while (events_.empty()) {
-    int wait = -1;
+    EndIfAsked();
+    int wait = kLongestWaitMilliseconds;
     if (timeoutMilliseconds) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+      wait = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, kLongestWaitMilliseconds));
     }
     const std::optional<Input> input = ReadInput(wait);
     if (input) {
       Handle(*input);
       continue;
     }
+    EndIfAsked();
     if (InputHungUp()) throw TerminalUnavailable("Quarto lost its terminal");
-    // Otherwise a signal broke the wait off, or the time is up.
+    // Otherwise another signal broke the wait off, or the slice or the time is up.
     if (timeoutMilliseconds && Clock::now() >= deadline) return std::nullopt;
   }
   const TerminalEvent event = events_.front();
@@ -356,6 +370,7 @@ std::optional<TerminalEvent> NcursesTerminal::NextEvent(std::optional<int> timeo
 }
 
 bool NcursesTerminal::EventWaiting() {
+  EndIfAsked();
   Enter();
   while (events_.empty()) {
     const std::optional<Input> input = ReadInput(0);

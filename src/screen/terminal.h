@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "screen/screen.h"
 
@@ -47,15 +48,24 @@ class TerminalUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A signal (SIGINT, SIGTERM, SIGHUP) asked the program to end. Thrown where the program waits for
+// input, never in the middle of writing a file; the message is one line for standard error.
+class TerminationRequested : public std::runtime_error {
+ public:
+  explicit TerminationRequested(const std::string& signalName)
+      : std::runtime_error("Quarto ended by " + signalName) {}
+};
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
   // Shows the whole screen and puts the cursor where the screen says.
   virtual void Present(const Screen& screen) = 0;
   // The next event; waits at most `timeoutMilliseconds` (forever when none is given) and
-  // returns nothing when the time ran out.
+  // returns nothing when the time ran out. Throws TerminationRequested when a signal asked the
+  // program to end (also while waiting).
   virtual std::optional<TerminalEvent> NextEvent(std::optional<int> timeoutMilliseconds) = 0;
-  // True when an event is waiting, without taking it.
+  // True when an event is waiting, without taking it. Throws TerminationRequested as NextEvent.
   virtual bool EventWaiting() = 0;
   virtual bool HasColours() = 0;
   virtual bool HasMouse() = 0;

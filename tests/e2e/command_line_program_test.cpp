@@ -107,7 +107,8 @@ TEST_F(ProgramTest, ValidConfigurationReachesTheScreenWhichAPipeCannotGive) {
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find(kNeedsTerminal), std::string::npos) << run.output;
   // Nothing was written to the bibliography or left beside it.
-  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), "@article{k, author = {A. Author}, title = {T}, year = 1994}\n");
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"),
+            "@article{k, author = {A. Author}, title = {T}, year = 1994}\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
             2);
@@ -120,8 +121,7 @@ TEST_F(ProgramTest, QuartoCfgNamesTheConfigurationFile) {
   const ProgramRun run =
       Run({"refs.bib"}, {{"QUARTOCFG", (dir.Path() / "etc/setup.ini").string()}});
   EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("Missing version number in the configuration file!"),
-            std::string::npos)
+  EXPECT_NE(run.output.find("Missing version number in the configuration file!"), std::string::npos)
       << run.output;
 }
 

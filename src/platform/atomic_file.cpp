@@ -1,0 +1,317 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quarto::platform {
+
+namespace {
+
+constexpr std::size_t kCopyBufferBytes = 64 * 1024;
+// Hidden, like every working file of the program, so that a file left by a killed run is easy to
+// recognise and does not clutter the user's listing.
+constexpr const char* kTemporaryPattern = "/.quarto-XXXXXX";
+
+FileStepResult Failed(const char* step, int error) {
+  return {error, step};
+}
+
+// A file descriptor that is closed on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Closes now and returns the errno of the close (0 when it went well): on some file systems the
+  // close is the first to tell that written data did not arrive.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// A file this code created: removed again unless it was put in its place.
+class CreatedName {
+ public:
+  explicit CreatedName(std::string name) : name_(std::move(name)) {}
+  ~CreatedName() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  CreatedName(const CreatedName&) = delete;
+  CreatedName& operator=(const CreatedName&) = delete;
+
+  const std::string& Get() const { return name_; }
+  void Keep() { name_.clear(); }
+
+ private:
+  std::string name_;
+};
+
+// What the new file takes over from the file whose name it gets.
+struct Attributes {
+  mode_t mode = 0;
+  std::optional<uid_t> owner;  // only when it differs from the process's own
+  std::optional<gid_t> group;
+};
+
+std::string DirectoryOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a name stands for: a symbolic link is followed, so that replacing it keeps the link.
+std::string ResolveLink(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;  // a link to nothing is replaced itself
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+Attributes AttributesOf(const struct stat& info) {
+  Attributes attributes;
+  attributes.mode = info.st_mode & 07777;
+  if (info.st_uid != ::geteuid()) attributes.owner = info.st_uid;
+  if (info.st_gid != ::getegid()) attributes.group = info.st_gid;
+  return attributes;
+}
+
+// The bits a file created with open(..., 0666) would get now.
+Attributes NewFileAttributes() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return {static_cast<mode_t>(0666 & ~mask), std::nullopt, std::nullopt};
+}
+
+bool SameFileSystemObject(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The target's attributes; an error when it exists but is no regular file.
+std::optional<FileStepResult> ReadTargetAttributes(const std::string& target,
+                                                   Attributes& attributes) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) return Failed("stat target", errno);
+    attributes = NewFileAttributes();
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) return Failed("stat target", S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  attributes = AttributesOf(info);
+  return std::nullopt;
+}
+
+// A source just opened (errno still tells why when it could not be): it must be a regular file.
+std::optional<FileStepResult> CheckSource(const Descriptor& file) {
+  if (!file.IsOpen()) return Failed("open source", errno);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return Failed("open source", errno);
+  if (!S_ISREG(info.st_mode)) return Failed("open source", S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  return std::nullopt;
+}
+
+Descriptor OpenForReading(const std::string& path) {
+  return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+// Owner and group first (a change of owner may clear the set-id bits), then the permission bits;
+// a change of owner or group the process may not make is passed over.
+std::optional<FileStepResult> ApplyAttributes(int fd, const Attributes& attributes) {
+  if (attributes.owner || attributes.group) {
+    const uid_t owner = attributes.owner.value_or(static_cast<uid_t>(-1));
+    const gid_t group = attributes.group.value_or(static_cast<gid_t>(-1));
+    if (::fchown(fd, owner, group) != 0 && attributes.group) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), *attributes.group);
+    }
+  }
+  if (::fchmod(fd, attributes.mode) != 0) return Failed("chmod", errno);
+  return std::nullopt;
+}
+
+// Attributes, then the data to the disk, then the close: only a file that got through all three
+// may take the target's name.
+std::optional<FileStepResult> Finish(Descriptor& file, const Attributes& attributes) {
+  if (auto failure = ApplyAttributes(file.Get(), attributes)) return failure;
+  if (::fsync(file.Get()) != 0) return Failed("fsync", errno);
+  if (const int error = file.Close(); error != 0) return Failed("close", error);
+  return std::nullopt;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a directory; the file is in
+// place by then either way, so a failure here is no reason to report one.
+void SyncDirectory(const std::string& directory) {
+  const Descriptor handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.IsOpen()) ::fsync(handle.Get());
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::optional<FileStepResult> CopyBytes(int from, int to) {
+  std::vector<char> buffer(kCopyBufferBytes);
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failed("read", errno);
+    }
+    if (got == 0) return std::nullopt;
+    int error = 0;
+    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got), error)) {
+      return Failed("write", error);
+    }
+  }
+}
+
+// The source is already in the target's directory: it only has to reach the disk and take the
+// name.
+FileStepResult RenameIntoPlace(const std::string& target, const std::string& source,
+                               const Attributes& attributes) {
+  Descriptor file = OpenForReading(source);
+  if (auto failure = CheckSource(file)) return *failure;
+  if (auto failure = Finish(file, attributes)) return *failure;
+  if (::rename(source.c_str(), target.c_str()) != 0) return Failed("rename", errno);
+  SyncDirectory(DirectoryOf(target));
+  return {};
+}
+
+// Writes the new file's bytes; an error names the step that failed.
+using FillFile = std::function<std::optional<FileStepResult>(int fd)>;
+
+// A new file in the target's directory, filled by `fill`, takes the target's name: the rename is
+// then possible and atomic.
+FileStepResult WriteIntoPlace(const std::string& target, const Attributes& attributes,
+                              const FillFile& fill) {
+  const std::string pattern = DirectoryOf(target) + kTemporaryPattern;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  Descriptor output(::mkostemp(name.data(), O_CLOEXEC));
+  if (!output.IsOpen()) return Failed("create", errno);
+  CreatedName created(name.data());
+
+  if (auto failure = fill(output.Get())) return *failure;
+  if (auto failure = Finish(output, attributes)) return *failure;
+  if (::rename(created.Get().c_str(), target.c_str()) != 0) return Failed("rename", errno);
+  created.Keep();
+  SyncDirectory(DirectoryOf(target));
+  return {};
+}
+
+// The source lies elsewhere (another directory, perhaps another file system), or is no plain file
+// of its own: a copy of it takes the target's place.
+FileStepResult CopyIntoPlace(const std::string& target, const std::string& source,
+                             const Attributes& attributes) {
+  const Descriptor input = OpenForReading(source);
+  if (auto failure = CheckSource(input)) return *failure;
+  return WriteIntoPlace(target, attributes, [&](int fd) { return CopyBytes(input.Get(), fd); });
+}
+
+// True when `source` can be renamed into the target's place: a regular file itself (not a link to
+// one) in the same directory.
+bool CanBeRenamedTo(const std::string& source, const std::string& target) {
+  struct stat sourceInfo {};
+  if (::lstat(source.c_str(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;
+  struct stat targetDirectory {};
+  struct stat sourceDirectory {};
+  return ::stat(DirectoryOf(target).c_str(), &targetDirectory) == 0 &&
+         ::stat(DirectoryOf(source).c_str(), &sourceDirectory) == 0 &&
+         SameFileSystemObject(targetDirectory, sourceDirectory);
+}
+
+}  // namespace
+
+FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath) {
+  const std::string target = ResolveLink(targetPath);
+  Attributes attributes;
+  if (auto failure = ReadTargetAttributes(target, attributes)) return *failure;
+  if (CanBeRenamedTo(sourcePath, target)) return RenameIntoPlace(target, sourcePath, attributes);
+  return CopyIntoPlace(target, sourcePath, attributes);
+}
+
+FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text) {
+  const std::string target = ResolveLink(targetPath);
+  Attributes attributes;
+  if (auto failure = ReadTargetAttributes(target, attributes)) return *failure;
+  return WriteIntoPlace(target, attributes, [text](int fd) -> std::optional<FileStepResult> {
+    int error = 0;
+    if (!WriteAll(fd, text.data(), text.size(), error)) return Failed("write", error);
+    return std::nullopt;
+  });
+}
+
+std::string BackupNameFor(const std::string& filePath) {
+  const std::string::size_type slash = filePath.rfind('/');
+  const std::string::size_type nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string::size_type dot = filePath.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) return filePath + ".bak";
+  return filePath.substr(0, dot) + ".bak";
+}
+
+BackupResult MakeBackupCopy(const std::string& filePath) {
+  BackupResult backup{BackupNameFor(filePath), {}};
+  struct stat info {};
+  if (::stat(filePath.c_str(), &info) != 0) {
+    backup.result = Failed("open source", errno);
+    return backup;
+  }
+  struct statvfs space {};
+  if (::statvfs(DirectoryOf(filePath).c_str(), &space) != 0) {
+    backup.result = Failed("space", errno);
+    return backup;
+  }
+  const std::uint64_t available =
+      static_cast<std::uint64_t>(space.f_bavail) * static_cast<std::uint64_t>(space.f_frsize);
+  if (available <= static_cast<std::uint64_t>(info.st_size)) {
+    backup.result = Failed("space", ENOSPC);
+    return backup;
+  }
+  // Always a copy, never a rename: the file itself stays where it is.
+  const std::string target = ResolveLink(backup.name);
+  Attributes ignored;
+  if (auto failure = ReadTargetAttributes(target, ignored)) {
+    backup.result = *failure;
+    return backup;
+  }
+  backup.result = CopyIntoPlace(target, filePath, AttributesOf(info));
+  return backup;
+}
+
+}  // namespace quarto::platform
