@@ -1,7 +1,9 @@
 #include "support/tmux_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -31,7 +33,7 @@ std::string ShellQuote(const std::string& text) {
 
 TmuxSession::TmuxSession(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment, TerminalSize size) {
   static int counter = 0;
   socket_ = "quarto-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   std::string command =
@@ -42,8 +44,8 @@ TmuxSession::TmuxSession(const std::string& program, const std::vector<std::stri
   for (const std::string& argument : arguments)
     command += " " + ShellQuote(argument);
   command += "; echo \"[exit $?]\"; sleep 3600";
-  Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "-s", kSessionName,
-        command});
+  Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(size.columns), "-y",
+        std::to_string(size.rows), "-s", kSessionName, command});
 }
 
 TmuxSession::~TmuxSession() {
@@ -69,6 +71,24 @@ void TmuxSession::SendText(const std::string& text) {
   Tmux({"send-keys", "-t", kSessionName, "-l", text});
 }
 
+void TmuxSession::SignalProgram(int signal) {
+  std::string shell = Tmux({"display-message", "-p", "-t", kSessionName, "#{pane_pid}"});
+  while (!shell.empty() && (shell.back() == '\n' || shell.back() == ' '))
+    shell.pop_back();
+  // The session's shell runs the program as its only child until the program has ended.
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t child = 0;
+  if (!(children >> child) || child <= 0) {
+    throw std::runtime_error("no program is running under the shell " + shell);
+  }
+  if (kill(child, signal) != 0) throw std::runtime_error("cannot signal the program");
+}
+
+void TmuxSession::Resize(TerminalSize size) {
+  Tmux({"resize-window", "-t", kSessionName, "-x", std::to_string(size.columns), "-y",
+        std::to_string(size.rows)});
+}
+
 std::string TmuxSession::Capture() {
   return Tmux({"capture-pane", "-p", "-t", kSessionName});
 }
@@ -77,6 +97,15 @@ bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds lim
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (Capture().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxSession::WaitForGone(const std::string& text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Capture().find(text) == std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -1,6 +1,7 @@
-// The real program in a real terminal: a detached tmux session of 80 x 25 on a private server,
-// driven with send-keys and read back with capture-pane. After the program ends, the session
-// shows "[exit N]" so tests can check the exit code and that the terminal was given back.
+// The real program in a real terminal: a detached tmux session (80 x 25 unless told otherwise) on
+// a private server, driven with send-keys and read back with capture-pane. After the program ends,
+// the session shows "[exit N]" so tests can check the exit code and that the terminal was given
+// back.
 #pragma once
 
 #include <chrono>
@@ -11,13 +12,19 @@
 
 namespace quarto::testing {
 
+// The size of the terminal window in character cells.
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
 class TmuxSession {
  public:
   // Starts `program` with `arguments` in `workingDirectory`, with a UTF-8 locale and the
-  // variables of `environment` added.
+  // variables of `environment` added, in a window of `size`.
   TmuxSession(const std::string& program, const std::vector<std::string>& arguments,
               const std::string& workingDirectory,
-              const std::map<std::string, std::string>& environment = {});
+              const std::map<std::string, std::string>& environment = {}, TerminalSize size = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -25,11 +32,19 @@ class TmuxSession {
   // Keys in tmux's notation ("Enter", "Escape", "Down", "M-r", "C-a") or literal text.
   void SendKeys(const std::vector<std::string>& keys);
   void SendText(const std::string& text);
+  // Sends `signal` to the program (the child of the session's shell), as a user's `kill` would.
+  void SignalProgram(int signal);
+  // Resizes the window as a user dragging the terminal would; the program gets SIGWINCH.
+  void Resize(TerminalSize size);
   // The visible screen, one line per row, trailing blanks removed by tmux.
   std::string Capture();
   // Waits until the screen shows `text`; false when it did not within the time limit.
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+  // Waits until the screen no longer shows `text` (a box has closed); false when it still did
+  // at the time limit.
+  bool WaitForGone(const std::string& text,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
   // Waits for the program to end and returns its exit code; nothing when it did not end in time.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
