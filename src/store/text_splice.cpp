@@ -1,0 +1,226 @@
+#include "store/text_splice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/text.h"
+#include "store/line_reader.h"
+
+namespace quarto::store {
+
+namespace {
+
+constexpr std::uint64_t kChunk = 64 * 1024;
+constexpr std::uint64_t kLineChunk = 4096;
+
+bool IsLineBlank(char c) {
+  return c == text::kBlank || c == text::kTab;
+}
+
+// What stands on a line before an offset.
+struct LineHead {
+  bool blank = true;      // nothing but blanks since the line's start
+  std::uint64_t pos = 0;  // blank: the line's start; otherwise just after its last non-blank
+};
+
+std::optional<LineHead> HeadBefore(ByteFile& file, std::uint64_t offset) {
+  std::string chunk;
+  std::uint64_t to = offset;
+  while (to > 0) {
+    const std::uint64_t start = to - std::min(to, kLineChunk);
+    if (!file.Read({start, to}, chunk)) return std::nullopt;
+    for (std::size_t i = chunk.size(); i > 0; --i) {
+      const char c = chunk[i - 1];
+      if (c == '\n') return LineHead{true, start + i};
+      if (!IsLineBlank(c)) return LineHead{false, start + i};
+    }
+    to = start;
+  }
+  return LineHead{true, 0};
+}
+
+// What follows an offset on its line once blanks are passed.
+struct LineRest {
+  bool blank = true;              // only blanks up to the line's end (or the text's end)
+  std::uint64_t pos = 0;          // the line end, the text's end, or the first non-blank
+  std::uint64_t lineEndSize = 0;  // 1 for LF, 2 for CR LF, 0 at the end of the text
+};
+
+std::optional<LineRest> RestAfter(ByteFile& file, std::uint64_t offset) {
+  std::string chunk;
+  std::uint64_t from = offset;
+  while (from < file.Size()) {
+    // One byte more than is looked at, to see the LF after a CR.
+    const std::uint64_t to = std::min(file.Size(), from + kLineChunk + 1);
+    if (!file.Read({from, to}, chunk)) return std::nullopt;
+    const std::size_t looked = std::min<std::size_t>(chunk.size(), kLineChunk);
+    for (std::size_t i = 0; i < looked; ++i) {
+      const char c = chunk[i];
+      if (IsLineBlank(c)) continue;
+      const std::uint64_t pos = from + i;
+      if (c == '\n') return LineRest{true, pos, 1};
+      if (c == '\r' && i + 1 < chunk.size() && chunk[i + 1] == '\n') return LineRest{true, pos, 2};
+      if (c == LineReader::kCtrlZ) return LineRest{true, pos, 0};
+      return LineRest{false, pos, 0};
+    }
+    from += looked;
+  }
+  return LineRest{true, file.Size(), 0};
+}
+
+// Where the file's text ends: at its first Ctrl-Z, as for the reader, or at its physical end.
+std::optional<std::uint64_t> TextEnd(ByteFile& file) {
+  std::string chunk;
+  for (std::uint64_t from = 0; from < file.Size(); from += kChunk) {
+    if (!file.Read({from, std::min(file.Size(), from + kChunk)}, chunk)) return std::nullopt;
+    const void* ctrlZ = std::memchr(chunk.data(), LineReader::kCtrlZ, chunk.size());
+    if (ctrlZ != nullptr) return from + (static_cast<const char*>(ctrlZ) - chunk.data());
+  }
+  return file.Size();
+}
+
+std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
+  if (plan.removed.end > file.Size() || (plan.insertAt && *plan.insertAt > file.Size())) {
+    return std::nullopt;
+  }
+  SpliceCut cut;
+  if (!plan.removed.Empty()) {
+    const std::optional<LineHead> head = HeadBefore(file, plan.removed.begin);
+    const std::optional<LineRest> rest = RestAfter(file, plan.removed.end);
+    if (!head || !rest) return std::nullopt;
+    cut.removed.begin = rest->blank ? head->pos : plan.removed.begin;
+    cut.removed.end = rest->pos;
+    // Nothing but blanks would remain: the line goes with its line end.
+    if (head->blank && rest->blank) cut.removed.end += rest->lineEndSize;
+  }
+
+  std::uint64_t insertAt = 0;
+  if (plan.insertAt) {
+    insertAt = *plan.insertAt;
+  } else {
+    const std::optional<std::uint64_t> end = TextEnd(file);
+    if (!end) return std::nullopt;
+    insertAt = *end;
+  }
+  const std::optional<LineHead> before = HeadBefore(file, insertAt);
+  if (!before) return std::nullopt;
+  if (before->blank) insertAt = before->pos;
+  if (!cut.removed.Empty() && cut.removed.begin <= insertAt && insertAt <= cut.removed.end) {
+    insertAt = cut.removed.begin;
+  }
+  cut.insertAt = insertAt;
+  return cut;
+}
+
+// `range` without the bytes of `removed`: up to two pieces, empty ones left out.
+std::vector<ByteRange> Without(ByteRange range, ByteRange removed) {
+  std::vector<ByteRange> pieces;
+  if (removed.Empty() || removed.end <= range.begin || removed.begin >= range.end) {
+    if (!range.Empty()) pieces.push_back(range);
+    return pieces;
+  }
+  const ByteRange left{range.begin, std::max(range.begin, removed.begin)};
+  const ByteRange right{std::min(range.end, removed.end), range.end};
+  if (!left.Empty()) pieces.push_back(left);
+  if (!right.Empty()) pieces.push_back(right);
+  return pieces;
+}
+
+bool Copy(ByteFile& file, const std::vector<ByteRange>& pieces, TextSink& sink) {
+  std::string chunk;
+  for (const ByteRange& piece : pieces) {
+    for (std::uint64_t from = piece.begin; from < piece.end; from += kChunk) {
+      if (!file.Read({from, std::min(piece.end, from + kChunk)}, chunk) || !sink.Write(chunk)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Passes the new entries' text on, putting the line end that must precede it in front of its
+// first byte, so that a writer that writes nothing leaves the file's text as it was.
+class NewTextSink : public TextSink {
+ public:
+  NewTextSink(TextSink& out, std::string lineEndBefore)
+      : out_(out), lineEndBefore_(std::move(lineEndBefore)) {}
+
+  bool Write(std::string_view text) override {
+    if (text.empty()) return true;
+    if (!wrote_) {
+      wrote_ = true;
+      if (!lineEndBefore_.empty() && !out_.Write(lineEndBefore_)) return false;
+    }
+    last_ = text.back();
+    return out_.Write(text);
+  }
+  std::string_view LineEnd() const override { return out_.LineEnd(); }
+
+  bool Wrote() const { return wrote_; }
+  bool EndsLine() const { return last_ == '\n'; }
+
+ private:
+  TextSink& out_;
+  std::string lineEndBefore_;
+  bool wrote_ = false;
+  char last_ = 0;
+};
+
+}  // namespace
+
+std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const SplicePlan& plan) {
+  ByteFile file;
+  if (!file.Open(sourcePath)) return std::nullopt;
+  return Resolve(file, plan);
+}
+
+bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink& sink,
+                const NewEntriesWriter& writeNewEntries) {
+  ByteFile file;
+  if (!file.Open(sourcePath)) return false;
+  const std::optional<SpliceCut> cut = Resolve(file, plan);
+  if (!cut) return false;
+  if (!writeNewEntries) {
+    return Copy(file, Without({0, file.Size()}, cut->removed), sink);
+  }
+
+  const std::vector<ByteRange> head = Without({0, cut->insertAt}, cut->removed);
+  std::vector<ByteRange> tail = Without({cut->insertAt, file.Size()}, cut->removed);
+  if (!Copy(file, head, sink)) return false;
+
+  // The new text starts a line. When the head stops inside a line that the removed entry ended,
+  // that line's own end closes the head, so the tail does not begin with an empty line.
+  std::string lineEndBefore;
+  std::uint64_t tailSkip = 0;
+  std::string bytes;
+  if (!head.empty()) {
+    const std::uint64_t last = head.back().end - 1;
+    if (!file.Read({last, last + 1}, bytes)) return false;
+    if (bytes != "\n") {
+      lineEndBefore = sink.LineEnd();
+      if (!tail.empty()) {
+        const ByteRange& first = tail.front();
+        if (!file.Read({first.begin, std::min(first.end, first.begin + 2)}, bytes)) return false;
+        if (bytes.starts_with('\n')) {
+          lineEndBefore = "\n";
+        } else if (bytes == "\r\n") {
+          lineEndBefore = bytes;
+        }
+        if (bytes.starts_with(lineEndBefore)) tailSkip = lineEndBefore.size();
+      }
+    }
+  }
+
+  NewTextSink newText(sink, lineEndBefore);
+  if (!writeNewEntries(newText)) return false;
+  if (newText.Wrote()) {
+    if (!newText.EndsLine() && !sink.Write(sink.LineEnd())) return false;
+    if (tailSkip > 0) tail.front().begin += tailSkip;
+  }
+  return Copy(file, tail, sink);
+}
+
+}  // namespace quarto::store
