@@ -44,6 +44,19 @@ case "${1:-}" in
     cmake -S . -B "$dir" "${flags[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    # As root every permission check passes, so the tests of refused writes skip themselves; run
+    # the suite once more as an unprivileged user, where they count (the terminal journeys need
+    # the invoking user's terminal set-up and have run above).
+    tests="$PWD/$dir/quarto_tests"
+    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+      if (cd /tmp && "${unprivileged[@]}" test -x "$tests"); then
+        (cd /tmp && env HOME=/tmp "${unprivileged[@]}" "$tests" --gtest_filter='-*ProgramTest*' \
+          --gtest_brief=1)
+      else
+        echo "The unprivileged user cannot reach $tests: permission tests stay skipped."
+      fi
+    fi
     ;;
   *)
     echo "usage: $0 run [files...] | test" >&2
