@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "platform/posix_shell_runner.h"
 #include "platform/process.h"
@@ -100,6 +101,8 @@ class App {
   std::vector<int> overviewFields_;
   std::vector<std::vector<int>> defaultEditFields_;
   int codePage_ = 437;
+  // The accent tables of the code page; values pass through them as the switches say.
+  edit::AccentTranslator accents_{0};
   int viewMode_ = 1;
 
   store::BibFileSet files_;

@@ -103,6 +103,11 @@ void App::SettleCodePage() {
   }
   // Without a code page the screen still shows its bytes as code page 437 does.
   terminal_.SetCodePage(codePage_ == 0 ? 437 : codePage_);
+  accents_ = edit::AccentTranslator(codePage_);
+  // The switches are read at each value: the Options screen may change them.
+  readContext_.translateIn = [this](std::string& value, bool nameField) {
+    accents_.ToProgramForm(value, nameField, config_.settings.accentChars);
+  };
 }
 
 void App::FindCommandInterpreter() {

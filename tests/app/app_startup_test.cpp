@@ -31,7 +31,7 @@ class AppStartupTest : public ::testing::Test {
   int Run(std::vector<std::string> arguments, std::string_view keys) {
     const testing::CurrentDirectory here(dir.Path());
     platform::ProcessContext process;
-    process.arguments = {"quarto", "/c", std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg"};
+    process.arguments = {"quarto", "/c", configFile};
     process.arguments.insert(process.arguments.end(), arguments.begin(), arguments.end());
     process.environment.Set("PATH", "/usr/bin:/bin");
     process.environment.Set("HOME", dir.Path().string());
@@ -79,6 +79,7 @@ class AppStartupTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
+  std::string configFile = std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg";
   testing::ScriptedTerminal terminal;
   testing::FakeClock clock;
   std::ostringstream out;
@@ -157,6 +158,19 @@ TEST_F(AppStartupTest, LinkedFilesShowAsOneSequence) {
   EXPECT_TRUE(Showed("third"));
   EXPECT_TRUE(Showed(
       startup::FrameFileLabel({.fileName = (dir.Path() / "two.bib").string(), .linkMode = true})));
+}
+
+TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersOfTheCodePageWhenAskedFor) {
+  // The shipped configuration with accent translation into the program's 8-bit form.
+  configFile = dir.Write("accents.cfg", testing::TempDir::Read(configFile) +
+                                            "\n\\parameters{\n  codepage = US\n"
+                                            "  accentchars = prog8bit\n}\n");
+  const std::string text = "@book{mueller, author = {Hans M{\\\"u}ller}, title = {T}}\n";
+  dir.Write("refs.bib", text);
+  EXPECT_EQ(Run({"refs"}, "nqy"), 0);
+  // Code page 437 holds the u with diaeresis at 81h.
+  EXPECT_TRUE(Showed("Hans M\x81ller"));
+  EXPECT_EQ(testing::TempDir::Read(dir.Path() / "refs.bib"), text);
 }
 
 }  // namespace
