@@ -60,7 +60,9 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .auxFileName = auxFileName_,
                .dumpFile = dumpFile_,
                .comspec = comspec_,
-               .shell = shell_} {
+               .shell = shell_,
+               .auxDir = config_.settings.AuxDir,
+               .debugMessages = flags_.debugMessages} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

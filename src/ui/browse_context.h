@@ -71,6 +71,11 @@ struct BrowseContext {
   const std::string& comspec;
   ShellRunner& shell;
 
+  // The AuxDir list in force: while it is empty no change of a file is made. And whether the
+  // -debug switch asks for the update's reports.
+  const std::string& auxDir;
+  const bool& debugMessages;
+
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {
     return {screen, keyboard, colours, shadowKind,

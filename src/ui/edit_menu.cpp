@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "store/update_transaction.h"
 #include "ui/drop_down_menu.h"
+#include "ui/update_adapter.h"
 
 namespace quarto::ui {
 
@@ -30,6 +32,13 @@ bool RefusedWithEmptyClipboard(const BrowseContext& context) {
 
 bool RefusedWithoutWorkingCopy(const BrowseContext& context, const char* message) {
   return Refuse(context, context.auxFileName.empty(), message);
+}
+
+// The clipboard takes the current entry's place numbers before it is stored there.
+void CopyPlace(const store::Entry& from, store::Entry& to) {
+  to.number = from.number;
+  to.position = from.position;
+  to.lineNumber = from.lineNumber;
 }
 
 }  // namespace
@@ -95,7 +104,8 @@ void CutEntry(const BrowseContext& context) {
     return;
   }
   if (!context.dialogs.AskYesNo(" Delete " + context.entry.key + "? ")) return;
-  // The entry goes to the clipboard here, and UpdateFile "delete" removes it from the file.
+  context.clipboard = context.entry;
+  RunUpdate(context, {.operation = store::UpdateOperation::kDelete});
 }
 
 void PasteEntry(const BrowseContext& context) {
@@ -104,8 +114,14 @@ void PasteEntry(const BrowseContext& context) {
       RefusedWithoutWorkingCopy(context, " No valid aux file defined - PASTE disabled! ")) {
     return;
   }
-  // UpdateFile "insert" puts the clipboard before the current entry here (before entry 1 when
-  // none is current).
+  if (context.entry.number == 0) {
+    // Before entry 1, when the file has one.
+    context.reading.pendingLine.clear();
+    context.scanner.LocateEntry(context.entry, 1, /*readFields=*/true, "", context.filter);
+  }
+  CopyPlace(context.entry, context.clipboard);
+  RunUpdate(context,
+            {.operation = store::UpdateOperation::kInsert, .newEntry = &context.clipboard});
 }
 
 void ReplaceEntry(const BrowseContext& context) {
@@ -118,7 +134,9 @@ void ReplaceEntry(const BrowseContext& context) {
   const std::string question =
       " Replace \"" + context.entry.key + "\" by \"" + context.clipboard.key + "\"? ";
   if (!context.dialogs.AskButtons(question, "", "Yes", "No")) return;
-  // UpdateFile "replace" puts the clipboard in the current entry's place here.
+  CopyPlace(context.entry, context.clipboard);
+  RunUpdate(context,
+            {.operation = store::UpdateOperation::kReplace, .newEntry = &context.clipboard});
 }
 
 }  // namespace quarto::ui

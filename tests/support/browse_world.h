@@ -160,6 +160,8 @@ class BrowseWorld {
   std::string dumpFile;
   std::string comspec = "/bin/sh";
   RecordingShell shell;
+  std::string auxDir = "[bibdir]";
+  bool debugMessages = false;
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,
@@ -185,7 +187,9 @@ class BrowseWorld {
                             .auxFileName = auxFileName,
                             .dumpFile = dumpFile,
                             .comspec = comspec,
-                            .shell = shell};
+                            .shell = shell,
+                            .auxDir = auxDir,
+                            .debugMessages = debugMessages};
 };
 
 }  // namespace quarto::testing

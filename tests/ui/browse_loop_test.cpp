@@ -298,7 +298,7 @@ TEST(BrowseLoopTest, ChangingCommandsRefuseInTheirOrder) {
       {kEntry | kReadOnly, "EP", kReadOnlyMessage, "<Enter>"},
       {kEntry, "EP", " Clipboard is empty! ", "<Enter>"},
       {kClipboard, "EP", " No valid aux file defined - PASTE disabled! ", "<Enter>"},
-      {kClipboard | kWorkingCopy, "EP", "", ""},
+      // With a clipboard and a working copy Paste changes the file: edit_menu_update_test.cpp.
       {kLink | kReadOnly, "ER", " Replace not allowed while in LINK mode! ", "<Enter>"},
       {kReadOnly, "ER", kReadOnlyMessage, "<Enter>"},
       {0, "ER", " Clipboard is empty! ", "<Enter>"},

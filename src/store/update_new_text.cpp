@@ -1,0 +1,127 @@
+#include "store/update_new_text.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "store/aux_location.h"
+#include "store/file_names.h"
+#include "store/line_reader.h"
+#include "store/text_splice.h"
+#include "store/working_copy.h"
+#include "store/working_stream.h"
+
+namespace quarto::store {
+
+namespace {
+
+// Room for the new entries beyond the old text, asked of the memory a working stream takes.
+constexpr std::int64_t kNewTextSlack = 4096;
+
+struct Pass {
+  SplicePlan plan;
+  const InsertionGroup* group = nullptr;  // none: nothing is written in
+};
+
+// One copy of the text per place, the last place first; the removal goes with the first copy,
+// whose offsets are those of the file itself.
+std::vector<Pass> Passes(const NewTextPlan& plan) {
+  std::vector<const InsertionGroup*> groups;
+  for (const InsertionGroup& group : plan.groups)
+    groups.push_back(&group);
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const InsertionGroup* a, const InsertionGroup* b) {
+                     // The end of the file comes first, then the offsets from the highest down.
+                     if (!a->at || !b->at) return !a->at && b->at;
+                     return *a->at > *b->at;
+                   });
+  std::vector<Pass> passes;
+  for (const InsertionGroup* group : groups)
+    passes.push_back({{{}, group->at}, group});
+  if (passes.empty()) passes.push_back({{{}, std::nullopt}, nullptr});
+  passes.front().plan.removed = plan.removed;
+  return passes;
+}
+
+// Writes one copy of `source` with the pass applied into a new working file beside `target`.
+NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
+                        const std::string& lineEnd, const GroupWriter& writeGroup,
+                        MessageSink& messages, const StepReporter& reportStep) {
+  NewTextResult result;
+  const std::string name = CreateUniqueFile(DirectoryOf(target));
+  if (name.empty()) {
+    result.failure = NewTextResult::Failure::kCannotCreate;
+    return result;
+  }
+  const std::int64_t size = std::max<std::int64_t>(0, FileSizeOf(source));
+  std::unique_ptr<WorkingStream> stream = MakeStream(name, size + kNewTextSlack, messages);
+  if (stream == nullptr) {
+    DeleteFileQuiet(name);
+    result.failure = NewTextResult::Failure::kCannotCreate;
+    return result;
+  }
+  bool written = stream->OpenWrite();
+  if (reportStep) {
+    reportStep("After creating aux stream");
+    reportStep("Before writing head");
+  }
+  if (written) {
+    StreamSink sink(*stream, lineEnd);
+    NewEntriesWriter writer;
+    if (pass.group != nullptr) {
+      writer = [&](TextSink& out) { return writeGroup(out, *pass.group); };
+    }
+    if (FileSizeOf(source) < 0 && !FileExists(source)) {
+      // A file named at start-up that does not exist yet: its text is the new entries alone.
+      written = !writer || writer(sink);
+    } else {
+      written = SpliceFile(source, pass.plan, sink, writer);
+    }
+  }
+  written = written && stream->Close() && stream->Ok();
+  if (!written || !DestroyStreamKeepFile(stream)) {
+    DisposeStream(stream);
+    DeleteFileQuiet(name);
+    result.failure = NewTextResult::Failure::kCannotWrite;
+    return result;
+  }
+  result.workingFile = name;
+  return result;
+}
+
+}  // namespace
+
+std::string FileLineEnding(const std::string& path) {
+  LineReader reader;
+  std::string line;
+  if (reader.Open(path) && reader.ReadLine(line) && reader.LastLineEndedWithCr()) return "\r\n";
+  return "\n";
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash + 1);
+}
+
+NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
+                           const GroupWriter& writeGroup, MessageSink& messages,
+                           const StepReporter& reportStep) {
+  const std::string lineEnd = FileLineEnding(path);
+  NewTextResult result;
+  std::string source = path;
+  bool first = true;
+  for (const Pass& pass : Passes(plan)) {
+    result = WritePass(source, path, pass, lineEnd, writeGroup, messages,
+                       first ? reportStep : StepReporter());
+    first = false;
+    // A working file of an earlier copy is not needed any more, whatever became of this one.
+    if (source != path) DeleteFileQuiet(source);
+    if (result.failure != NewTextResult::Failure::kNone) return result;
+    source = result.workingFile;
+  }
+  if (reportStep) reportStep("After writing tail");
+  return result;
+}
+
+}  // namespace quarto::store

@@ -1,0 +1,52 @@
+// Writes the new text of a bibliography file into a working file in the file's own directory,
+// from which it can be renamed over the file: the old text copied byte for byte, one entry's
+// bytes left out, the new entries written in at their places.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "store/entry_span.h"
+#include "store/update_placement.h"
+#include "store/writer.h"
+
+namespace quarto::store {
+
+struct NewTextPlan {
+  // The entry's bytes to leave out; empty when nothing is removed.
+  ByteRange removed;
+  // The places new entries go, in file order. At most one while something is removed.
+  std::vector<InsertionGroup> groups;
+};
+
+// Writes the entries of one group.
+using GroupWriter = std::function<bool(TextSink& sink, const InsertionGroup& group)>;
+// Told each step of the work as it is reached: "After creating aux stream", "Before writing
+// head", "After writing tail".
+using StepReporter = std::function<void(std::string_view step)>;
+
+struct NewTextResult {
+  enum class Failure { kNone, kCannotCreate, kCannotWrite };
+  Failure failure = Failure::kNone;
+  std::string workingFile;  // the complete new text, flushed to the disk; empty on failure
+};
+
+// The line ending new text in `path` gets: that of its first line; LF for a file without one.
+std::string FileLineEnding(const std::string& path);
+
+// The directory a working file for `path` is made in: the file's own, so it can take the name.
+std::string DirectoryOf(const std::string& path);
+
+// Builds the new text of `path` in a new working file beside it. Places are filled from the end
+// of the file backwards, one copy of the text per place, so that each place's offset still holds
+// in the text the earlier copies produced. On failure no working file is left; `messages` gets
+// the working stream's own messages.
+NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
+                           const GroupWriter& writeGroup, MessageSink& messages,
+                           const StepReporter& reportStep);
+
+}  // namespace quarto::store

@@ -1,0 +1,107 @@
+#include "store/update_placement.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "common/text.h"
+#include "store/label_match.h"
+#include "store/line_reader.h"
+
+namespace quarto::store {
+
+namespace {
+
+// Line `headerLine` of the file as the scanner sees a header line: tabs as blanks, no trailing
+// blanks. Nothing when the file has no such line.
+std::optional<std::string> ShownLine(const std::string& path, std::int32_t headerLine) {
+  if (headerLine < 1) return std::nullopt;
+  LineReader reader;
+  if (!reader.Open(path)) return std::nullopt;
+  std::string line;
+  for (std::int32_t n = 0; n < headerLine; ++n) {
+    if (!reader.ReadLine(line)) return std::nullopt;
+  }
+  if (reader.Failed()) return std::nullopt;
+  return std::string(text::TrimRight(text::TabsToBlanks(line)));
+}
+
+bool Leads(const std::string& path, std::int32_t headerLine, std::size_t tail,
+           std::string_view key) {
+  return LocateEntryStart(path, headerLine, tail, key).has_value();
+}
+
+}  // namespace
+
+std::size_t CurrentHeaderTail(const Scanner& scanner, const Entry& entry) {
+  const std::string& header = scanner.HeaderLine();
+  if (entry.position == 0 || header.empty()) return 0;
+  const std::string key = HeaderKeyText(header);
+  const bool same = key == entry.key || (key.empty() && entry.key == kUnNamedKey);
+  return same ? text::TrimRight(text::TabsToBlanks(header)).size() : 0;
+}
+
+std::optional<std::size_t> FindHeaderTail(const std::string& path, std::int32_t headerLine,
+                                          std::size_t preferredTail, std::string_view key) {
+  if (preferredTail > 0 && Leads(path, headerLine, preferredTail, key)) return preferredTail;
+  const std::optional<std::string> line = ShownLine(path, headerLine);
+  if (!line) return std::nullopt;
+  for (std::size_t at = line->find('@'); at != std::string::npos; at = line->find('@', at + 1)) {
+    const std::size_t tail = line->size() - at;
+    if (tail != preferredTail && Leads(path, headerLine, tail, key)) return tail;
+  }
+  return std::nullopt;
+}
+
+std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t headerLine,
+                                       std::size_t preferredTail, std::string_view key) {
+  const std::optional<std::size_t> tail = FindHeaderTail(path, headerLine, preferredTail, key);
+  if (!tail) return std::nullopt;
+  return LocateEntrySpan(path, headerLine, *tail, key);
+}
+
+std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,
+                                            std::size_t preferredTail, std::string_view key) {
+  const std::optional<std::size_t> tail = FindHeaderTail(path, headerLine, preferredTail, key);
+  if (!tail) return std::nullopt;
+  return LocateEntryStart(path, headerLine, *tail, key);
+}
+
+std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
+    const std::string& path, std::span<const search::SortKeyRecord> existing,
+    std::span<const search::SortKeyRecord> newEntries, const search::SortState& state) {
+  std::vector<std::size_t> order(newEntries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  // Stable: two entries that sort alike are both written, in the order they were queued.
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return search::CompareEntries(state, newEntries[a], newEntries[b]) < 0;
+  });
+
+  std::vector<InsertionGroup> groups;
+  std::optional<std::size_t> groupTarget;  // the existing entry the last group goes before
+  bool groupOpen = false;
+  std::size_t next = 0;  // the first existing entry not yet passed
+  for (const std::size_t index : order) {
+    // Passes the existing entries that sort before or like the new one.
+    while (next < existing.size() &&
+           search::CompareEntries(state, newEntries[index], existing[next]) >= 0) {
+      ++next;
+    }
+    const std::optional<std::size_t> target =
+        next < existing.size() ? std::optional<std::size_t>(next) : std::nullopt;
+    if (!groupOpen || target != groupTarget) {
+      InsertionGroup group;
+      if (target) {
+        const search::SortKeyRecord& before = existing[*target];
+        group.at = FindEntryStart(path, before.number, 0, before.key);
+        if (!group.at) return std::nullopt;
+      }
+      groups.push_back(std::move(group));
+      groupTarget = target;
+      groupOpen = true;
+    }
+    groups.back().entries.push_back(index);
+  }
+  return groups;
+}
+
+}  // namespace quarto::store

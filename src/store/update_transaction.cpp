@@ -1,0 +1,408 @@
+#include "store/update_transaction.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "common/fatal.h"
+#include "platform/atomic_file.h"
+#include "search/entry_list.h"
+#include "search/sort_environment_writer.h"
+#include "search/sort_key_record.h"
+#include "search/sort_state.h"
+#include "store/file_names.h"
+#include "store/free_space.h"
+#include "store/update_new_text.h"
+#include "store/update_placement.h"
+#include "store/working_copy.h"
+
+namespace quarto::store {
+
+namespace {
+
+// A file shorter than this is new: it gets a sort environment when the settings ask for one.
+constexpr std::int64_t kNewFileSize = 4;
+
+// What tells that another program wrote the file while the update was reading it.
+struct FileStamp {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  std::error_code error;
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(path, error);
+  if (error) return {};
+  stamp.time = std::filesystem::last_write_time(path, error);
+  if (error) return {};
+  stamp.exists = true;
+  return stamp;
+}
+
+// The entries an update stores, in the order they were queued, each with its sort-key record
+// (made only when the update needs sort keys). Held in memory: values are kept whole and every
+// slot of an entry stays, so nothing passes through a line-based temporary file.
+struct EntryQueue {
+  struct Item {
+    Entry entry;
+    search::SortKeyRecord record;
+  };
+  std::vector<Item> items;
+};
+
+bool Removes(UpdateOperation operation) {
+  return operation == UpdateOperation::kReplace || operation == UpdateOperation::kDelete;
+}
+
+class Transaction {
+ public:
+  Transaction(UpdateContext& context, Entry& current, const UpdateRequest& request)
+      : context_(context),
+        current_(current),
+        request_(request),
+        path_(context.files.Current().fileName),
+        savedNumber_(current.number),
+        savedPosition_(current.position),
+        savedLine_(current.lineNumber),
+        writeContext_(context.fields) {
+    writeContext_.fieldDelimit = context.settings.FieldDelimit;
+    writeContext_.translateOut = context.translateOut;
+    writeContext_.askButtons = context.dialogs.askButtons;
+  }
+
+  bool Run();
+
+ private:
+  MessageSink& Messages() { return context_.dialogs.messages; }
+  bool Equivalent() const {
+    return request_.operation == UpdateOperation::kReplace && request_.equivalent;
+  }
+  // A step of the work, shown while the configuration asks for it.
+  void Step(std::string_view step) {
+    if (context_.settings.DebugLevel == 1) Messages().ShowMessage(step);
+  }
+  void Debug(std::string_view text) {
+    if (context_.debugMessages) Messages().ShowMessage(text);
+  }
+  void PleaseWait(bool on) {
+    if (context_.dialogs.pleaseWait) context_.dialogs.pleaseWait(on);
+  }
+  // Puts the current entry back where it stood before the update began.
+  void PutBack() {
+    context_.scanner.RewindFiles(current_);
+    context_.scanner.GoToPosition(current_, context_.filter, savedNumber_, savedPosition_);
+  }
+  bool Refuse(std::string_view message) {
+    Messages().ShowError(message);
+    PutBack();
+    return false;
+  }
+
+  bool LocateChange();
+  bool CheckSortedness();
+  bool ChooseInsertion();
+  bool QueueNewEntry(Entry& entry, bool interactive, std::string_view oldName);
+  void QueueEntries();
+  bool MakeBackup();
+  bool WriteGroup(TextSink& sink, const InsertionGroup& group);
+  bool Transfer(const std::string& workingFile);
+  void Reposition();
+
+  UpdateContext& context_;
+  Entry& current_;
+  const UpdateRequest& request_;
+  const std::string path_;
+  const std::uint32_t savedNumber_;
+  const std::uint32_t savedPosition_;
+  const std::int32_t savedLine_;
+  WriteContext writeContext_;
+
+  FileStamp stamp_;
+  NewTextPlan plan_;
+  std::optional<std::uint64_t> insertAt_;  // where the entries go when not sorted; none: the end
+  search::SortState sortState_;
+  search::Pattern sortPattern_;
+  bool keysNeeded_ = false;
+  bool sortedInsertion_ = false;
+  bool writeSortEnvironment_ = false;
+  std::vector<search::SortKeyRecord> existing_;
+  std::vector<search::SortKeyRecord> queuedRecords_;
+  EntryQueue queue_;
+  std::size_t groupsWritten_ = 0;
+  std::size_t lastWritten_ = 0;
+};
+
+// Where the removed entry lies and where an entry inserted before the current one goes, both
+// found again in the file as it is now.
+bool Transaction::LocateChange() {
+  if (!Removes(request_.operation) && request_.operation != UpdateOperation::kInsert) return true;
+  if (current_.position == 0) return true;  // nothing current: an insert goes to the end
+  const std::size_t tail = CurrentHeaderTail(context_.scanner, current_);
+  if (request_.operation == UpdateOperation::kInsert) {
+    insertAt_ = FindEntryStart(path_, savedLine_, tail, current_.key);
+    return insertAt_.has_value();
+  }
+  const std::optional<EntrySpan> span = FindEntrySpan(path_, savedLine_, tail, current_.key);
+  if (!span) return false;
+  plan_.removed = *span;
+  insertAt_ = span->begin;
+  return true;
+}
+
+bool Transaction::CheckSortedness() {
+  if (request_.operation == UpdateOperation::kDelete || Equivalent() ||
+      sortState_.mode == search::kSortModeOff || !keysNeeded_) {
+    return true;
+  }
+  const bool enough = existing_.size() >= 2;
+  const bool sorted = enough && search::IsListSorted(existing_, sortState_);
+  if (sortState_.mode == search::kSortModeOn) {
+    if (enough && !sorted) return false;
+    sortedInsertion_ = true;
+    return true;
+  }
+  Debug(sorted ? kFileSorted : kFileUnsorted);
+  sortedInsertion_ = sorted;
+  return true;
+}
+
+// Add and import ask where their entries go; false when the user cancelled.
+bool Transaction::ChooseInsertion() {
+  if (sortedInsertion_ || request_.source == nullptr) return true;
+  if (request_.operation != UpdateOperation::kAdd &&
+      request_.operation != UpdateOperation::kImport) {
+    return true;
+  }
+  const std::optional<InsertionPoint> point = request_.source->ChooseInsertion();
+  if (!point) return false;
+  if (point->atEnd) {
+    insertAt_.reset();
+    return true;
+  }
+  insertAt_ = FindEntryStart(path_, point->headerLine, point->headerTail, point->key);
+  return insertAt_.has_value();
+}
+
+bool Transaction::QueueNewEntry(Entry& entry, bool interactive, std::string_view oldName) {
+  std::string name = entry.key;
+  const search::DuplicateNameQuestions questions{Messages(), context_.dialogs.askButtons,
+                                                 context_.dialogs.askNewName};
+  const search::DuplicateNameQuestions* asking = interactive ? &questions : nullptr;
+  const bool check = context_.settings.CheckDuplicate;
+  search::CheckDuplicateName(keysNeeded_ ? &existing_ : nullptr, name, oldName, check, asking);
+  if (!name.empty() && !queuedRecords_.empty()) {
+    search::CheckDuplicateName(&queuedRecords_, name, oldName, check, asking);
+  }
+  if (name.empty()) return false;
+  // The entries are held in memory: what is asked is room for one more there.
+  const std::uint64_t room = FreeSpace("[xms]");
+  if (room != 0 && room < kEntryRecordBytes) {
+    Messages().ShowError(kOutOfSpace);
+    return false;
+  }
+  entry.key = name;
+  search::SortKeyRecord record;
+  if (keysNeeded_) {
+    record = search::MakeSortKeyRecord(entry, static_cast<std::int32_t>(queue_.items.size()),
+                                       sortState_, sortPattern_, context_.fields);
+    queuedRecords_.push_back(record);
+  }
+  queue_.items.push_back({entry, std::move(record)});
+  return true;
+}
+
+void Transaction::QueueEntries() {
+  switch (request_.operation) {
+    case UpdateOperation::kReplace:
+    case UpdateOperation::kInsert: {
+      if (request_.newEntry == nullptr) return;
+      Entry entry = *request_.newEntry;
+      const std::string oldName =
+          request_.operation == UpdateOperation::kReplace ? current_.key : std::string();
+      QueueNewEntry(entry, /*interactive=*/true, oldName);
+      return;
+    }
+    case UpdateOperation::kAdd:
+    case UpdateOperation::kImport:
+      if (request_.source == nullptr) return;
+      request_.source->QueueEntries(
+          [this](Entry& entry, bool interactive) { return QueueNewEntry(entry, interactive, ""); });
+      return;
+    case UpdateOperation::kDelete:
+      return;
+  }
+}
+
+// False when the user chose to abort after a failed backup.
+bool Transaction::MakeBackup() {
+  BibFile& file = context_.files.Current();
+  if (file.backupDone) return true;
+  if (platform::MakeBackupCopy(path_).result.Succeeded()) {
+    file.backupDone = true;
+    return true;
+  }
+  return !context_.dialogs.askButtons(kBackupFailed, "", "Abort", "Continue");
+}
+
+bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
+  if (groupsWritten_ == 0) Step("After writing head");
+  // A new file has no entries: its one group is the first and only one written.
+  if (writeSortEnvironment_ && groupsWritten_ == 0 &&
+      !search::WriteSortEnvironment(sink, context_.sortParameters)) {
+    return false;
+  }
+  for (const std::size_t index : group.entries) {
+    std::int64_t bytes = 0;
+    if (!WriteEntry(sink, queue_.items[index].entry, FieldSelection::All(), EntryForm::kBibTeX,
+                    writeContext_, bytes)) {
+      return false;
+    }
+    lastWritten_ = index;
+  }
+  if (++groupsWritten_ == plan_.groups.size()) Step("After writing new entries");
+  return true;
+}
+
+// Puts the new text under the file's name; false when it stays where it is.
+bool Transaction::Transfer(const std::string& workingFile) {
+  // The file read and the file about to be replaced must be the same: otherwise another
+  // program's change would be lost.
+  if (StampOf(path_) != stamp_) {
+    DeleteFileQuiet(workingFile);
+    PleaseWait(false);
+    return Refuse(kFileChangedOnDisk);
+  }
+  context_.reading.bibText.Close();
+  if (platform::ReplaceFileAtomically(path_, workingFile).Succeeded()) return true;
+  if (context_.dialogs.askButtons(kCopyBackFailed, "", "Abort", "Continue")) {
+    // The file is untouched; the new text the user made is kept for them.
+    PleaseWait(false);
+    FatalError(LatestContentsMessage(workingFile));
+  }
+  DeleteFileQuiet(workingFile);
+  PleaseWait(false);
+  PutBack();
+  return false;
+}
+
+void Transaction::Reposition() {
+  Scanner& scanner = context_.scanner;
+  if (!queue_.items.empty()) {
+    current_ = queue_.items[lastWritten_].entry;
+    if (context_.pattern.Restricts() && !context_.filter.Passes(current_)) {
+      context_.pattern.active = false;
+    }
+    const std::string label = "<" + current_.key + ">";
+    current_.number = 0;
+    current_.position = 0;
+    current_.lineNumber = 0;
+    scanner.RewindFiles(current_);
+    if (!scanner.LocateEntry(current_, 0, /*readFields=*/true, label, context_.filter)) {
+      scanner.RewindFiles(current_);
+    }
+    return;
+  }
+  // The entry that followed the deleted one now stands at its position; after the last entry
+  // there is none, and nothing is current.
+  scanner.RewindFiles(current_);
+  if (savedPosition_ == 0) return;
+  scanner.GoToPosition(current_, context_.filter, savedNumber_, savedPosition_);
+  if (current_.position != savedPosition_) scanner.RewindFiles(current_);
+}
+
+bool Transaction::Run() {
+  if (context_.files.linkMode) {
+    Messages().ShowError(kLinkModeRefusal);
+    return false;
+  }
+  if (context_.auxDir.empty() || context_.auxFileName.empty()) {
+    Messages().ShowError(kNoAuxFile);
+    return false;
+  }
+  // Nothing is current: there is no entry to replace or delete.
+  if (Removes(request_.operation) && current_.position == 0) return false;
+  if (request_.operation == UpdateOperation::kReplace) {
+    Debug(request_.equivalent ? kEntriesEquivalent : kEntriesNotEquivalent);
+  }
+  stamp_ = StampOf(path_);
+  if (!LocateChange()) return Refuse(kFileChangedOnDisk);
+  context_.reading.bibText.Close();
+
+  sortState_ = search::ApplySortParameters(context_.sortParameters, context_.fields,
+                                           context_.settings.TexInputs);
+  keysNeeded_ = (context_.settings.CheckDuplicate || sortState_.mode != search::kSortModeOff) &&
+                request_.operation != UpdateOperation::kDelete && !Equivalent();
+  if (keysNeeded_) {
+    existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
+    if (!sortState_.sortPatternPath.empty()) {
+      search::LoadSortPattern(sortState_, sortPattern_, Messages());
+    }
+  }
+  if (!CheckSortedness()) return Refuse(kImproperlySorted);
+  if (!ChooseInsertion()) {
+    PutBack();
+    return false;
+  }
+
+  QueueEntries();
+  if (queue_.items.empty() && request_.operation != UpdateOperation::kDelete) {
+    PutBack();
+    return false;
+  }
+  if (sortedInsertion_) {
+    auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
+    if (!groups) return Refuse(kFileChangedOnDisk);
+    plan_.groups = std::move(*groups);
+  } else if (!queue_.items.empty()) {
+    InsertionGroup group{insertAt_, {}};
+    for (std::size_t i = 0; i < queue_.items.size(); ++i)
+      group.entries.push_back(i);
+    plan_.groups.push_back(std::move(group));
+  }
+
+  PleaseWait(true);
+  Step("Before Backup");
+  if (!MakeBackup()) {
+    PleaseWait(false);
+    PutBack();
+    return false;
+  }
+  Step("After Backup");
+
+  const int addToNewFiles = context_.sortParameters.addToNewFiles;
+  writeSortEnvironment_ = FileSizeOf(path_) < kNewFileSize &&
+                          request_.operation != UpdateOperation::kDelete &&
+                          (addToNewFiles == 1 || (addToNewFiles == 2 && sortedInsertion_));
+
+  Step("Before creating aux stream");
+  const NewTextResult text = WriteNewText(
+      path_, plan_,
+      [this](TextSink& sink, const InsertionGroup& group) { return WriteGroup(sink, group); },
+      Messages(), [this](std::string_view step) { Step(step); });
+  if (text.failure != NewTextResult::Failure::kNone) {
+    PleaseWait(false);
+    return Refuse(text.failure == NewTextResult::Failure::kCannotCreate ? kNoAuxiliaryFile
+                                                                        : kNewTextFailed);
+  }
+  if (!Transfer(text.workingFile)) return false;
+  Step("After transferring to bib");
+  PleaseWait(false);
+  Reposition();
+  return true;
+}
+
+}  // namespace
+
+std::string LatestContentsMessage(std::string_view workingFile) {
+  return " Latest BIB contents can be found in file " + std::string(workingFile) + ". ";
+}
+
+bool UpdateFile(UpdateContext& context, Entry& current, const UpdateRequest& request) {
+  Transaction transaction(context, current, request);
+  return transaction.Run();
+}
+
+}  // namespace quarto::store

@@ -1,0 +1,120 @@
+// The one way a bibliography file is changed: replacing, deleting or inserting an entry (and,
+// through a source of new entries, adding and importing). The new text of the file is written to
+// a working file beside it and renamed over it, so the file's name always holds either the old
+// text or the whole new one, and every byte the change does not touch comes back unchanged.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/message_sink.h"
+#include "search/duplicate_names.h"
+#include "search/pattern.h"
+#include "search/sort_parameters.h"
+#include "startup/settings.h"
+#include "store/bib_file_set.h"
+#include "store/entry.h"
+#include "store/entry_filter.h"
+#include "store/field_table.h"
+#include "store/reader.h"
+#include "store/reading_state.h"
+#include "store/scanner.h"
+#include "store/writer.h"
+
+namespace quarto::store {
+
+enum class UpdateOperation { kReplace, kDelete, kInsert, kAdd, kImport };
+
+// The exact texts an update shows.
+inline constexpr std::string_view kLinkModeRefusal = " File changes disabled while in LINK mode! ";
+inline constexpr std::string_view kNoAuxFile = " No valid aux file defined! ";
+inline constexpr std::string_view kImproperlySorted = " File is improperly sorted! ";
+inline constexpr std::string_view kOutOfSpace = " Out of memory/disk space! ";
+inline constexpr std::string_view kBackupFailed = " Backup failed - possible full disk. ";
+inline constexpr std::string_view kNoAuxiliaryFile = " Can't create auxilliary file! ";
+inline constexpr std::string_view kCopyBackFailed = " Error in copying AUX file to BIB file. ";
+inline constexpr std::string_view kEntriesEquivalent = " Entries are equivalent ";
+inline constexpr std::string_view kEntriesNotEquivalent = " Entries are not equivalent ";
+inline constexpr std::string_view kFileSorted = " File is sorted ";
+inline constexpr std::string_view kFileUnsorted = " File is unsorted ";
+// The file no longer holds the entry where it was read: another program changed it. Nothing is
+// changed; the user finds the entry again and repeats the command.
+inline constexpr std::string_view kFileChangedOnDisk =
+    " File was changed by another program - nothing changed, please try again! ";
+// Writing the new text failed (full disk, I/O error): the file itself was not touched.
+inline constexpr std::string_view kNewTextFailed =
+    " Error writing the new file contents - the file was not changed! ";
+
+// " Latest BIB contents can be found in file " + the working file + ". "
+std::string LatestContentsMessage(std::string_view workingFile);
+
+// Room one queued entry needs at the temporary list's location.
+inline constexpr std::uint64_t kEntryRecordBytes = 16864;
+
+// The questions and notices an update needs from the user interface.
+struct UpdateDialogs {
+  MessageSink& messages;
+  AskButtonsFunction askButtons;            // true for the first button
+  std::function<void(bool on)> pleaseWait;  // may be empty
+  search::NewNamePrompt askNewName;         // the duplicate-name test's prompt; may be empty
+};
+
+// Where new entries go when the file is not kept sorted: before the entry whose header stands on
+// `headerLine` (`headerTail` characters from that line's end, 0 = its first "@") with `key`, or,
+// with `atEnd`, after everything.
+struct InsertionPoint {
+  bool atEnd = true;
+  std::int32_t headerLine = 0;
+  std::size_t headerTail = 0;
+  std::string key;
+};
+
+// What the add and import commands hand to an update: the place their entries go (asked of the
+// user when the file is not sorted) and the entries themselves.
+class NewEntrySource {
+ public:
+  virtual ~NewEntrySource() = default;
+  // Nothing when the user cancelled.
+  virtual std::optional<InsertionPoint> ChooseInsertion() = 0;
+  // Hands each entry to `queue`, which runs the duplicate-name test on it (asking the user when
+  // `interactive`, which may change its key) and queues it; false when the entry was not queued.
+  virtual void QueueEntries(const std::function<bool(Entry& entry, bool interactive)>& queue) = 0;
+};
+
+struct UpdateContext {
+  BibFileSet& files;
+  Scanner& scanner;
+  ReadingState& reading;
+  search::Pattern& pattern;  // the active pattern; switched off when a stored entry fails it
+  const EntryFilter& filter;
+  FieldTable& fields;
+  const startup::Settings& settings;
+  search::SortParameters& sortParameters;  // in force for the open file
+  const std::string& auxDir;               // the AuxDir list; empty refuses every change
+  const std::string& auxFileName;          // the working copy; empty refuses every change
+  bool debugMessages = false;
+  UpdateDialogs dialogs;
+  ValueTranslator translateOut;  // into the form the files hold; empty writes values as held
+};
+
+struct UpdateRequest {
+  UpdateOperation operation = UpdateOperation::kReplace;
+  // "replace" and "insert": the entry stored (its key may be changed by the duplicate test).
+  const Entry* newEntry = nullptr;
+  // "replace": the new entry sorts exactly like the old one.
+  bool equivalent = false;
+  // "add" and "import".
+  NewEntrySource* source = nullptr;
+};
+
+// Runs one update of the open file on `current`, the current entry, which afterwards stands on
+// the last entry stored or, after a delete, on the entry that followed the deleted one. Returns
+// true when the file was changed. Refusals and failures are told to the user and leave the file
+// exactly as it was; the current entry is put back where it stood.
+bool UpdateFile(UpdateContext& context, Entry& current, const UpdateRequest& request);
+
+}  // namespace quarto::store

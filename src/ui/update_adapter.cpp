@@ -1,0 +1,51 @@
+#include "ui/update_adapter.h"
+
+#include <memory>
+#include <string>
+
+#include "ui/duplicate_name_prompt.h"
+#include "ui/view_frame.h"
+
+namespace quarto::ui {
+
+store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
+  Dialogs& dialogs = context.dialogs;
+  // What the notice covers, kept between switching it on and off.
+  auto covered = std::make_shared<std::string>();
+  return store::UpdateContext{
+      .files = context.files,
+      .scanner = context.scanner,
+      .reading = context.reading,
+      .pattern = context.pattern,
+      .filter = context.filter,
+      .fields = context.fields,
+      .settings = context.settings,
+      .sortParameters = context.currentSort,
+      .auxDir = context.auxDir,
+      .auxFileName = context.auxFileName,
+      .debugMessages = context.debugMessages,
+      .dialogs = {.messages = dialogs,
+                  .askButtons =
+                      [&dialogs](std::string_view text, std::string_view title,
+                                 std::string_view label1, std::string_view label2) {
+                        return dialogs.AskButtons(text, title, label1, label2);
+                      },
+                  .pleaseWait = [&dialogs, covered](bool on) { dialogs.PleaseWait(on, *covered); },
+                  .askNewName = MakeNewNamePrompt(context.screen, context.colours,
+                                                  context.shadowKind, context.lineEditor)},
+      .translateOut = {}};
+}
+
+bool RunUpdate(const BrowseContext& context, const store::UpdateRequest& request) {
+  store::UpdateContext update = MakeUpdateContext(context);
+  const bool changed = store::UpdateFile(update, context.entry, request);
+  if (context.entry.number == 0) {
+    ClearView(context);
+  } else if (context.pattern.Restricts() && !context.filter.Passes(context.entry)) {
+    ClearView(context);
+    context.pattern.active = false;
+  }
+  return changed;
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,136 @@
+// The Edit menu's Cut, Paste and Replace changing the file for real, driven through the browse
+// loop with keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "startup/entry_display.h"
+#include "startup/show_format.h"
+#include "startup/show_format_compiler.h"
+#include "store/writer.h"
+#include "support/browse_world.h"
+#include "ui/browse_loop.h"
+
+namespace quarto::ui {
+namespace {
+
+const std::string kThree =
+    "@book{one, title={First}, note={red}}\n"
+    "@article{two, title={Second}, note={blue}}\n"
+    "@misc{three, title={Third}, note={red}}\n";
+
+class EditMenuUpdateTest : public ::testing::Test {
+ protected:
+  EditMenuUpdateTest() {
+    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    world.settings.LeaveConfirm = false;
+    world.UseFile(kThree);
+    world.auxFileName = (world.dir.Path() / "work.tmp").string();
+    world.viewMode = 0;  // every field with its name
+  }
+
+  // Runs the loop through `keys`, which must end by leaving it; the first screen they see.
+  std::size_t Browse(std::string_view keys) {
+    const std::size_t mark = world.Script(keys);
+    try {
+      BrowseLoop(world.context, display);
+    } catch (const testing::ScriptExhausted& exhausted) {
+      ADD_FAILURE() << keys << ": " << exhausted.what();
+    }
+    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
+    return mark;
+  }
+
+  std::string Text() const { return world.dir.Read(world.files.File(1).fileName); }
+  std::string Written(const store::Entry& entry) const {
+    store::StringSink sink;
+    std::int64_t bytes = 0;
+    EXPECT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
+                                  store::EntryForm::kBibTeX, store::WriteContext(world.fields),
+                                  bytes));
+    return sink.Text();
+  }
+  // The view's rows 3-24 on the screen the last key was read from.
+  std::string View() const {
+    std::string view;
+    for (int row = 3; row <= 24; ++row)
+      view += world.terminal.LastScreen().RowText(row).substr(1, 78) + "\n";
+    return view;
+  }
+
+  testing::BrowseWorld world;
+  startup::ShowFormat showFormat;
+  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+                                 world.settings, world.colours, world.dialogs}};
+};
+
+TEST_F(EditMenuUpdateTest, CutThenPasteMovesAnEntry) {
+  // Entry one is cut; standing on three, it is pasted before it.
+  Browse("NECyNEPQ");
+  store::Entry one;
+  one.entryType = "book";
+  one.key = "one";
+  one.slots = {{"title", "First"}, {"note", "red"}};
+  one.slotOf[world.fields.Find("title")] = 1;
+  one.slotOf[world.fields.Find("note")] = 2;
+  EXPECT_EQ(Text(), "@article{two, title={Second}, note={blue}}\n" + Written(one) +
+                        "@misc{three, title={Third}, note={red}}\n");
+  EXPECT_EQ(world.dir.Read(world.dir.Path() / "refs1.bak"), kThree);
+  EXPECT_EQ(world.entry.key, "one");
+  EXPECT_EQ(world.entry.number, 2u);
+  EXPECT_NE(View().find("First"), std::string::npos) << View();
+}
+
+// With nothing current, Paste stores the clipboard before entry 1.
+TEST_F(EditMenuUpdateTest, PasteWithNothingCurrentGoesBeforeTheFirstEntry) {
+  world.clipboard.entryType = "misc";
+  world.clipboard.key = "clip";
+  world.clipboard.slots = {{"title", "Clipped"}};
+  world.clipboard.slotOf[world.fields.Find("title")] = 1;
+  Browse("EPQ");
+  EXPECT_EQ(Text(), Written(world.clipboard) + kThree);
+  EXPECT_EQ(world.entry.key, "clip");
+  EXPECT_EQ(world.entry.number, 1u);
+}
+
+TEST_F(EditMenuUpdateTest, ReplaceStoresTheClipboardInTheCurrentEntrysPlace) {
+  world.clipboard.entryType = "misc";
+  world.clipboard.key = "clip";
+  world.clipboard.slots = {{"title", "Clipped"}};
+  world.clipboard.slotOf[world.fields.Find("title")] = 1;
+  const std::size_t mark = Browse("NNERyQ");
+  EXPECT_TRUE(world.Showed(mark, " Replace \"two\" by \"clip\"? "));
+  EXPECT_EQ(Text(), "@book{one, title={First}, note={red}}\n" + Written(world.clipboard) +
+                        "@misc{three, title={Third}, note={red}}\n");
+  EXPECT_EQ(world.entry.key, "clip");
+  EXPECT_EQ(world.entry.number, 2u);
+  EXPECT_NE(View().find("Clipped"), std::string::npos) << View();
+}
+
+// A copy pasted into its own file repeats a name: the user is told and asked for another; no
+// name given leaves the file as it was.
+TEST_F(EditMenuUpdateTest, PasteOfADuplicateNameAsksForAnother) {
+  const std::size_t mark = Browse("NEOEP<Enter><Esc><Enter>Q");
+  EXPECT_TRUE(world.Showed(mark, " The name \"one\" already exists! "));
+  EXPECT_TRUE(world.Showed(mark, " Enter new entry name: "));
+  EXPECT_EQ(Text(), kThree);
+  EXPECT_EQ(world.entry.key, "one");
+}
+
+// Cut under a pattern leaves the following entry current, which the pattern does not let pass:
+// the pattern is switched off and that entry shown.
+TEST_F(EditMenuUpdateTest, AnEntryOutsideThePatternAfterCutSwitchesThePatternOff) {
+  world.UseFieldPattern("note", "red");
+  Browse("NECyQ");
+  EXPECT_EQ(
+      Text(),
+      "@article{two, title={Second}, note={blue}}\n@misc{three, title={Third}, note={red}}\n");
+  EXPECT_FALSE(world.pattern.active);
+  EXPECT_EQ(world.entry.key, "two");
+  EXPECT_NE(View().find("Second"), std::string::npos) << View();
+}
+
+}  // namespace
+}  // namespace quarto::ui
