@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "edit/brace_balance.h"
+#include "edit/word_moves.h"
 #include "screen/key_codes.h"
 
 namespace quarto::edit {
@@ -71,11 +72,6 @@ class EditSession {
  private:
   int PromptLength() const { return static_cast<int>(prompt_.size()); }
   int Length() const { return static_cast<int>(text_.size()); }
-  // The character at a 1-based position; 0 outside the text.
-  char At(int position) const {
-    return position >= 1 && position <= Length() ? text_[static_cast<std::size_t>(position - 1)]
-                                                 : '\0';
-  }
   screen::Attr Colour(int n) const { return context_.colours.Get(ColourRole::kDialog, n); }
 
   // Each returns true when the text is accepted.
@@ -87,8 +83,6 @@ class EditSession {
   void DeleteAt(int position) { text_.erase(static_cast<std::size_t>(position - 1), 1); }
   void Home() { pos_ = pos_ == scroll_ + 1 ? 1 : scroll_ + 1; }
   void End() { pos_ = pos_ == scroll_ + visibleWidth_ ? Length() + 1 : scroll_ + visibleWidth_; }
-  void WordRight();
-  void WordLeft();
   void StoreInRegister();
   void RecallRegister();
   bool AnyHighCodeAllowed() const;
@@ -184,15 +178,10 @@ bool EditSession::OnCharacter(std::uint8_t key, bool& command) {
       if (pos_ > 1) DeleteAt(--pos_);
       break;
     case kCtrlW:
-      if (pos_ <= Length()) {
-        // The word's first character goes even if it is a blank; the blank that ends it stays.
-        do {
-          DeleteAt(pos_);
-        } while (pos_ <= Length() && At(pos_) != ' ');
-      }
+      DeleteWordAt(text_, pos_);
       break;
     case keys::kTab:
-      WordRight();
+      pos_ = WordRight(text_, pos_);
       break;
     default:
       command = false;
@@ -220,7 +209,7 @@ bool EditSession::OnExtended(std::uint8_t scanCode) {
       End();
       break;
     case scan::kShiftTab:
-      WordLeft();
+      pos_ = WordLeft(text_, pos_);
       break;
     case scan::kIns:
       insert_ = !insert_;
@@ -295,27 +284,6 @@ void EditSession::Type(std::uint8_t character) {
     text_[static_cast<std::size_t>(pos_ - 1)] = c;
   }
   if (pos_ < maxLength_) ++pos_;
-}
-
-void EditSession::WordRight() {
-  while (pos_ <= Length() && At(pos_) != ' ')
-    ++pos_;
-  while (pos_ <= Length() && At(pos_) == ' ')
-    ++pos_;
-}
-
-void EditSession::WordLeft() {
-  // At the start of a word (or between words) the word to reach is the previous one.
-  if (pos_ == 1 || At(pos_) == ' ' || At(pos_ - 1) == ' ') {
-    while (pos_ > 1 && At(pos_) != ' ')
-      --pos_;
-    while (pos_ > 1 && At(pos_) == ' ')
-      --pos_;
-  }
-  while (At(pos_) != ' ' && pos_ > 1)
-    --pos_;
-  while (At(pos_) == ' ' && pos_ < Length())
-    ++pos_;
 }
 
 void EditSession::StoreInRegister() {

@@ -1,0 +1,601 @@
+#include "edit/field_editor.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "edit/capitalize_words.h"
+#include "edit/field_balance.h"
+#include "edit/field_layout.h"
+#include "edit/word_moves.h"
+#include "screen/key_codes.h"
+
+namespace quarto::edit {
+
+namespace {
+
+using startup::ColourRole;
+namespace keys = screen::keys;
+namespace scan = screen::keys::scan;
+
+constexpr std::string_view kCloseButton = "[\xFE]";
+constexpr std::string_view kOkButton = "[ok]";
+constexpr std::string_view kBottomButtons = "[S]\xCD[R]\xCD[Cap]";
+constexpr std::string_view kButtonChars = "CRS[]akop";
+constexpr std::uint8_t kUpArrow = 30;
+constexpr std::uint8_t kDownArrow = 31;
+// The buttons start two cells into the edge; the close button covers text columns 2-4 (the
+// first text column is 1).
+constexpr int kButtonIndent = 2;
+constexpr int kCloseFirst = 2;
+constexpr int kCloseLast = 4;
+
+constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
+constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
+constexpr std::uint8_t kCtrlW = keys::Ctrl('W');
+constexpr std::uint8_t kAltS = keys::kAltScanCodes['S' - 'A'];
+constexpr std::uint8_t kAltR = keys::kAltScanCodes['R' - 'A'];
+constexpr std::uint8_t kAltC = keys::kAltScanCodes['C' - 'A'];
+constexpr int kFirstHighCode = 128;
+constexpr int kLastCode = 254;
+
+// Keys after which a selection stays: the Ctrl moves extend it, the others use it or only
+// scroll.
+bool KeepsSelection(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kDel:
+    case kAltS:
+    case scan::kCtrlLeft:
+    case scan::kCtrlRight:
+    case scan::kCtrlPgUp:
+    case scan::kCtrlPgDn:
+    case scan::kPgUp:
+    case scan::kPgDn:
+    case scan::kF1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ExtendsSelection(std::uint8_t scanCode) {
+  return scanCode == scan::kCtrlLeft || scanCode == scan::kCtrlRight ||
+         scanCode == scan::kCtrlPgUp || scanCode == scan::kCtrlPgDn;
+}
+
+// The positions from `first` to `last` are highlighted; none when first > last.
+struct Highlight {
+  int first = 1;
+  int last = 0;
+  bool operator==(const Highlight&) const = default;
+};
+
+// One run of the editor over one value.
+class FieldSession {
+ public:
+  FieldSession(FieldEditor& editor, std::string_view title, std::string& value, int row, int column,
+               int height, int width, const ExcludedChars& excluded)
+      : editor_(editor),
+        context_(editor.Context().line),
+        title_(title),
+        value_(value),
+        frameRow_(row),
+        frameColumn_(column),
+        frameHeight_(height),
+        frameWidth_(width),
+        textRow_(row + 1),
+        textColumn_(column + 1),
+        layout_{.width = std::max(width - 2, 1),
+                .rows = std::max(height - 2, 1),
+                .titleLength = static_cast<int>(title.size())},
+        excluded_(excluded),
+        saved_(value) {}
+
+  void Run();
+
+ private:
+  enum class Outcome { kGoOn, kAccepted };
+
+  int Length() const { return static_cast<int>(value_.size()); }
+  int LastVisibleRow() const { return top_ + layout_.rows - 1; }
+  screen::Attr Edit(int n) const { return context_.colours.Get(ColourRole::kEdit, n); }
+  Highlight Selection() const { return {std::min(anchor_, pos_), std::max(anchor_, pos_) - 1}; }
+
+  Outcome OnCharacter(std::uint8_t key, bool& command);
+  Outcome OnExtended(std::uint8_t scanCode);
+  // `selected` is set when a drag in the text left a selection.
+  Outcome OnClick(bool& selected);
+  void DragSelection(int pressed);
+
+  void Type(std::uint8_t character);
+  void DeleteSelection();
+  void Up();
+  void Down();
+  void ScrollUp() {
+    if (top_ > 0) --top_;
+  }
+  void ScrollDown() {
+    if (layout_.LastTextRow(Length()) - 1 > top_) ++top_;
+  }
+  void Home() {
+    pos_ = 1;
+    top_ = 0;
+  }
+  void End();
+  void StoreInRegister();
+  void RecallRegister();
+  bool AnyHighCodeAllowed() const;
+  RegisterScreenContext RegisterContext() const {
+    return {context_.screen, context_.keyboard, context_.messages, context_.colours,
+            context_.showHelp};
+  }
+
+  void DrawFrame();
+  void RestoreFrame();
+  void KeepCursorVisible();
+  void Show();
+  void DrawText(Highlight highlight);
+  void PlaceCursor();
+
+  FieldEditor& editor_;
+  const LineEditorContext& context_;
+  std::string_view title_;
+  std::string& value_;
+  const int frameRow_;
+  const int frameColumn_;
+  const int frameHeight_;
+  const int frameWidth_;
+  const int textRow_;
+  const int textColumn_;
+  const FieldLayout layout_;
+  const ExcludedChars& excluded_;
+  const std::string saved_;
+
+  int pos_ = 1;
+  int top_ = 0;
+  int anchor_ = 1;
+  bool insert_ = true;
+  // What the text area shows now; nothing before it is first drawn.
+  std::optional<std::string> shownValue_;
+  int shownTop_ = 0;
+  Highlight shownHighlight_;
+  std::optional<screen::CursorPosition> paintedCell_;
+  std::vector<screen::Cell> frameCells_;  // the frame's cells as the caller drew them
+};
+
+void FieldSession::Run() {
+  screen::Screen& screen = context_.screen;
+  screen::Keyboard& keyboard = context_.keyboard;
+  const bool cursorWasVisible = screen.CursorVisible();
+  screen.ShowCursor(true);
+  DrawFrame();
+  Show();
+
+  // Type-ahead is kept only while the user is typing text.
+  bool command = true;
+  for (Outcome outcome = Outcome::kGoOn; outcome == Outcome::kGoOn;) {
+    if (command) keyboard.FlushKeyboard();
+    std::uint8_t key = keyboard.GetKey();
+    command = true;
+    bool keepAnchor = false;
+    if (key == keys::kExtended) {
+      const std::uint8_t scanCode = keyboard.NextKeyCode();
+      if (!KeepsSelection(scanCode)) anchor_ = pos_;
+      outcome = OnExtended(scanCode);
+      keepAnchor = ExtendsSelection(scanCode);
+    } else if (key == keys::kMouse) {
+      outcome = OnClick(keepAnchor);
+    } else {
+      anchor_ = pos_;
+      const std::uint8_t before = key;
+      if (key == kCtrlQ && AnyHighCodeAllowed()) editor_.Line().AskAsciiNumber(key);
+      if (key != before) {
+        // A code asked for in the box is a character to type, never a key to act on.
+        Type(key);
+      } else {
+        outcome = OnCharacter(key, command);
+      }
+    }
+    pos_ = std::clamp(pos_, 1, Length() + 1);
+    anchor_ = keepAnchor ? std::clamp(anchor_, 1, Length() + 1) : pos_;
+    Show();
+  }
+
+  pos_ = Length() + 1;
+  anchor_ = pos_;
+  Show();
+  RestoreFrame();
+  screen.ShowCursor(cursorWasVisible);
+
+  if (!CheckFieldBalance(value_).balanced) {
+    const bool entryText = !value_.empty() && value_.front() == '@';
+    context_.messages.ShowError(entryText ? FieldEditor::kUnbalancedEntry
+                                          : FieldEditor::kUnbalanced);
+    RepairFieldBraces(value_);
+  }
+}
+
+FieldSession::Outcome FieldSession::OnCharacter(std::uint8_t key, bool& command) {
+  switch (key) {
+    case keys::kEnter:
+      return Outcome::kAccepted;
+    case keys::kEsc:
+      value_.clear();
+      top_ = 0;
+      break;
+    case kCtrlC:
+      value_ = saved_;
+      top_ = 0;
+      break;
+    case keys::kBackspace:
+      if (pos_ > 1) {
+        --pos_;
+        value_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+        if (layout_.RowOf(pos_) < top_) --top_;
+      }
+      break;
+    case kCtrlW:
+      DeleteWordAt(value_, pos_);
+      break;
+    case keys::kTab:
+      pos_ = WordRight(value_, pos_);
+      break;
+    default:
+      command = false;
+      Type(key);
+      break;
+  }
+  return Outcome::kGoOn;
+}
+
+FieldSession::Outcome FieldSession::OnExtended(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kDel:
+      if (anchor_ != pos_) {
+        DeleteSelection();
+      } else if (pos_ <= Length()) {
+        value_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+      }
+      break;
+    case scan::kLeft:
+    case scan::kCtrlLeft:
+      --pos_;
+      break;
+    case scan::kRight:
+    case scan::kCtrlRight:
+      ++pos_;
+      break;
+    case scan::kUp:
+    case scan::kCtrlPgUp:
+      Up();
+      break;
+    case scan::kDown:
+    case scan::kCtrlPgDn:
+      Down();
+      break;
+    case scan::kShiftTab:
+      pos_ = WordLeft(value_, pos_);
+      break;
+    case scan::kPgUp:
+      ScrollUp();
+      break;
+    case scan::kPgDn:
+      ScrollDown();
+      break;
+    case scan::kHome:
+      Home();
+      break;
+    case scan::kEnd:
+      End();
+      break;
+    case scan::kIns:
+      insert_ = !insert_;
+      break;
+    case scan::kCtrlHome:
+      value_.erase(0, static_cast<std::size_t>(std::min(pos_ - 1, Length())));
+      Home();
+      break;
+    case scan::kCtrlEnd:
+      if (pos_ <= Length()) value_.erase(static_cast<std::size_t>(pos_ - 1));
+      break;
+    case kAltS:
+      StoreInRegister();
+      break;
+    case kAltR:
+      RecallRegister();
+      break;
+    case kAltC:
+      CapitalizeWords(value_, editor_.Context().accents);
+      break;
+    case scan::kF1:
+      if (context_.showHelp) context_.showHelp(FieldEditor::kHelpTopic);
+      break;
+    default:
+      break;
+  }
+  return Outcome::kGoOn;
+}
+
+FieldSession::Outcome FieldSession::OnClick(bool& selected) {
+  screen::Keyboard& keyboard = context_.keyboard;
+  const int clickedColumn = screen::CellOfMouseCoordinate(keyboard.MouseX());
+  const int clickedRow = screen::CellOfMouseCoordinate(keyboard.MouseY());
+  // The first text cell is (1, 1); the top edge is row 0, the bottom edge row rows + 1.
+  const int dx = clickedColumn - textColumn_ + 1;
+  const int dy = clickedRow - textRow_ + 1;
+  const int width = layout_.width;
+  const int bottomEdge = layout_.rows + 1;
+  const bool onSideEdge = dx == 0 || dx == width + 1;
+  const bool besideCorner = dx == -1 || dx == width + 2;
+
+  if (dy == 0 && dx >= kCloseFirst && dx <= kCloseLast) {
+    keyboard.WaitMouseRelease();
+    value_ = saved_;
+    return Outcome::kAccepted;
+  }
+  const bool upArrow = (dy == 0 && onSideEdge) || (dy == -1 && besideCorner);
+  const bool downArrow = (dy == bottomEdge && onSideEdge) || (dy == bottomEdge + 1 && besideCorner);
+  if (upArrow || downArrow) {
+    // No wait for the release: while the button stays down the text keeps scrolling, one row
+    // about every 20 ms (two mouse polls).
+    do {
+      if (upArrow) {
+        ScrollUp();
+      } else {
+        ScrollDown();
+      }
+      anchor_ = pos_;
+      Show();
+    } while (keyboard.MouseAnyButton() && keyboard.MouseAnyButton());
+    return Outcome::kGoOn;
+  }
+  if (dy == 0 && dx >= 1 && dx <= width) {
+    keyboard.WaitMouseRelease();
+    Home();
+    return Outcome::kGoOn;
+  }
+  if (dy == bottomEdge && dx >= 1 && dx <= width) {
+    const std::string word =
+        screen::WordAt(context_.screen, clickedColumn, clickedRow, [](std::uint8_t c) {
+          return kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
+        }).word;
+    // Whatever the click starts (the register screen too) waits for the button to come up.
+    keyboard.WaitMouseRelease();
+    if (word == kOkButton) return Outcome::kAccepted;
+    if (word == "[S]") {
+      StoreInRegister();
+    } else if (word == "[R]") {
+      RecallRegister();
+    } else if (word == "[Cap]") {
+      CapitalizeWords(value_, editor_.Context().accents);
+    } else {
+      End();
+    }
+    return Outcome::kGoOn;
+  }
+
+  const int pressed = layout_.PositionAt(dy, dx, top_);
+  anchor_ = pressed;
+  pos_ = pressed;
+  const bool inTextArea = dx >= 1 && dx <= width + 1 && dy >= 1 && dy <= layout_.rows;
+  const int lastPosition = layout_.LastPositionOfRow(layout_.LastTextRow(Length()));
+  if (inTextArea && pressed >= 1 && pressed <= lastPosition) {
+    DragSelection(pressed);
+    selected = true;
+  } else {
+    keyboard.WaitMouseRelease();
+  }
+  return Outcome::kGoOn;
+}
+
+// Follows the pointer while the button is down, highlighting from the pressed character to the
+// one before the pointer (or from the pointer's character to the one before the press); on
+// release the cursor goes to the last position under the pointer.
+void FieldSession::DragSelection(int pressed) {
+  screen::Keyboard& keyboard = context_.keyboard;
+  const int mask = keyboard.ButtonMask() != 0 ? keyboard.ButtonMask() : 1;
+  int last = pressed;
+  for (bool released = false; !released;) {
+    released = keyboard.MouseButtonUp(mask);
+    const int dx = screen::CellOfMouseCoordinate(keyboard.MouseX()) - textColumn_ + 1;
+    const int dy = screen::CellOfMouseCoordinate(keyboard.MouseY()) - textRow_ + 1;
+    const int under = layout_.PositionAt(dy, dx, top_);
+    if (under != last && under >= 0 && under <= Length() + 1) {
+      last = under;
+      DrawText({std::min(anchor_, last), std::max(anchor_, last) - 1});
+    }
+  }
+  pos_ = last;
+}
+
+void FieldSession::Type(std::uint8_t character) {
+  if (excluded_.test(character)) return;
+  // A value never starts with a blank.
+  if (character == keys::kSpace && pos_ == 1) return;
+  const char c = static_cast<char>(character);
+  if (insert_) {
+    value_.insert(static_cast<std::size_t>(pos_ - 1), 1, c);
+  } else if (pos_ <= Length()) {
+    value_[static_cast<std::size_t>(pos_ - 1)] = c;
+  } else {
+    value_.push_back(c);
+  }
+  ++pos_;
+  if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
+}
+
+void FieldSession::DeleteSelection() {
+  const Highlight selection = Selection();
+  const int last = std::min(selection.last, Length());
+  if (selection.first <= last)
+    value_.erase(static_cast<std::size_t>(selection.first - 1),
+                 static_cast<std::size_t>(last - selection.first + 1));
+  pos_ = selection.first;
+}
+
+void FieldSession::Up() {
+  if (pos_ > layout_.width - layout_.titleLength - 1) pos_ -= layout_.width;
+  if (layout_.RowOf(std::max(pos_, 1)) < top_) --top_;
+}
+
+void FieldSession::Down() {
+  if (layout_.RowOf(pos_) < layout_.RowOf(Length() + 1)) pos_ += layout_.width;
+  if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
+}
+
+void FieldSession::End() {
+  pos_ = Length() + 1;
+  // The last text row goes to the last but one window row.
+  const int lastRow = layout_.LastTextRow(Length());
+  if (LastVisibleRow() < lastRow) top_ = lastRow - (layout_.rows - 2);
+}
+
+void FieldSession::StoreInRegister() {
+  const std::optional<char> name =
+      ChooseRegister(RegisterMode::kStore, context_.registers, RegisterContext());
+  if (!name) return;
+  const Highlight selection = Selection();
+  std::string_view text = value_;
+  if (selection.first <= selection.last && selection.first <= Length())
+    text = text.substr(static_cast<std::size_t>(selection.first - 1),
+                       static_cast<std::size_t>(selection.last - selection.first + 1));
+  context_.registers.Set(*name, text);
+}
+
+void FieldSession::RecallRegister() {
+  const std::optional<char> name =
+      ChooseRegister(RegisterMode::kRecall, context_.registers, RegisterContext());
+  if (!name) return;
+  const std::string& text = context_.registers.Get(*name);
+  value_.insert(static_cast<std::size_t>(pos_ - 1), text);
+  pos_ += static_cast<int>(text.size());
+  // A long register may end several rows further down: scroll until the cursor shows.
+  while (layout_.RowOf(pos_) > LastVisibleRow())
+    ++top_;
+}
+
+bool FieldSession::AnyHighCodeAllowed() const {
+  for (int code = kFirstHighCode; code <= kLastCode; ++code) {
+    if (!excluded_.test(static_cast<std::size_t>(code))) return true;
+  }
+  return false;
+}
+
+void FieldSession::DrawFrame() {
+  screen::Screen& screen = context_.screen;
+  const int bottom = frameRow_ + frameHeight_ - 1;
+  const int right = frameColumn_ + frameWidth_ - 1;
+  for (int column = frameColumn_; column <= right; ++column) {
+    frameCells_.push_back(screen.GetCellWord(column, frameRow_));
+    frameCells_.push_back(screen.GetCellWord(column, bottom));
+  }
+  for (int row = frameRow_ + 1; row < bottom; ++row) {
+    frameCells_.push_back(screen.GetCellWord(frameColumn_, row));
+    frameCells_.push_back(screen.GetCellWord(right, row));
+  }
+  // The frame takes the editor's colour for as long as it runs.
+  const screen::Attr attr = Edit(1);
+  screen.PaintArea(frameRow_, frameColumn_, 1, frameWidth_, attr);
+  screen.PaintArea(bottom, frameColumn_, 1, frameWidth_, attr);
+  screen.PaintArea(frameRow_, frameColumn_, frameHeight_, 1, attr);
+  screen.PaintArea(frameRow_, right, frameHeight_, 1, attr);
+  if (!context_.keyboard.MouseEnabled()) return;
+  screen.WriteAt(frameRow_, frameColumn_ + kButtonIndent, kCloseButton, attr);
+  screen.WriteAt(bottom, frameColumn_ + kButtonIndent, kBottomButtons, attr);
+  screen.WriteAt(bottom, right - kButtonIndent - static_cast<int>(kOkButton.size()) + 1, kOkButton,
+                 attr);
+  screen.PutCell(frameRow_, frameColumn_, kUpArrow, attr);
+  screen.PutCell(frameRow_, right, kUpArrow, attr);
+  screen.PutCell(bottom, frameColumn_, kDownArrow, attr);
+  screen.PutCell(bottom, right, kDownArrow, attr);
+}
+
+void FieldSession::RestoreFrame() {
+  screen::Screen& screen = context_.screen;
+  const int bottom = frameRow_ + frameHeight_ - 1;
+  const int right = frameColumn_ + frameWidth_ - 1;
+  auto cell = frameCells_.begin();
+  const auto put = [&](int row, int column) {
+    screen.PutCell(row, column, cell->character, cell->attr);
+    ++cell;
+  };
+  for (int column = frameColumn_; column <= right; ++column) {
+    put(frameRow_, column);
+    put(bottom, column);
+  }
+  for (int row = frameRow_ + 1; row < bottom; ++row) {
+    put(row, frameColumn_);
+    put(row, right);
+  }
+}
+
+void FieldSession::KeepCursorVisible() {
+  const int row = layout_.RowOf(pos_);
+  const bool following = anchor_ == pos_;
+  // The cursor moves by whole rows into the window, as the text scrolled under it.
+  if (row < top_) pos_ += (top_ - row) * layout_.width;
+  if (row > LastVisibleRow()) pos_ -= (row - LastVisibleRow()) * layout_.width;
+  pos_ = std::clamp(pos_, 1, Length() + 1);
+  // A position the rows above could not reach (a cursor left far above after a deletion)
+  // brings the window to it instead.
+  if (layout_.RowOf(pos_) < top_) top_ = std::max(layout_.RowOf(pos_), 0);
+  if (following) anchor_ = pos_;
+}
+
+void FieldSession::Show() {
+  KeepCursorVisible();
+  const Highlight highlight = Selection();
+  // Only a change of the text, the selection or the top row redraws; otherwise just the
+  // cursor moves.
+  if (shownValue_ != value_ || shownTop_ != top_ || shownHighlight_ != highlight) {
+    DrawText(highlight);
+    shownValue_ = value_;
+    shownTop_ = top_;
+    shownHighlight_ = highlight;
+  }
+  PlaceCursor();
+}
+
+void FieldSession::DrawText(Highlight highlight) {
+  screen::Screen& screen = context_.screen;
+  for (int row = 1; row <= layout_.rows; ++row) {
+    for (int column = 1; column <= layout_.width; ++column) {
+      const int p = layout_.PositionAt(row, column, top_);
+      std::uint8_t character = ' ';
+      screen::Attr attr = Edit(1);
+      if (top_ == 0 && row == 1 && column <= layout_.titleLength) {
+        character = static_cast<std::uint8_t>(title_[static_cast<std::size_t>(column - 1)]);
+        attr = Edit(3);
+      } else if (p >= 1 && p <= Length()) {
+        character = static_cast<std::uint8_t>(value_[static_cast<std::size_t>(p - 1)]);
+        if (p >= highlight.first && p <= highlight.last) attr = Edit(2);
+      }
+      screen.PutCell(textRow_ + row - 1, textColumn_ + column - 1, character, attr);
+    }
+  }
+  paintedCell_.reset();  // the marked cursor cell was drawn over
+}
+
+void FieldSession::PlaceCursor() {
+  const screen::CursorPosition cell{textRow_ + layout_.RowOf(pos_) - top_,
+                                    textColumn_ + layout_.ColumnOf(pos_) - 1};
+  context_.screen.SetCursor(cell);
+  if (!context_.markCursorCell) return;
+  if (paintedCell_)
+    context_.screen.PaintArea(paintedCell_->row, paintedCell_->column, 1, 1, Edit(1));
+  context_.screen.PaintArea(cell.row, cell.column, 1, 1,
+                            context_.colours.Get(ColourRole::kDialog, 2));
+  paintedCell_ = cell;
+}
+
+}  // namespace
+
+FieldEditor::FieldEditor(FieldEditorContext context)
+    : context_(std::move(context)), lineEditor_(context_.line) {}
+
+void FieldEditor::EditField(std::string_view title, std::string& value, int row, int column,
+                            int height, int width, const ExcludedChars& excluded) {
+  FieldSession(*this, title, value, row, column, height, width, excluded).Run();
+}
+
+}  // namespace quarto::edit

@@ -1,0 +1,45 @@
+// The field editor: one field value of an entry, of any length, wrapped over a window of text
+// rows with the field name in front of the first row; line-editor keys plus row movement,
+// scrolling, selection, memory registers and title capitalisation.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "edit/accent_tables.h"
+#include "edit/line_editor.h"
+
+namespace quarto::edit {
+
+// What the field editor needs from the running program: all the line editor needs (its
+// character-code box serves Ctrl-Q here too) and the code page's accent tables for Alt-C.
+struct FieldEditorContext {
+  LineEditorContext line;
+  const AccentTables& accents;
+};
+
+class FieldEditor {
+ public:
+  static constexpr std::string_view kHelpTopic = "Edit Field";
+  static constexpr std::string_view kUnbalanced = " Braces in text not balanced! ";
+  static constexpr std::string_view kUnbalancedEntry =
+      " Braces/double quotes in text not balanced! ";
+
+  explicit FieldEditor(FieldEditorContext context);
+
+  // Edits `value` inside the framed window the caller has opened at (row, column), `height` by
+  // `width` cells: the text fills its interior, `title` stands before the first character.
+  // Returns on Enter, "[ok]" or the close button (which brings back the value as it came in);
+  // Esc only empties the value. An unbalanced value is reported and repaired on the way out.
+  void EditField(std::string_view title, std::string& value, int row, int column, int height,
+                 int width, const ExcludedChars& excluded);
+
+  const FieldEditorContext& Context() const { return context_; }
+  LineEditor& Line() { return lineEditor_; }
+
+ private:
+  FieldEditorContext context_;
+  LineEditor lineEditor_;
+};
+
+}  // namespace quarto::edit
