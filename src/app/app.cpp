@@ -62,7 +62,8 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .comspec = comspec_,
                .shell = shell_,
                .auxDir = config_.settings.AuxDir,
-               .debugMessages = flags_.debugMessages} {
+               .debugMessages = flags_.debugMessages,
+               .translateOut = translateOut_} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

@@ -117,6 +117,7 @@ class App {
   std::string dumpFile_;
   std::string comspec_;
   platform::PosixShellRunner shell_;
+  store::ValueTranslator translateOut_;
   ui::BrowseContext context_;
 };
 

@@ -108,6 +108,13 @@ void App::SettleCodePage() {
   readContext_.translateIn = [this](std::string& value, bool nameField) {
     accents_.ToProgramForm(value, nameField, config_.settings.accentChars);
   };
+  translateOut_ = [this](std::string& value, bool nameField) {
+    // A value longer than one line's worth is a long text: it matters for the dotless i.
+    const edit::TextForm form = value.size() > store::Entry::kShortLength
+                                    ? edit::TextForm::kLongText
+                                    : edit::TextForm::kString;
+    accents_.ToFileForm(value, nameField, form, config_.settings.accentChars);
+  };
 }
 
 void App::FindCommandInterpreter() {

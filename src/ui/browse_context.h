@@ -17,6 +17,7 @@
 #include "store/entry.h"
 #include "store/entry_filter.h"
 #include "store/field_table.h"
+#include "store/reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "ui/browse_menus.h"
@@ -75,6 +76,9 @@ struct BrowseContext {
   // -debug switch asks for the update's reports.
   const std::string& auxDir;
   const bool& debugMessages;
+  // Puts a value into the form the files hold on its way out (accent translation); empty writes
+  // values as they are held.
+  const store::ValueTranslator& translateOut;
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

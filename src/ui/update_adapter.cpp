@@ -33,7 +33,7 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
                   .pleaseWait = [&dialogs, covered](bool on) { dialogs.PleaseWait(on, *covered); },
                   .askNewName = MakeNewNamePrompt(context.screen, context.colours,
                                                   context.shadowKind, context.lineEditor)},
-      .translateOut = {}};
+      .translateOut = context.translateOut};
 }
 
 bool RunUpdate(const BrowseContext& context, const store::UpdateRequest& request) {

@@ -173,5 +173,30 @@ TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersOfTheCodePageWhenAskedFor)
   EXPECT_EQ(testing::TempDir::Read(dir.Path() / "refs.bib"), text);
 }
 
+TEST_F(AppStartupTest, PastedEntriesAreWrittenWithAccentCommandsWhenAskedFor) {
+  // Held as 8-bit letters, written as TeX commands; no duplicate question for the pasted copy.
+  configFile = dir.Write("accents.cfg", testing::TempDir::Read(configFile) +
+                                            "\n\\parameters{\n  codepage = US\n"
+                                            "  accentchars = prog8bit file7bit\n"
+                                            "  checkduplicate = off\n"
+                                            // Each parameters section starts a new list.
+                                            "  auxdir = [bibdir]\n}\n");
+  dir.Write("refs.bib",
+            "@book{mueller, author = {Hans M{\\\"u}ller}, title = {T}}\n"
+            "@misc{other, title = {O}}\n");
+  // Copy entry 1, go to entry 2, paste the copy before it, leave.
+  EXPECT_EQ(Run({"refs"}, "neonepqy"), 0);
+  const std::string text = testing::TempDir::Read(dir.Path() / "refs.bib");
+  EXPECT_TRUE(text.starts_with("@book{mueller, author = {Hans M{\\\"u}ller}, title = {T}}\n"))
+      << text;
+  // The pasted copy holds the command again, in braces as names need, and no 8-bit byte.
+  EXPECT_EQ(text.find("\x81"), std::string::npos) << text;
+  // The writer spells the type as the configuration does.
+  const std::size_t second = text.find("{mueller,", 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_NE(text.find("M{\\\"u}ller", second), std::string::npos) << text;
+  EXPECT_LT(second, text.find("@misc{other")) << text;
+}
+
 }  // namespace
 }  // namespace quarto::app

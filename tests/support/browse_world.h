@@ -162,6 +162,7 @@ class BrowseWorld {
   RecordingShell shell;
   std::string auxDir = "[bibdir]";
   bool debugMessages = false;
+  store::ValueTranslator translateOut;
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,
@@ -189,7 +190,8 @@ class BrowseWorld {
                             .comspec = comspec,
                             .shell = shell,
                             .auxDir = auxDir,
-                            .debugMessages = debugMessages};
+                            .debugMessages = debugMessages,
+                            .translateOut = translateOut};
 };
 
 }  // namespace quarto::testing
