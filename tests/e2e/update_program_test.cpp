@@ -1,0 +1,79 @@
+// The real program changing a file in a real terminal: Cut and Paste move an entry, the file is
+// replaced whole, the first change of the run leaves the old text in a backup, and nothing else
+// is left beside the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/program_screen.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace quarto {
+namespace {
+
+using testing::Press;
+using testing::PressToEntry;
+using testing::TempDir;
+using testing::TmuxSession;
+
+// The text of the entry with `key`, from its "@" to its closing brace on a line of its own.
+std::string EntryText(const std::string& file, const std::string& key) {
+  const std::size_t start = file.find("{" + key + ",");
+  if (start == std::string::npos) return "";
+  const std::size_t at = file.rfind('@', start);
+  const std::size_t end = file.find("\n}", start);
+  return file.substr(at, end + 2 - at);
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(directory)) {
+    names.push_back(item.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UpdateProgramTest, CutAndPasteMoveAnEntryAndTheOldTextStaysInTheBackup) {
+  TempDir dir;
+  const std::string sample = testing::SampleBibliography();
+  dir.Write("refs.bib", sample);
+  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
+                                               dir.Path().string());
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+
+  // Entry 2 is cut after the question; entry 3 then stands in its place.
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "lamport:1994"));
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(Press(*session, {"c"}, " Delete lamport:1994? "));
+  ASSERT_TRUE(PressToEntry(*session, {"y"}, "patashnik:1988"));
+  // Pasted before the entry after that one, it becomes current there.
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "mittelbach:2005"));
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(PressToEntry(*session, {"p"}, "lamport:1994"));
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  const std::string after = TempDir::Read(dir.Path() / "refs.bib");
+  const std::size_t lamport = after.find("lamport:1994");
+  ASSERT_NE(lamport, std::string::npos) << after;
+  EXPECT_LT(after.find("patashnik:1988"), lamport) << after;
+  EXPECT_LT(lamport, after.find("mittelbach:2005")) << after;
+  // The other entries are untouched, byte for byte.
+  for (const char* key : {"knuth:1984", "patashnik:1988", "mittelbach:2005", "ctan"}) {
+    EXPECT_EQ(EntryText(after, key), EntryText(sample, key)) << key;
+  }
+  // One backup, of the text before the first change; no working file is left.
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), sample);
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"refs.bak", "refs.bib"}));
+}
+
+}  // namespace
+}  // namespace quarto
