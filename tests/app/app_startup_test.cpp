@@ -1,4 +1,4 @@
-// The whole program headless: start-up with its questions and boxes in the designed order, the
+// The whole program headless: start-up with its questions and boxes in their order, the
 // browse loop, and the way out, on real files with the shipped configuration.
 #include "app/app.h"
 
