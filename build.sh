@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Quarto or its test suite.
-#   ./build.sh run [files...]   build in Release and open the files (default: examples/sample.bib)
+#   ./build.sh run [files...]   build in Release and open the files (default: a fresh copy of
+#                               examples/sample.bib in build/release)
 #   ./build.sh test             build and run the whole test suite
 # Set QUARTO_SANITIZE=1 to build the test suite with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -29,7 +30,11 @@ case "${1:-}" in
     install_missing_packages
     cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUARTO_TESTS=OFF >/dev/null
     cmake --build build/release -j "$jobs"
-    (($#)) || set -- examples/sample.bib
+    if ! (($#)); then
+      # A copy, so that trying out Cut, Paste and the rest leaves the repository's example alone.
+      cp examples/sample.bib build/release/sample.bib
+      set -- build/release/sample.bib
+    fi
     exec build/release/quarto "$@"
     ;;
   test)
