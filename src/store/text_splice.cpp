@@ -71,6 +71,21 @@ std::optional<LineRest> RestAfter(ByteFile& file, std::uint64_t offset) {
   return LineRest{true, file.Size(), 0};
 }
 
+// True when the line starting at `lineStart` follows a line of nothing but blanks (or, when
+// `fileStartCounts`, opens the file): an entry there is set apart from what precedes it.
+std::optional<bool> SeparatedBefore(ByteFile& file, std::uint64_t lineStart, bool fileStartCounts) {
+  if (lineStart == 0) return fileStartCounts;
+  const std::uint64_t from = lineStart - std::min(lineStart, kLineChunk);
+  std::string chunk;
+  if (!file.Read({from, lineStart}, chunk)) return std::nullopt;
+  if (chunk.empty() || chunk.back() != '\n') return false;
+  std::size_t i = chunk.size() - 1;
+  if (i > 0 && chunk[i - 1] == '\r') --i;
+  while (i > 0 && IsLineBlank(chunk[i - 1]))
+    --i;
+  return i == 0 ? from == 0 : chunk[i - 1] == '\n';
+}
+
 // Where the file's text ends: at its first Ctrl-Z, as for the reader, or at its physical end.
 std::optional<std::uint64_t> TextEnd(ByteFile& file) {
   std::string chunk;
@@ -87,6 +102,11 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
     return std::nullopt;
   }
   SpliceCut cut;
+  // New text that takes the removed entry's place keeps the lines around it exactly as they were;
+  // an entry only taken out, or only put in, keeps the entries around it one empty line apart
+  // where they were so.
+  const bool inPlace = !plan.removed.Empty() && plan.insertAt &&
+                       plan.removed.begin <= *plan.insertAt && *plan.insertAt <= plan.removed.end;
   if (!plan.removed.Empty()) {
     const std::optional<LineHead> head = HeadBefore(file, plan.removed.begin);
     const std::optional<LineRest> rest = RestAfter(file, plan.removed.end);
@@ -94,7 +114,18 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
     cut.removed.begin = rest->blank ? head->pos : plan.removed.begin;
     cut.removed.end = rest->pos;
     // Nothing but blanks would remain: the line goes with its line end.
-    if (head->blank && rest->blank) cut.removed.end += rest->lineEndSize;
+    if (head->blank && rest->blank) {
+      cut.removed.end += rest->lineEndSize;
+      if (!inPlace && rest->lineEndSize > 0) {
+        // Set apart before and followed by an empty line: that line goes too.
+        const std::optional<bool> separated = SeparatedBefore(file, cut.removed.begin, true);
+        const std::optional<LineRest> next = RestAfter(file, cut.removed.end);
+        if (!separated || !next) return std::nullopt;
+        if (*separated && next->blank && next->lineEndSize > 0) {
+          cut.removed.end = next->pos + next->lineEndSize;
+        }
+      }
+    }
   }
 
   std::uint64_t insertAt = 0;
@@ -112,6 +143,11 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
     insertAt = cut.removed.begin;
   }
   cut.insertAt = insertAt;
+  if (plan.insertAt && !inPlace && before->blank) {
+    const std::optional<bool> separated = SeparatedBefore(file, insertAt, false);
+    if (!separated) return std::nullopt;
+    cut.emptyLineAfter = *separated;
+  }
   return cut;
 }
 
@@ -218,6 +254,7 @@ bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink&
   if (!writeNewEntries(newText)) return false;
   if (newText.Wrote()) {
     if (!newText.EndsLine() && !sink.Write(sink.LineEnd())) return false;
+    if (cut->emptyLineAfter && !sink.Write(sink.LineEnd())) return false;
     if (tailSkip > 0) tail.front().begin += tailSkip;
   }
   return Copy(file, tail, sink);

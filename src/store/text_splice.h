@@ -26,12 +26,17 @@ struct SplicePlan {
 struct SpliceCut {
   // The bytes left out: the entry with the blanks that separated it from what followed on its
   // line. When nothing but blanks would be left on a line, the whole line with its line end; when
-  // the entry ended a line, also the blanks before it.
+  // the entry ended a line, also the blanks before it. An entry on lines of its own that is taken
+  // out (not replaced in place) takes the empty line after it along when an empty line (or the
+  // file's start) stands before it, so the entries around it stay one empty line apart.
   ByteRange removed;
   // Where the new text goes. Blanks that indent an entry stay with it, so an insertion before an
   // indented "@" goes to the start of its line; an insertion inside the removed bytes goes where
   // they were.
   std::uint64_t insertAt = 0;
+  // New text put before an entry (not in a removed entry's place) that is set apart from what
+  // precedes it by an empty line gets an empty line after it as well.
+  bool emptyLineAfter = false;
 };
 
 // Writes the new entries to the sink it is given; false when a write failed.

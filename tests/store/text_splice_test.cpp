@@ -219,6 +219,9 @@ const std::string kEightBit =
     "@article{a,\n  title = {\xC3\x9C"
     "ber caf\xC3\xA9}\n}\n% \xE4\xF6\xFC latin-1 \x01\x7F\n@book{b,\n  title = {\xD0\x9F}\n}\n";
 const std::string kCtrlZ = "@misc{a, title = {A}}\n\x1A junk after the end\n";
+// Entries set apart by empty lines, as most files keep them.
+const std::string kSeparated =
+    "@misc{a, title = {A}}\n\n@misc{b, title = {B}}\n\n@misc{c, title = {C}}\n";
 const std::string kCommentAfterCloser = "@misc{c, title = {C}}   % note\n@misc{d, note = {D}}\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,6 +281,24 @@ INSTANTIATE_TEST_SUITE_P(
                    "b", "@misc{a, title = {A}} \n" + kNew + "@misc{b, title = {B}}\n"},
         SpliceCase{"DeleteKeepsACommentAfterTheCloser", kCommentAfterCloser, Operation::kDelete, 1,
                    "@misc{c,", "c", "% note\n@misc{d, note = {D}}\n"},
+        // Entries one empty line apart stay so when one is taken out or put in; a replaced
+        // entry keeps the lines around it exactly.
+        SpliceCase{"DeleteSeparatedMiddle", kSeparated, Operation::kDelete, 3, "@misc{b,", "b",
+                   "@misc{a, title = {A}}\n\n@misc{c, title = {C}}\n"},
+        SpliceCase{"DeleteSeparatedFirst", kSeparated, Operation::kDelete, 1, "@misc{a,", "a",
+                   "@misc{b, title = {B}}\n\n@misc{c, title = {C}}\n"},
+        SpliceCase{"DeleteSeparatedLast", kSeparated, Operation::kDelete, 5, "@misc{c,", "c",
+                   "@misc{a, title = {A}}\n\n@misc{b, title = {B}}\n\n"},
+        SpliceCase{"InsertBeforeSeparatedMiddle", kSeparated, Operation::kInsert, 3, "@misc{b,",
+                   "b",
+                   "@misc{a, title = {A}}\n\n" + kNew +
+                       "\n@misc{b, title = {B}}\n\n@misc{c, title = {C}}\n"},
+        SpliceCase{"InsertBeforeSeparatedFirst", kSeparated, Operation::kInsert, 1, "@misc{a,", "a",
+                   kNew + kSeparated},
+        SpliceCase{"ReplaceSeparatedMiddle", kSeparated, Operation::kReplace, 3, "@misc{b,", "b",
+                   "@misc{a, title = {A}}\n\n" + kNew + "\n@misc{c, title = {C}}\n"},
+        SpliceCase{"InsertBeforeUnseparated", kOneLiners, Operation::kInsert, 2, "@book{b,", "b",
+                   "@misc{m, title = {M}}\n" + kNew + "@book{b, title = {B}}\n"},
         // Unchanged lines keep their own endings; new text is written in the sink's.
         SpliceCase{"ReplaceInCrLfFile", kCrLf, Operation::kReplace, 2, "@article{a,", "a",
                    "% c\r\n" + kNewCrLf + "% lf only\n@book{b,\r\n  title = {B}\r\n}\r\n", "\r\n"},
@@ -520,8 +541,17 @@ TEST(TextSplice, EveryCorpusEntrySplicedOutAndBackInGivesTheFileBack) {
           content.substr(span->end, cut->removed.end - span->end);
       EXPECT_EQ(around.find_first_not_of(" \t\r\n"), std::string::npos);
 
+      // Taken out alone, the entry may take one separating empty line along as well.
+      const std::optional<SpliceCut> deleteCut = ResolveSplice(path, {*span, std::nullopt});
+      ASSERT_TRUE(deleteCut.has_value());
+      ASSERT_EQ(deleteCut->removed.begin, cut->removed.begin);
+      ASSERT_GE(deleteCut->removed.end, cut->removed.end);
+      EXPECT_EQ(content.substr(cut->removed.end, deleteCut->removed.end - cut->removed.end)
+                    .find_first_not_of(" \t\r\n"),
+                std::string::npos);
       const std::string_view whole(content);
-      ExpectingSink deleted({whole.substr(0, cut->removed.begin), whole.substr(cut->removed.end)});
+      ExpectingSink deleted(
+          {whole.substr(0, deleteCut->removed.begin), whole.substr(deleteCut->removed.end)});
       ASSERT_TRUE(SpliceFile(path, {*span, std::nullopt}, deleted, nullptr));
       EXPECT_EQ(deleted.Mismatch(), "");
 
