@@ -63,7 +63,11 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .shell = shell_,
                .auxDir = config_.settings.AuxDir,
                .debugMessages = flags_.debugMessages,
-               .translateOut = translateOut_} {
+               .translateOut = translateOut_,
+               .entryTypes = config_.entryTypes,
+               .accents = accents_,
+               .codePage = codePage_,
+               .defaultEditFields = defaultEditFields_} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

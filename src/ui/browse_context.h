@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -16,6 +17,7 @@
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
+#include "store/entry_type_table.h"
 #include "store/field_table.h"
 #include "store/reader.h"
 #include "store/reading_state.h"
@@ -79,6 +81,15 @@ struct BrowseContext {
   // Puts a value into the form the files hold on its way out (accent translation); empty writes
   // values as they are held.
   const store::ValueTranslator& translateOut;
+
+  // What the entry editor needs besides: the entry types, the accent tables of the code page in
+  // force (values taken into the editor, capitalisation), the code page itself (0 for none), and
+  // for each entry type (by type number - 1) the fields its Default command edits, which the
+  // field choice screen replaces.
+  const store::EntryTypeTable& entryTypes;
+  const edit::AccentTranslator& accents;
+  const int& codePage;
+  std::vector<std::vector<int>>& defaultEditFields;
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

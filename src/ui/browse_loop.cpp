@@ -97,7 +97,7 @@ class BrowseSession {
         barPressed_ = GotoMenu(context_, scrollOffset_, patternApplied_);
         break;
       case kTopEdit:
-        barPressed_ = EditMenu(context_);
+        barPressed_ = EditMenu(context_, display_, scrollOffset_);
         // After a command that may change the entry the highlight stays on Edit.
         if (context_.menus.edit.selection != kEditCopy) return;
         break;
@@ -204,8 +204,7 @@ class BrowseSession {
       }
     }
     if (context_.entry.number == 0) return false;
-    // The scroll offset comes back when the editor, once it runs here, changed nothing.
-    EditEntry(context_, /*openedByClick=*/true);
+    EditEntry(context_, display_, scrollOffset_, /*openedByClick=*/true);
     return true;
   }
 

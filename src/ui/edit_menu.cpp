@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "search/sort_key_record.h"
+#include "search/sort_state.h"
 #include "store/update_transaction.h"
 #include "ui/drop_down_menu.h"
+#include "ui/entry_editor.h"
 #include "ui/update_adapter.h"
 
 namespace quarto::ui {
@@ -41,6 +44,21 @@ void CopyPlace(const store::Entry& from, store::Entry& to) {
   to.lineNumber = from.lineNumber;
 }
 
+// Whether the edited entry sorts exactly like the old one, so that it can stay in its place:
+// always outside sort mode; in sort mode when its key, its sort-key value and its result under
+// the sort's pattern file are all unchanged.
+bool SortsAlike(const BrowseContext& context, const store::Entry& old, const store::Entry& edited) {
+  search::SortState state =
+      search::ApplySortParameters(context.currentSort, context.fields, context.settings.TexInputs);
+  if (state.mode == search::kSortModeOff) return true;
+  search::Pattern sortPattern;
+  if (!state.sortPatternPath.empty()) {
+    search::LoadSortPattern(state, sortPattern, context.dialogs);
+  }
+  return search::MakeSortKeyRecord(old, 0, state, sortPattern, context.fields) ==
+         search::MakeSortKeyRecord(edited, 0, state, sortPattern, context.fields);
+}
+
 }  // namespace
 
 bool ClipboardEmpty(const store::Entry& clipboard) {
@@ -53,7 +71,7 @@ bool RefusedAsReadOnly(const BrowseContext& context) {
   return true;
 }
 
-bool EditMenu(const BrowseContext& context) {
+bool EditMenu(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset) {
   MenuDef& menu = context.menus.edit;
   context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kEditMenuRow,
                                       kEditMenuColumn, kEditMenuHeight, kEditMenuWidth));
@@ -63,7 +81,7 @@ bool EditMenu(const BrowseContext& context) {
   context.screen.CloseWindow();
   switch (menu.selection) {
     case kEditEntry:
-      EditEntry(context, /*openedByClick=*/false);
+      EditEntry(context, display, scrollOffset, /*openedByClick=*/false);
       break;
     case kEditCopy:
       CopyEntry(context);
@@ -83,13 +101,29 @@ bool EditMenu(const BrowseContext& context) {
   return barPressed;
 }
 
-void EditEntry(const BrowseContext& context, [[maybe_unused]] bool openedByClick) {
+bool EditEntry(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset,
+               bool openedByClick) {
   if (RefusedInLinkMode(context, " Edit not allowed while in LINK mode! ") ||
       RefusedWithoutEntry(context, " Nothing to edit! ") || RefusedAsReadOnly(context) ||
       RefusedWithoutWorkingCopy(context, " No valid aux file defined - EDIT disabled! ")) {
-    return;
+    return false;
   }
-  // The entry editor runs here (told whether a click opened it), then UpdateFile "replace".
+  // The current entry keeps the old key and place, by which the update finds the old text.
+  store::Entry edited = context.entry;
+  const int scrollBefore = scrollOffset;
+  bool changed = false;
+  EditEntry(context, display, edited,
+            {.newEntry = false,
+             .showNumbers = context.filter.Restricts(),
+             .openedByClick = openedByClick},
+            scrollOffset, changed);
+  if (!changed) {
+    if (openedByClick) scrollOffset = scrollBefore;
+    return false;
+  }
+  return RunUpdate(context, {.operation = store::UpdateOperation::kReplace,
+                             .newEntry = &edited,
+                             .equivalent = SortsAlike(context, context.entry, edited)});
 }
 
 void CopyEntry(const BrowseContext& context) {

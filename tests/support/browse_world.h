@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "edit/memory_registers.h"
 #include "screen/keyboard.h"
@@ -163,6 +164,9 @@ class BrowseWorld {
   std::string auxDir = "[bibdir]";
   bool debugMessages = false;
   store::ValueTranslator translateOut;
+  edit::AccentTranslator accents{437};
+  int codePage = 437;
+  std::vector<std::vector<int>> defaultEditFields;  // by entry type number - 1
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,
@@ -191,7 +195,11 @@ class BrowseWorld {
                             .shell = shell,
                             .auxDir = auxDir,
                             .debugMessages = debugMessages,
-                            .translateOut = translateOut};
+                            .translateOut = translateOut,
+                            .entryTypes = entryTypes,
+                            .accents = accents,
+                            .codePage = codePage,
+                            .defaultEditFields = defaultEditFields};
 };
 
 }  // namespace quarto::testing

@@ -286,7 +286,8 @@ TEST(BrowseLoopTest, ChangingCommandsRefuseInTheirOrder) {
       {kReadOnly, "EE", " Nothing to edit! ", "<Enter>"},
       {kEntry | kReadOnly, "EE", kReadOnlyMessage, "<Enter>"},
       {kEntry, "EE", " No valid aux file defined - EDIT disabled! ", "<Enter>"},
-      {kEntry | kWorkingCopy, "EE", "", ""},
+      // Nothing refused: the entry editor opens, and its Quit leaves it with nothing changed.
+      {kEntry | kWorkingCopy, "EE", "", "Q"},
       {kLink | kEntry | kReadOnly | kWorkingCopy, "EO", "", ""},
       {kLink | kReadOnly | kWorkingCopy, "EO", " Nothing to copy! ", "<Enter>"},
       {kLink | kReadOnly, "EC", " Cut not allowed while in LINK mode! ", "<Enter>"},

@@ -1,0 +1,44 @@
+// How a value the user edited in the entry editor is taken into the entry: blanks tidied, a
+// field given a slot while it is edited, an emptied field removed with its slot, and the
+// changed flag set only when what the file would hold differs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/entry.h"
+#include "store/field_table.h"
+
+namespace quarto::edit {
+
+// Drops every blank at the start and every blank that follows another blank.
+std::string NormaliseBlanks(std::string_view value);
+
+// Gives field `field` a slot of its own (after the others, with an empty value) when the entry
+// has none for it. Returns true when it already had one.
+bool EnsureFieldSlot(store::Entry& entry, int field, const store::FieldTable& fields);
+
+// Removes field `field` from the entry: its slot, and the earlier slots of the same name that
+// no field number reaches (the entry named the field twice), which would otherwise bring an
+// older value back when the entry is read again. The slots after them move up; every other
+// slot, numbered or not, stays with its value and in its order.
+void RemoveFieldSlot(store::Entry& entry, int field);
+
+// What happens to a value on its way into the entry, besides tidying its blanks.
+struct ValueIntake {
+  // Into the form the program holds (accent translation); empty leaves the value.
+  std::function<void(std::string& value, bool nameField)> translate;
+  // Title capitalisation, applied to the fields configured for it (AutoCapitalize on); empty
+  // leaves every value.
+  std::function<void(std::string& value)> capitalize;
+};
+
+// Stores `edited` as the value of field `field`, which has a slot (EnsureFieldSlot) holding the
+// value as it was before the edit; `hadSlot` tells whether the field was in the entry before.
+// An empty value removes the field. The whole value is kept, whatever its length. Returns true
+// when the entry changed: a field removed that it had, or a value that differs from before.
+bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, bool hadSlot,
+                      const store::FieldTable& fields, const ValueIntake& intake);
+
+}  // namespace quarto::edit

@@ -1,0 +1,458 @@
+// The entry editor's loop: the copy drawn, the menu bar run, the command it names carried out,
+// until Save or Quit.
+#include "ui/entry_editor.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "edit/capitalize_words.h"
+#include "edit/entry_field_values.h"
+#include "edit/field_editor.h"
+#include "screen/keyboard.h"
+#include "ui/choose_list.h"
+#include "ui/drop_down_menu.h"
+#include "ui/edit_fields_chooser.h"
+
+namespace quarto::ui {
+
+namespace {
+
+using startup::ColourRole;
+
+constexpr const char* kHelpTopic = "Edit Entry";
+constexpr const char* kNewEntryType = "article";
+constexpr const char* kEmptyType = "misc";
+
+// The editor's window covers the view and its frame: rows 2-25, every column.
+constexpr int kWindowRow = 2;
+constexpr int kWindowHeight = screen::kRows - 1;
+// Display lines the view shows.
+constexpr int kViewLines = screen::kRows - 3;
+// The field editor's window.
+constexpr int kFieldRow = 3;
+constexpr int kFieldColumn = 2;
+constexpr int kFieldHeight = 22;
+constexpr int kFieldWidth = 78;
+// A click edits a field only within these columns of the view.
+constexpr int kZoneFirstColumn = 2;
+constexpr int kZoneLastColumn = 78;
+// The Name prompt.
+constexpr int kNameRow = 3;
+constexpr int kNameColumn = 6;
+constexpr int kNameHeight = 3;
+constexpr int kNameWidth = 48;
+constexpr int kNameMaxLength = 50;
+constexpr int kNameFieldWidth = 46;
+// The list of entry types.
+constexpr int kTypeColumns = 4;
+constexpr int kTypeWidth = 16;
+// The clipboard drop-down, below the bar's " Edit ".
+constexpr int kClipboardRow = 2;
+constexpr int kClipboardColumn = 44;
+enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit };
+
+constexpr std::uint8_t kUpArrow = 30;
+constexpr std::uint8_t kDownArrow = 31;
+
+// A value may hold every character but the control characters other than 21, and 255.
+edit::ExcludedChars ValueExclusions() {
+  edit::ExcludedChars excluded;
+  for (int code = 0; code <= 31; ++code) {
+    if (code != 21) excluded.set(static_cast<std::size_t>(code));
+  }
+  excluded.set(255);
+  return excluded;
+}
+
+// A name may not hold the control characters other than 21, blanks, "%", ",", the backslash,
+// braces or 255.
+edit::ExcludedChars NameExclusions() {
+  edit::ExcludedChars excluded = ValueExclusions();
+  for (const char c : std::string_view(" %,\\{}"))
+    excluded.set(static_cast<unsigned char>(c));
+  return excluded;
+}
+
+// The characters of a word clicked on the view's edges: printable, not the frame's lines.
+bool InClickedWord(std::uint8_t c) {
+  const bool frameLine = c >= 179 && c <= 218;
+  return c > ' ' && c < 255 && !frameLine;
+}
+
+bool InZone(const startup::FieldZone& zone, int column, int row) {
+  const auto before = [](int rowA, int columnA, int rowB, int columnB) {
+    return rowA < rowB || (rowA == rowB && columnA < columnB);
+  };
+  return !before(row, column, zone.startRow, zone.startColumn) &&
+         !before(zone.endRow, zone.endColumn, row, column);
+}
+
+void EmptyFields(store::Entry& entry) {
+  entry.slots.clear();
+  entry.slotOf.fill(0);
+}
+
+class EntryEditor {
+ public:
+  EntryEditor(const BrowseContext& context, startup::EntryDisplay& display, store::Entry& entry,
+              const EntryEditRequest& request, int& scroll, bool& changed)
+      : context_(context),
+        display_(display),
+        entry_(entry),
+        request_(request),
+        scroll_(scroll),
+        changed_(changed),
+        bar_(EntryEditorMenuBar()),
+        work_(entry),
+        fieldEditor_({context.lineEditor.Context(), context.accents.Tables()}) {}
+
+  void Run() {
+    changed_ = false;
+    const int viewMode = context_.viewMode;
+    OpenWindow();
+    if (request_.newEntry || work_.position == 0) {
+      work_.entryType = kNewEntryType;
+      EmptyFields(work_);
+      scroll_ = 0;
+    }
+    pendingPress_ = request_.openedByClick;
+    while (!done_) {
+      lines_ = display_.DrawEntry(work_, {},
+                                  {.top = scroll_,
+                                   .editing = true,
+                                   .showNumbers = request_.showNumbers,
+                                   .viewMode = context_.viewMode});
+      int result = selection_;
+      bool clicked = pendingPress_;
+      pendingPress_ = false;
+      MenuBar(context_.Menus(), bar_, result, "", clicked);
+      if (clicked) {
+        Click();
+      } else {
+        RunCommand(result);
+      }
+    }
+    context_.viewMode = viewMode;
+    context_.screen.CloseWindow();
+  }
+
+ private:
+  void OpenWindow() {
+    const startup::Colours& colours = context_.colours;
+    context_.screen.OpenWindow({.row = kWindowRow,
+                                .column = 1,
+                                .height = kWindowHeight,
+                                .width = screen::kColumns,
+                                .fill = colours.Get(ColourRole::kEntry, 1),
+                                .frameAttr = colours.Get(ColourRole::kEntry, 3),
+                                .style = static_cast<int>(screen::FrameStyle::kDouble)});
+    if (context_.keyboard.MouseEnabled()) {
+      const screen::Attr plain = colours.Get(ColourRole::kEntry, 1);
+      for (const int column : {1, screen::kColumns}) {
+        context_.screen.PutCell(kWindowRow, column, kUpArrow, plain);
+        context_.screen.PutCell(screen::kRows, column, kDownArrow, plain);
+      }
+    }
+  }
+
+  void RunCommand(int result) {
+    switch (result) {
+      case kMenuBarF1:
+        context_.help.ShowHelp(kHelpTopic);
+        return;
+      case kMenuBarPgUp:
+        if (scroll_ > 0) --scroll_;
+        return;
+      case kMenuBarPgDn:
+        if (lines_ - scroll_ > kViewLines) ++scroll_;
+        return;
+      case kMenuBarHome:
+      case kMenuBarEnd:
+        if (result == kMenuBarHome) {
+          scroll_ = 0;
+        } else if (lines_ > kViewLines) {
+          scroll_ = lines_ - kViewLines;
+        }
+        if (context_.keyboard.MouseEnabled()) context_.keyboard.WaitMouseRelease();
+        return;
+      default:
+        break;
+    }
+    if (result < kEditorType || result > kEditorQuit) return;
+    selection_ = result;
+    switch (result) {
+      case kEditorType:
+        ChangeType();
+        break;
+      case kEditorName:
+        ChangeName();
+        break;
+      case kEditorWhich:
+        Which();
+        break;
+      case kEditorFields:
+        OwnTypeFields();
+        break;
+      case kEditorDefault:
+        DefaultFields();
+        break;
+      case kEditorClipboard:
+        Clipboard();
+        break;
+      case kEditorView:
+        context_.viewMode = context_.viewMode == 0 ? 1 : 0;
+        break;
+      case kEditorSave:
+        entry_ = work_;
+        done_ = true;
+        break;
+      default:
+        Quit();
+        break;
+    }
+  }
+
+  // A press on the view: the name on the top edge, the type on the bottom edge, or a field.
+  void Click() {
+    const screen::Keyboard& keyboard = context_.keyboard;
+    const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
+    const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
+    if (row == kWindowRow || row == screen::kRows) {
+      const std::string word = screen::WordAt(context_.screen, column, row, InClickedWord).word;
+      if (row == kWindowRow && !word.empty() && word == work_.key) {
+        selection_ = kEditorName;
+        ChangeName();
+        return;
+      }
+      if (row == screen::kRows && !word.empty() && word == work_.entryType) {
+        selection_ = kEditorType;
+        ChangeType();
+        return;
+      }
+    }
+    selection_ = kEditorWhich;
+    if (column < kZoneFirstColumn || column > kZoneLastColumn) return;
+    for (const startup::FieldZone& zone : display_.FieldZones()) {
+      if (InZone(zone, column, row)) {
+        EditFields({zone.field});
+        return;
+      }
+    }
+  }
+
+  // The entry types to choose one from; nothing when none was chosen.
+  std::optional<int> ChooseType() {
+    ChooseListInput input;
+    input.columns = kTypeColumns;
+    input.width = kTypeWidth;
+    input.mode = ChoiceMode::kSingle;
+    for (int type = 1; type <= context_.entryTypes.Length(); ++type)
+      input.items.push_back(context_.entryTypes.Row(type).name);
+    const ChooseListResult answer = ChooseList(input, context_.Lists());
+    if (answer.kind != ChooseListResult::Kind::kChosen || answer.chosen.empty()) {
+      return std::nullopt;
+    }
+    return answer.chosen.front();
+  }
+
+  void ChangeType() {
+    const std::optional<int> type = ChooseType();
+    if (!type) return;
+    std::string name = context_.entryTypes.Row(*type).name;
+    if (name.empty()) name = kEmptyType;
+    if (name != work_.entryType) changed_ = true;
+    work_.entryType = name;
+  }
+
+  void ChangeName() {
+    const screen::Attr attr = context_.colours.Get(ColourRole::kDialog, 1);
+    context_.screen.OpenWindow(screen::OneColourBox(kNameRow, kNameColumn, kNameHeight, kNameWidth,
+                                                    attr, screen::FrameStyle::kDouble,
+                                                    context_.shadowKind));
+    std::string name = work_.key;
+    context_.lineEditor.EditString(" Entry Name is: ", name, kNameRow + 1, kNameColumn + 1,
+                                   kNameMaxLength, kNameFieldWidth, NameExclusions());
+    context_.screen.CloseWindow();
+    if (name != work_.key) changed_ = true;
+    work_.key = name;
+  }
+
+  std::vector<int>& DefaultsOf(int type) {
+    std::vector<std::vector<int>>& defaults = context_.defaultEditFields;
+    if (static_cast<int>(defaults.size()) < type) defaults.resize(static_cast<std::size_t>(type));
+    return defaults[static_cast<std::size_t>(type - 1)];
+  }
+
+  // The field choice screen for `type` until the user cancels or confirms some fields; a
+  // confirmed choice becomes the type's default fields.
+  std::optional<std::vector<int>> ChooseFields(int type) {
+    const FieldChooserContext chooser{
+        .screen = context_.screen,
+        .keyboard = context_.keyboard,
+        .colours = context_.colours,
+        .fields = context_.fields,
+        .entryTypes = context_.entryTypes,
+        .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); },
+        .checkMark = context_.codePage == 437};
+    std::optional<std::vector<int>> chosen =
+        ChooseEditFields(chooser, type, work_, DefaultsOf(type));
+    if (chosen) DefaultsOf(type) = *chosen;
+    return chosen;
+  }
+
+  void Which() {
+    for (;;) {
+      const std::optional<int> type = ChooseType();
+      if (!type) return;
+      const std::optional<std::vector<int>> chosen = ChooseFields(*type);
+      if (!chosen || chosen->empty()) continue;
+      const std::string& name = context_.entryTypes.Row(*type).name;
+      if (name != work_.entryType) {
+        work_.entryType = name;
+        changed_ = true;
+      }
+      EditFields(*chosen);
+      return;
+    }
+  }
+
+  void OwnTypeFields() {
+    const int type = context_.entryTypes.Find(work_.entryType);
+    if (type == 0) return;
+    for (;;) {
+      const std::optional<std::vector<int>> chosen = ChooseFields(type);
+      if (!chosen) return;
+      if (chosen->empty()) continue;
+      EditFields(*chosen);
+      return;
+    }
+  }
+
+  void DefaultFields() {
+    const int type = context_.entryTypes.Find(work_.entryType);
+    if (type == 0 || DefaultsOf(type).empty()) {
+      context_.dialogs.ShowError(" No default fields defined! ");
+      return;
+    }
+    EditFields(DefaultsOf(type));
+  }
+
+  void Clipboard() {
+    MenuDef& menu = context_.menus.clipboard;
+    const int height = menu.Count() + 2;
+    const int width = static_cast<int>(menu.items.front().size()) + 4;
+    context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kClipboardRow,
+                                         kClipboardColumn, height, width));
+    pendingPress_ =
+        DropDownMenu(context_.Menus(), menu, kClipboardRow, kClipboardColumn, height, width);
+    context_.screen.CloseWindow();
+    store::Entry& clipboard = context_.clipboard;
+    switch (menu.selection) {
+      case kClipCut:
+        clipboard = work_;
+        EmptyFields(work_);
+        changed_ = false;
+        break;
+      case kClipCopy:
+        clipboard = work_;
+        break;
+      case kClipPaste:
+        if (clipboard.slots.empty()) {
+          context_.dialogs.ShowError(" Clipboard is empty! ");
+          break;
+        }
+        PasteFrom(clipboard);
+        changed_ = true;
+        break;
+      case kClipClear:
+        EmptyFields(work_);
+        changed_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The clipboard's type, name and fields; the copy keeps its place in the file.
+  void PasteFrom(const store::Entry& clipboard) {
+    const store::Entry place = work_;
+    work_ = clipboard;
+    work_.number = place.number;
+    work_.position = place.position;
+    work_.lineNumber = place.lineNumber;
+  }
+
+  void Quit() {
+    done_ = true;
+    if (!changed_) return;
+    if (context_.dialogs.AskYesNo(" Save " + work_.key + "? ")) {
+      entry_ = work_;
+    } else {
+      changed_ = false;
+    }
+  }
+
+  // Edits the fields one after another in the field editor's window.
+  void EditFields(const std::vector<int>& list) {
+    const startup::Settings& settings = context_.settings;
+    const edit::AccentTranslator& accents = context_.accents;
+    edit::ValueIntake intake;
+    intake.translate = [&accents, &settings](std::string& value, bool nameField) {
+      accents.ToProgramForm(value, nameField, settings.accentChars);
+    };
+    if (settings.AutoCapitalize) {
+      intake.capitalize = [&accents](std::string& value) {
+        edit::CapitalizeWords(value, accents.Tables());
+      };
+    }
+    context_.screen.OpenWindow(screen::OneColourBox(
+        kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,
+        context_.colours.Get(ColourRole::kEdit, 1), screen::FrameStyle::kDouble));
+    for (const int field : list) {
+      if (field < 1 || field > context_.fields.Length()) continue;
+      const bool hadSlot = edit::EnsureFieldSlot(work_, field, context_.fields);
+      std::string value = work_.Value(field);
+      fieldEditor_.EditField(context_.fields.Row(field).name + ": ", value, kFieldRow, kFieldColumn,
+                             kFieldHeight, kFieldWidth, ValueExclusions());
+      if (edit::StoreEditedValue(work_, field, value, hadSlot, context_.fields, intake)) {
+        changed_ = true;
+      }
+    }
+    context_.screen.CloseWindow();
+  }
+
+  const BrowseContext& context_;
+  startup::EntryDisplay& display_;
+  store::Entry& entry_;
+  const EntryEditRequest& request_;
+  int& scroll_;
+  bool& changed_;
+  const MenuBarDef bar_;
+  store::Entry work_;
+  edit::FieldEditor fieldEditor_;
+  int selection_ = kEditorType;
+  int lines_ = 0;
+  bool pendingPress_ = false;  // a press another menu handed on, which the bar takes next
+  bool done_ = false;
+};
+
+}  // namespace
+
+MenuBarDef EntryEditorMenuBar() {
+  MenuBarDef bar;
+  bar.items = {{" Type ", 2, false},    {" Name ", 9, false},     {" Which? ", 16, false},
+               {" Fields ", 25, false}, {" Default ", 34, false}, {" Edit ", 44, true},
+               {" View ", 51, false},   {" Save ", 67, false},    {" Quit ", 74, false}};
+  bar.hotKeys = "TNWFDEVSQ";
+  return bar;
+}
+
+void EditEntry(const BrowseContext& context, startup::EntryDisplay& display, store::Entry& entry,
+               const EntryEditRequest& request, int& scroll, bool& changed) {
+  EntryEditor(context, display, entry, request, scroll, changed).Run();
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,89 @@
+// The real program editing an entry in a real terminal: a field chosen, changed and saved goes
+// into the file in the program's layout in place of the old entry, every other byte of the file
+// stays, the old text is in the backup, and Quit after a change asks before saving.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/program_screen.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace quarto {
+namespace {
+
+using testing::Press;
+using testing::PressToEntry;
+using testing::TempDir;
+using testing::TmuxSession;
+
+// Where the entry with `key` stands in `file`: from its "@" to the end of its closing line.
+struct Span {
+  std::size_t begin = std::string::npos;
+  std::size_t end = std::string::npos;
+};
+Span EntrySpan(const std::string& file, const std::string& key) {
+  const std::size_t start = file.find("{" + key + ",");
+  if (start == std::string::npos) return {};
+  const std::size_t close = file.find("\n}", start);
+  if (close == std::string::npos) return {};
+  return {file.rfind('@', start), close + 3};
+}
+
+TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
+  TempDir dir;
+  const std::string sample = testing::SampleBibliography();
+  dir.Write("refs.bib", sample);
+  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
+                                               dir.Path().string());
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
+  // The article's fields: the required ones first, author then title.
+  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
+  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
+  session->SendKeys({"End"});
+  session->SendText(" Revisited");
+  ASSERT_TRUE(Press(*session, {"Enter"}, "Literate Programming Revisited"));
+  // The editor's own menu bar reads no key typed ahead: the next key waits for the top menu.
+  session->SendKeys({"s"});
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "lamport:1994"));
+
+  // A second change is not saved: Quit asks, and No leaves the file as the first edit made it.
+  ASSERT_TRUE(PressToEntry(*session, {"b"}, "knuth:1984"));
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
+  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
+  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
+  session->SendText("X");
+  ASSERT_TRUE(Press(*session, {"Enter"}, "XLiterate"));
+  ASSERT_TRUE(Press(*session, {"q"}, " Save knuth:1984? "));
+  session->SendKeys({"n"});
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  const std::string after = TempDir::Read(dir.Path() / "refs.bib");
+  const Span old = EntrySpan(sample, "knuth:1984");
+  const Span now = EntrySpan(after, "knuth:1984");
+  ASSERT_NE(old.begin, std::string::npos);
+  ASSERT_NE(now.begin, std::string::npos) << after;
+  const std::string written = after.substr(now.begin, now.end - now.begin);
+  EXPECT_EQ(written.rfind("@ARTICLE{knuth:1984,\n", 0), 0u) << written;
+  EXPECT_NE(written.find("\n  title = {Literate Programming Revisited},\n"), std::string::npos)
+      << written;
+  EXPECT_NE(written.find("\n  doi = {10.1093/comjnl/27.2.97}\n}\n"), std::string::npos) << written;
+  // Every byte around the entry is as it was.
+  EXPECT_EQ(after.substr(0, now.begin), sample.substr(0, old.begin));
+  EXPECT_EQ(after.substr(now.end), sample.substr(old.end));
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), sample);
+}
+
+}  // namespace
+}  // namespace quarto

@@ -1,0 +1,506 @@
+// The entry editor driven with keys and clicks: on its own over a copy of an entry, and from the
+// browse loop's Edit Entry through to the file.
+#include "ui/entry_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/sort_state.h"
+#include "startup/entry_display.h"
+#include "startup/show_format.h"
+#include "startup/show_format_compiler.h"
+#include "store/writer.h"
+#include "support/browse_world.h"
+#include "ui/browse_loop.h"
+
+namespace quarto::ui {
+namespace {
+
+const std::string kThree =
+    "@book{one, title={First}, note={red}}\n"
+    "@article{two, title={Second}, note={blue}}\n"
+    "@misc{three, title={Third}, note={red}}\n";
+
+// The field choice screen lists every field for a type that declares none: author, title, year,
+// note, journal, one under the other. These keys choose title alone, or note alone.
+constexpr std::string_view kChooseTitle = "F<Down><Space><Enter>";
+constexpr std::string_view kChooseNote = "F<Down><Down><Down><Space><Enter>";
+
+class EntryEditorTest : public ::testing::Test {
+ protected:
+  EntryEditorTest() {
+    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    world.settings.LeaveConfirm = false;
+    world.viewMode = 0;  // every field with its name
+  }
+
+  // Opens `content` and stands on its entry `number`; no type has default fields yet.
+  void Open(const std::string& content, std::uint32_t number = 1) {
+    world.defaultEditFields.clear();
+    world.UseFile(content);
+    world.auxFileName = (world.dir.Path() / "work.tmp").string();
+    world.StandAt(number);
+  }
+
+  // Runs the editor on `entry` with the user's `keys`, which must end it; the changed flag.
+  bool Edit(store::Entry& entry, std::string_view keys, EntryEditRequest request = {}) {
+    mark = world.Script(keys);
+    bool changed = false;
+    try {
+      EditEntry(world.context, display, entry, request, scroll, changed);
+    } catch (const testing::ScriptExhausted& exhausted) {
+      ADD_FAILURE() << keys << ": " << exhausted.what();
+    }
+    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
+    return changed;
+  }
+
+  // Runs the browse loop through `keys`, which must end by leaving it.
+  void Browse(std::string_view keys) {
+    mark = world.Script(keys);
+    try {
+      BrowseLoop(world.context, display);
+    } catch (const testing::ScriptExhausted& exhausted) {
+      ADD_FAILURE() << keys << ": " << exhausted.what();
+    }
+    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
+  }
+
+  std::string Text() const { return world.dir.Read(world.files.File(1).fileName); }
+  std::string Written(const store::Entry& entry) const {
+    store::StringSink sink;
+    std::int64_t bytes = 0;
+    EXPECT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
+                                  store::EntryForm::kBibTeX, store::WriteContext(world.fields),
+                                  bytes));
+    return sink.Text();
+  }
+  int Field(std::string_view name) const { return world.fields.Find(name); }
+
+  // The first screen from `mark` on whose row `row` shows `text`.
+  const testing::PresentedScreen* ScreenShowing(int row, std::string_view text) const {
+    for (std::size_t i = mark; i < world.terminal.Presented().size(); ++i) {
+      const testing::PresentedScreen& shown = world.terminal.Presented()[i];
+      if (shown.RowText(row).find(text) != std::string::npos) return &shown;
+    }
+    return nullptr;
+  }
+
+  testing::BrowseWorld world;
+  startup::ShowFormat showFormat;
+  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+                                 world.settings, world.colours, world.dialogs}};
+  int scroll = 0;
+  std::size_t mark = 0;
+};
+
+// Commands that end where they began leave the changed flag clear, and Quit then asks nothing
+// (a question would wait for keys the script does not have).
+TEST_F(EntryEditorTest, EditsThatChangeNothingLeaveTheFlagClear) {
+  const struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"a field opened and left", std::string(kChooseTitle) + "<Enter>S"},
+      {"the same, then Quit", std::string(kChooseTitle) + "<Enter>Q"},
+      {"an absent field opened and left empty", "F<Down><Down><Space><Enter><Enter>S"},
+      {"the name kept", "N<Enter>S"},
+      {"the same type chosen", "T<Right><Enter>S"},
+      {"the view toggled", "VS"},
+      {"Esc", "<Esc>"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    const store::Entry before = world.entry;
+    store::Entry entry = before;
+    EXPECT_FALSE(Edit(entry, c.keys)) << c.name;
+    EXPECT_EQ(Written(entry), Written(before)) << c.name;
+    EXPECT_EQ(world.viewMode, 0) << c.name;  // the editor's own view toggle is undone
+  }
+}
+
+TEST_F(EntryEditorTest, EditsThatChangeTheEntry) {
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string expected;  // the entry's BibTeX form after Save
+  } cases[] = {
+      {"a title extended", std::string(kChooseTitle) + "<End>  two   words <Enter>S",
+       "@BOOK{one,\n  title = {First two words},\n  note = {red}\n}\n"},
+      {"a field emptied is removed", std::string(kChooseTitle) + "<Esc><Enter>S",
+       "@BOOK{one,\n  note = {red}\n}\n"},
+      {"a new field", "F<Down><Down><Space><Enter>1999<Enter>S",
+       "@BOOK{one,\n  title = {First},\n  year = 1999,\n  note = {red}\n}\n"},
+      {"the name", "N<End>b<Enter>S", "@BOOK{oneb,\n  title = {First},\n  note = {red}\n}\n"},
+      {"the type", "T<Right><Right><Enter>S",
+       "@MISC{one,\n  title = {First},\n  note = {red}\n}\n"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    EXPECT_TRUE(Edit(entry, c.keys)) << c.name;
+    EXPECT_EQ(Written(entry), c.expected) << c.name;
+  }
+}
+
+// Which? picks a type and then fields for it; the entry takes that type only when at least one
+// field was chosen. A cancelled or empty choice goes back to the list of types.
+TEST_F(EntryEditorTest, WhichChangesTheTypeOnlyWhenAFieldIsChosen) {
+  const struct {
+    const char* name;
+    std::string keys;
+    bool changed;
+    std::string type;
+  } cases[] = {
+      {"fields cancelled", "W<Right><Right><Enter><Esc><Esc>S", false, "book"},
+      {"no field confirmed", "W<Right><Right><Enter><Enter><Esc>S", false, "book"},
+      {"a field chosen", "W<Right><Right><Enter><Down><Space><Enter><Enter>S", true, "misc"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    EXPECT_EQ(Edit(entry, c.keys), c.changed) << c.name;
+    EXPECT_EQ(entry.entryType, c.type) << c.name;
+    EXPECT_EQ(entry.Value(Field("title")), "First") << c.name;
+  }
+  // The confirmed choice became misc's default fields.
+  EXPECT_EQ(world.defaultEditFields.at(2), std::vector<int>{Field("title")});
+}
+
+// Cut moves the fields to the clipboard and leaves the type and name with the flag clear, so a
+// following Save hands back an entry the caller does not write; cLear empties the copy without
+// the clipboard; Paste takes the clipboard's entry, or tells that there is none.
+TEST_F(EntryEditorTest, ClipboardCommandsInsideTheEditor) {
+  Open(kThree);
+  store::Entry entry = world.entry;
+  EXPECT_FALSE(Edit(entry, "ECS"));
+  EXPECT_TRUE(entry.slots.empty());
+  EXPECT_EQ(entry.key, "one");
+  EXPECT_EQ(entry.entryType, "book");
+  EXPECT_EQ(world.clipboard.Value(Field("title")), "First");
+  EXPECT_EQ(world.clipboard.Value(Field("note")), "red");
+
+  world.clipboard = store::Entry{};
+  entry = world.entry;
+  EXPECT_FALSE(Edit(entry, std::string(kChooseTitle) + "<End>X<Enter>ELS"));
+  EXPECT_TRUE(entry.slots.empty());
+  EXPECT_TRUE(world.clipboard.slots.empty());
+
+  entry = world.entry;
+  EXPECT_FALSE(Edit(entry, "EP<Enter>S"));
+  EXPECT_TRUE(world.Showed(mark, " Clipboard is empty! "));
+  EXPECT_EQ(Written(entry), Written(world.entry));
+
+  Open(kThree, 2);
+  world.clipboard = world.entry;
+  Open(kThree, 1);
+  entry = world.entry;
+  EXPECT_TRUE(Edit(entry, "EPS"));
+  EXPECT_EQ(entry.key, "two");
+  EXPECT_EQ(entry.Value(Field("title")), "Second");
+}
+
+TEST_F(EntryEditorTest, QuitAfterAChangeAsksWhetherToSave) {
+  const struct {
+    const char* answer;
+    bool changed;
+    std::string title;
+  } cases[] = {{"y", true, "FirstX"}, {"n", false, "First"}};
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    EXPECT_EQ(Edit(entry, std::string(kChooseTitle) + "<End>X<Enter>Q" + c.answer), c.changed)
+        << c.answer;
+    EXPECT_TRUE(world.Showed(mark, " Save one? ")) << c.answer;
+    EXPECT_EQ(entry.Value(Field("title")), c.title) << c.answer;
+  }
+}
+
+// Default edits the fields last chosen for the entry's type; before any choice there are none.
+TEST_F(EntryEditorTest, DefaultEditsTheFieldsLastChosenForTheType) {
+  Open(kThree);
+  store::Entry entry = world.entry;
+  EXPECT_FALSE(Edit(entry, "D<Enter>S"));
+  EXPECT_TRUE(world.Showed(mark, " No default fields defined! "));
+
+  EXPECT_TRUE(Edit(entry, std::string(kChooseTitle) + "<Enter>D<End>X<Enter>S"));
+  EXPECT_EQ(entry.Value(Field("title")), "FirstX");
+}
+
+// A type with required and optional fields: three groups under their headings, the fields the
+// entry holds marked, and "R" choosing the required ones, which are then edited in order.
+TEST_F(EntryEditorTest, FieldChoiceScreenGroupsAndMarksTheFields) {
+  world.entryTypes.Row(2).fields = {Field("author"), Field("title"), -Field("year")};
+  Open(kThree);
+  store::Entry entry = world.entry;
+  EXPECT_TRUE(Edit(entry, "FR<Enter>Ann<Enter><End>X<Enter>S"));
+  EXPECT_EQ(entry.Value(Field("author")), "Ann");
+  EXPECT_EQ(entry.Value(Field("title")), "FirstX");
+
+  const testing::PresentedScreen* shown = ScreenShowing(4, " Required");
+  ASSERT_NE(shown, nullptr) << world.ScreensSince(mark);
+  // Columns of 17 cells from column 4: required, optional, ignored (two fields).
+  EXPECT_EQ(shown->RowText(4).substr(3, 51),
+            " Required       \xB3 Optional       \xB3 Ignored         ");
+  EXPECT_EQ(shown->CellAt(20, 5).character, 197);
+  EXPECT_EQ(shown->CellAt(37, 5).character, 197);
+  EXPECT_EQ(shown->CellAt(21, 5).character, 196);
+  EXPECT_NE(shown->RowText(3).find("book"), std::string::npos);
+  const struct {
+    int row;
+    int column;  // of the name; the mark stands before it
+    const char* name;
+    bool present;
+  } names[] = {{6, 6, "author", false},
+               {7, 6, "title", true},
+               {6, 23, "year", false},
+               {6, 40, "note", true},
+               {7, 40, "journal", false}};
+  for (const auto& n : names) {
+    EXPECT_EQ(shown->RowText(n.row).substr(n.column - 1, std::string(n.name).size()), n.name);
+    EXPECT_EQ(shown->CellAt(n.column - 1, n.row).character, n.present ? 251 : ' ') << n.name;
+  }
+  // The cursor stands on the first cell of the first name.
+  EXPECT_EQ(shown->CellAt(6, 6).attr, screen::kInverseBrightAttr);
+  // After "R" the required names show as selected.
+  const testing::PresentedScreen& afterR = world.terminal.Presented().at(mark + 2);
+  const screen::Attr selected = world.colours.Get(startup::ColourRole::kList, 2);
+  EXPECT_EQ(afterR.CellAt(8, 6).attr, selected);
+  EXPECT_EQ(afterR.CellAt(8, 7).attr, selected);
+  EXPECT_NE(afterR.CellAt(24, 6).attr, selected);
+}
+
+// Another code page marks present fields with "*"; a type without required or optional fields
+// heads its one group " Permissible fields".
+TEST_F(EntryEditorTest, FieldChoiceMarkOutsideCodePage437) {
+  world.codePage = 850;
+  Open(kThree);
+  store::Entry entry = world.entry;
+  EXPECT_FALSE(Edit(entry, "F<Esc>S"));
+  const testing::PresentedScreen* shown = ScreenShowing(4, " Permissible");
+  ASSERT_NE(shown, nullptr) << world.ScreensSince(mark);
+  EXPECT_EQ(shown->CellAt(5, 7).character, '*');  // title
+  EXPECT_EQ(shown->CellAt(5, 6).character, ' ');  // author
+}
+
+// The field choice cursor: Down past the last name goes on to the top of the next column, Up
+// above the first to the last name of the previous one, Right onto a shorter column climbs to
+// its last name. Space chooses the name under the cursor.
+TEST_F(EntryEditorTest, FieldChoiceCursorMoves) {
+  // Required: author, title, year; optional: note.
+  world.entryTypes.Row(2).fields = {Field("author"), Field("title"), Field("year"), -Field("note")};
+  const struct {
+    const char* keys;
+    const char* field;
+  } cases[] = {
+      {"<Down><Down><Down>", "note"}, {"<Up>", "journal"},   {"<Down><Down><Right>", "note"},
+      {"<Right><Right>", "journal"},  {"<Left>", "journal"}, {"<Up><Up>", "note"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    Edit(entry, std::string("F") + c.keys + "<Space><Enter>Z<Enter>S");
+    EXPECT_EQ(entry.Value(Field(c.field)).front(), 'Z') << c.keys;
+  }
+}
+
+// A value of 10 000 characters is edited at its end and saved whole, through to the file.
+TEST_F(EntryEditorTest, LongValueEditedAtItsEndIsStoredWhole) {
+  std::string abstract;
+  for (int word = 0; abstract.size() < 10000; ++word)
+    abstract += (word > 0 ? " w" : "w") + std::to_string(word);
+  Open("@book{one, title={First}, note={" + abstract + "}}\n", 0);
+  Browse("NEE" + std::string(kChooseNote) + "<End>Z<Enter>SQ");
+  EXPECT_EQ(world.entry.Value(Field("note")), abstract + "Z");
+  EXPECT_NE(Text().find(abstract.substr(abstract.rfind(' ') + 1) + "Z}"), std::string::npos);
+}
+
+// An entry with more fields than the field table has numbers for keeps every one of them.
+TEST_F(EntryEditorTest, EveryFieldOfABigEntrySurvivesAnEdit) {
+  std::string content = "@book{big, title={T}";
+  for (int n = 1; n <= 40; ++n)
+    content += ", f" + std::to_string(n) + "={v" + std::to_string(n) + "}";
+  Open(content + "}\n");
+  ASSERT_EQ(world.entry.SlotCount(), 41);
+  Open(content + "}\n", 0);
+  Browse("NEE" + std::string(kChooseTitle) + "<End>!<Enter>SQ");
+  EXPECT_EQ(world.entry.SlotCount(), 41) << Text();
+  EXPECT_EQ(world.entry.Value(Field("title")), "T!");
+  std::string missing;
+  for (int n = 1; n <= 40; ++n) {
+    const std::string field = "f" + std::to_string(n) + " = {v" + std::to_string(n) + "}";
+    if (Text().find(field) == std::string::npos) missing += field + "; ";
+  }
+  EXPECT_EQ(missing, "") << Text();
+}
+
+// Edit Entry end to end: the entry is written in the program's layout in place of its old text,
+// every other byte stays, and the first change of the run leaves a backup of the old file.
+TEST_F(EntryEditorTest, EditEntryStoresTheSavedEntryInTheFile) {
+  Open(kThree, 0);
+  Browse("NEE" + std::string(kChooseTitle) + "<End> Edition<Enter>SQ");
+  EXPECT_EQ(Text(),
+            "@BOOK{one,\n  title = {First Edition},\n  note = {red}\n}\n"
+            "@article{two, title={Second}, note={blue}}\n"
+            "@misc{three, title={Third}, note={red}}\n");
+  EXPECT_EQ(world.dir.Read(world.dir.Path() / "refs1.bak"), kThree);
+  EXPECT_EQ(world.entry.key, "one");
+  EXPECT_EQ(world.entry.Value(Field("title")), "First Edition");
+  EXPECT_NE(world.terminal.LastScreen().Text().find("First Edition"), std::string::npos);
+}
+
+// An edit that changes nothing, or is not saved, leaves the file alone.
+TEST_F(EntryEditorTest, EditEntryWithoutAChangeWritesNothing) {
+  for (const std::string& keys :
+       {"NEE" + std::string(kChooseTitle) + "<Enter>SQ",
+        "NEE" + std::string(kChooseTitle) + "<End>X<Enter>QnQ", std::string("NEEECSQ")}) {
+    Open(kThree, 0);
+    Browse(keys);
+    EXPECT_EQ(Text(), kThree) << keys;
+    EXPECT_FALSE(std::filesystem::exists(world.dir.Path() / "refs1.bak")) << keys;
+    EXPECT_EQ(world.entry.Value(Field("title")), "First") << keys;
+  }
+}
+
+// A click on a field's value in the view opens the editor on that field alone.
+TEST_F(EntryEditorTest, ClickOnTheViewEditsTheFieldClicked) {
+  Open(kThree);
+  display.DrawEntry(world.entry, {}, {.viewMode = world.viewMode});
+  startup::FieldZone titleZone;
+  for (const startup::FieldZone& zone : display.FieldZones())
+    if (zone.field == Field("title")) titleZone = zone;
+  ASSERT_EQ(titleZone.field, Field("title"));
+  Open(kThree, 0);
+  Browse("N<Click " + std::to_string(titleZone.startColumn) + "," +
+         std::to_string(titleZone.startRow) + "><End>X<Enter>SQ");
+  EXPECT_EQ(world.entry.Value(Field("title")), "FirstX");
+  EXPECT_NE(Text().find("title = {FirstX}"), std::string::npos) << Text();
+}
+
+// In a file kept sorted, an edit that keeps the entry's name replaces it in its place without
+// looking at the order of the others; a new name moves it to where that name sorts, which needs
+// the file to be sorted.
+TEST_F(EntryEditorTest, SortedFileEditKeepsOrMovesTheEntry) {
+  const std::string a = "@book{a, title={A}}\n";
+  const std::string b = "@book{b, title={B}}\n";
+  const std::string c = "@book{c, title={C}}\n";
+  const std::string editTitle = "NNEE" + std::string(kChooseTitle) + "<End>X<Enter>SQ";
+  const struct {
+    const char* name;
+    std::string file;
+    std::string keys;
+    std::string expected;
+  } cases[] = {
+      {"same name", a + b + c, editTitle, a + "@BOOK{b,\n  title = {BX}\n}\n" + c},
+      {"same name in an unsorted file", c + b + a, editTitle,
+       c + "@BOOK{b,\n  title = {BX}\n}\n" + a},
+      {"new name", a + b + c, "NNEEN<End>x<Enter>SQ", a + "@BOOK{bx,\n  title = {B}\n}\n" + c},
+      {"name sorting last", a + b + c, "NNEEN<End><Backspace>d<Enter>SQ",
+       a + c + "@BOOK{d,\n  title = {B}\n}\n"},
+      {"new name in an unsorted file", c + b + a, "NNEEN<End>x<Enter>S<Enter>Q", c + b + a},
+  };
+  for (const auto& k : cases) {
+    Open(k.file, 0);
+    world.currentSort.mode = search::kSortModeOn;
+    Browse(k.keys);
+    EXPECT_EQ(Text(), k.expected) << k.name;
+  }
+  EXPECT_TRUE(world.Showed(mark, " File is improperly sorted! "));
+}
+
+// A value typed into a field is taken in as the reader takes values in (accent commands to
+// letters when the switches say so, names without the braces), and capitalised when it is one of
+// the fields configured for it and AutoCapitalize is on.
+TEST_F(EntryEditorTest, TypedValuesPassThroughAccentsAndCapitalisation) {
+  const std::string tex = R"(M{\"u}ller)";
+  const struct {
+    const char* name;
+    std::string chooseField;
+    std::string field;
+    bool prog8bit;
+    bool capTitle;
+    bool autoCapitalize;
+    std::string typed;
+    std::string stored;
+  } cases[] = {
+      {"accents off", std::string(kChooseTitle), "title", false, false, true, tex, tex},
+      {"accents on", std::string(kChooseTitle), "title", true, false, true, tex, "M{\x81}ller"},
+      {"accents on in a name field", "F<Space><Enter>", "author", true, false, true, tex,
+       "M\x81ller"},
+      {"capitalised field", std::string(kChooseTitle), "title", false, true, true, "the art of war",
+       "The Art of War"},
+      {"AutoCapitalize off", std::string(kChooseTitle), "title", false, true, false,
+       "the art of war", "the art of war"},
+      {"field not capitalised", std::string(kChooseNote), "note", false, true, true,
+       "the art of war", "the art of war"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    world.fields.Row(Field("author")).author = true;
+    world.fields.Row(Field("title")).cap = c.capTitle;
+    world.settings.accentChars.prog8bit = c.prog8bit;
+    world.settings.AutoCapitalize = c.autoCapitalize;
+    store::Entry entry = world.entry;
+    EXPECT_TRUE(Edit(entry, c.chooseField + "<Esc>" + c.typed + "<Enter>S")) << c.name;
+    EXPECT_EQ(entry.Value(Field(c.field)), c.stored) << c.name;
+  }
+}
+
+// The field choice screen with the mouse: a click on a name chooses it, "[ok]" confirms,
+// "[erase]" deselects everything and the close button cancels.
+TEST_F(EntryEditorTest, FieldChoiceWithTheMouse) {
+  // One column from column 3: names from row 6 (title on row 7), the bottom edge on row 11.
+  const struct {
+    const char* name;
+    const char* keys;
+    bool changed;
+    const char* title;
+  } cases[] = {
+      {"a name clicked, then [ok]", "F<Click 8,7><Click 18,11>X<Enter>S", true, "XFirst"},
+      {"the close button", "F<Click 8,7><Click 6,3>S", false, "First"},
+      {"[erase], then Enter on nothing and Esc", "F<Click 8,7><Click 16,3><Enter><Esc>S", false,
+       "First"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    EXPECT_EQ(Edit(entry, c.keys), c.changed) << c.name;
+    EXPECT_EQ(entry.Value(Field("title")), c.title) << c.name;
+  }
+}
+
+// PgDn, PgUp, Home and End scroll the copy in the view by display lines, never past its last
+// line; the scroll goes back to the caller.
+TEST_F(EntryEditorTest, ScrollKeysMoveTheViewWithinTheEntry) {
+  std::string note;
+  for (int word = 0; word < 400; ++word)
+    note += " word" + std::to_string(word);
+  Open("@book{one, title={First}, note={" + note + "}}\n");
+  const int lines = display.DrawEntry(world.entry, {}, {.editing = true, .viewMode = 0});
+  ASSERT_GT(lines, 30);
+  const int last = lines - 22;  // the scroll that shows the last line at the bottom
+  std::string manyPgDn;
+  for (int i = 0; i < lines; ++i)
+    manyPgDn += "<PgDn>";
+  const struct {
+    std::string keys;
+    int scroll;
+  } cases[] = {
+      {"<PgDn><PgDn>", 2},       {manyPgDn, last},   {"<End>", last},
+      {"<End><PgUp>", last - 1}, {"<End><Home>", 0}, {"<PgUp>", 0},
+  };
+  for (const auto& c : cases) {
+    store::Entry entry = world.entry;
+    scroll = 0;
+    EXPECT_FALSE(Edit(entry, c.keys + "S")) << c.keys;
+    EXPECT_EQ(scroll, c.scroll) << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace quarto::ui
