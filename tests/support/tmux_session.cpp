@@ -36,8 +36,10 @@ TmuxSession::TmuxSession(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::string>& environment, TerminalSize size) {
   static int counter = 0;
   socket_ = "quarto-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  std::string command =
-      "cd " + ShellQuote(workingDirectory) + " && env LANG=C.UTF-8 LC_ALL=C.UTF-8";
+  // The leak check a sanitizer build runs at exit stops the world with ptrace; a program whose
+  // terminal was taken away can hang there for good, so it is left to the in-process tests.
+  std::string command = "cd " + ShellQuote(workingDirectory) +
+                        " && env LANG=C.UTF-8 LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0";
   for (const auto& [name, value] : environment)
     command += " " + ShellQuote(name + "=" + value);
   command += " " + ShellQuote(program);
@@ -49,7 +51,27 @@ TmuxSession::TmuxSession(const std::string& program, const std::vector<std::stri
 }
 
 TmuxSession::~TmuxSession() {
+  const std::optional<pid_t> program = ProgramPid();
   Tmux({"kill-server"});
+  if (!program) return;
+  // The program gets SIGHUP with its terminal and should end at once; one that does not is
+  // stopped here, so that no test leaves a process behind.
+  for (int waited = 0; waited < 40 && kill(*program, 0) == 0; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(*program, SIGKILL);
+}
+
+std::optional<pid_t> TmuxSession::ProgramPid() {
+  std::string shell = Tmux({"display-message", "-p", "-t", kSessionName, "#{pane_pid}"});
+  while (!shell.empty() && (shell.back() == '\n' || shell.back() == ' '))
+    shell.pop_back();
+  if (shell.empty()) return std::nullopt;
+  // The session's shell runs the program as its only child until the program has ended.
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  pid_t child = 0;
+  if (!(children >> child) || child <= 0) return std::nullopt;
+  return child;
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) {
@@ -72,16 +94,9 @@ void TmuxSession::SendText(const std::string& text) {
 }
 
 void TmuxSession::SignalProgram(int signal) {
-  std::string shell = Tmux({"display-message", "-p", "-t", kSessionName, "#{pane_pid}"});
-  while (!shell.empty() && (shell.back() == '\n' || shell.back() == ' '))
-    shell.pop_back();
-  // The session's shell runs the program as its only child until the program has ended.
-  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
-  pid_t child = 0;
-  if (!(children >> child) || child <= 0) {
-    throw std::runtime_error("no program is running under the shell " + shell);
-  }
-  if (kill(child, signal) != 0) throw std::runtime_error("cannot signal the program");
+  const std::optional<pid_t> program = ProgramPid();
+  if (!program) throw std::runtime_error("no program is running in the session");
+  if (kill(*program, signal) != 0) throw std::runtime_error("cannot signal the program");
 }
 
 void TmuxSession::Resize(TerminalSize size) {

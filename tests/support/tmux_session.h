@@ -4,6 +4,8 @@
 // back.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -50,6 +52,8 @@ class TmuxSession {
 
  private:
   std::string Tmux(const std::vector<std::string>& arguments);
+  // The program the session's shell runs, while it runs.
+  std::optional<pid_t> ProgramPid();
 
   std::string socket_;
 };
