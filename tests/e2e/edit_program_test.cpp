@@ -19,19 +19,6 @@ using testing::PressToEntry;
 using testing::TempDir;
 using testing::TmuxSession;
 
-// Where the entry with `key` stands in `file`: from its "@" to the end of its closing line.
-struct Span {
-  std::size_t begin = std::string::npos;
-  std::size_t end = std::string::npos;
-};
-Span EntrySpan(const std::string& file, const std::string& key) {
-  const std::size_t start = file.find("{" + key + ",");
-  if (start == std::string::npos) return {};
-  const std::size_t close = file.find("\n}", start);
-  if (close == std::string::npos) return {};
-  return {file.rfind('@', start), close + 3};
-}
-
 TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
@@ -70,8 +57,8 @@ TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
 
   const std::string after = TempDir::Read(dir.Path() / "refs.bib");
-  const Span old = EntrySpan(sample, "knuth:1984");
-  const Span now = EntrySpan(after, "knuth:1984");
+  const testing::EntryBytes old = testing::FindEntryBytes(sample, "knuth:1984");
+  const testing::EntryBytes now = testing::FindEntryBytes(after, "knuth:1984");
   ASSERT_NE(old.begin, std::string::npos);
   ASSERT_NE(now.begin, std::string::npos) << after;
   const std::string written = after.substr(now.begin, now.end - now.begin);

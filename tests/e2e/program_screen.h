@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -68,6 +69,21 @@ inline std::string FrameTitle(const std::string& fileName) {
 // The full name the program gives a file it was started on: absolute, as typed otherwise.
 inline std::string FullName(const std::filesystem::path& directory, const std::string& name) {
   return (directory / name).lexically_normal().string();
+}
+
+// Where the entry with `key` stands in a file's text: from its "@" to the end of the line of its
+// closing brace (a brace on a line of its own), both npos when it is not there.
+struct EntryBytes {
+  std::size_t begin = std::string::npos;
+  std::size_t end = std::string::npos;
+};
+inline EntryBytes FindEntryBytes(const std::string& file, const std::string& key) {
+  const std::size_t start = file.find("{" + key + ",");
+  if (start == std::string::npos) return {};
+  const std::size_t close = file.find("\n}", start);
+  if (close == std::string::npos) return {};
+  const std::size_t end = std::min(file.size(), close + 3);
+  return {file.rfind('@', start), end};
 }
 
 // The bibliography shipped as an example, byte for byte.

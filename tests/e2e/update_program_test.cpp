@@ -21,13 +21,11 @@ using testing::PressToEntry;
 using testing::TempDir;
 using testing::TmuxSession;
 
-// The text of the entry with `key`, from its "@" to its closing brace on a line of its own.
+// The text of the entry with `key`, from its "@" to the line of its closing brace.
 std::string EntryText(const std::string& file, const std::string& key) {
-  const std::size_t start = file.find("{" + key + ",");
-  if (start == std::string::npos) return "";
-  const std::size_t at = file.rfind('@', start);
-  const std::size_t end = file.find("\n}", start);
-  return file.substr(at, end + 2 - at);
+  const testing::EntryBytes bytes = testing::FindEntryBytes(file, key);
+  if (bytes.begin == std::string::npos) return "";
+  return file.substr(bytes.begin, bytes.end - bytes.begin);
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& directory) {
