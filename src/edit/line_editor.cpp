@@ -7,6 +7,7 @@
 #include "edit/brace_balance.h"
 #include "edit/word_moves.h"
 #include "screen/key_codes.h"
+#include "store/file_names.h"
 
 namespace quarto::edit {
 
@@ -364,6 +365,14 @@ ExcludedChars ExcludeAllBut(std::string_view allowed) {
 
 ExcludedChars DigitsOnly() {
   return ExcludeAllBut("0123456789");
+}
+
+ExcludedChars PathCharsAnd(std::string_view alsoAllowed) {
+  ExcludedChars excluded = ExcludeAllBut(alsoAllowed);
+  for (int c = 0; c < 256; ++c) {
+    if (store::IsPathChar(static_cast<char>(c))) excluded.reset(static_cast<std::size_t>(c));
+  }
+  return excluded;
 }
 
 void LineEditor::EditString(std::string_view prompt, std::string& text, int row, int column,

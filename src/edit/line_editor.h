@@ -24,6 +24,8 @@ using ExcludedChars = std::bitset<256>;
 ExcludedChars ExcludeAllBut(std::string_view allowed);
 // The set of numeric prompts: everything but the digits.
 ExcludedChars DigitsOnly();
+// The set of path prompts: everything but the characters of a path and those of `alsoAllowed`.
+ExcludedChars PathCharsAnd(std::string_view alsoAllowed = "");
 
 // What the editor needs from the running program.
 struct LineEditorContext {

@@ -13,17 +13,6 @@ constexpr int kBoxColumn = 4;
 constexpr int kBoxHeight = 3;
 constexpr int kBoxWidth = 74;
 
-// Directory paths, the list separator and the brackets of "[bibdir]", "[xms]" and "[ems]".
-edit::ExcludedChars NonListChars() {
-  edit::ExcludedChars excluded;
-  for (int c = 0; c < 256; ++c) {
-    const char character = static_cast<char>(c);
-    if (!store::IsPathChar(character) && character != ';' && character != '[' && character != ']')
-      excluded.set(static_cast<std::size_t>(c));
-  }
-  return excluded;
-}
-
 }  // namespace
 
 store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const startup::Colours& colours,
@@ -36,7 +25,7 @@ store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const startup::Colo
     // The field is as wide as the register prompts, so the memory registers are offered.
     lineEditor.EditString(" Enter new AuxDir: ", list, kBoxRow + 1, kBoxColumn + 1,
                           edit::LineEditor::kMaxLength, edit::LineEditor::kRegisterPromptWidth,
-                          NonListChars());
+                          edit::PathCharsAnd(";[]"));
     screen.CloseWindow();
     return list;
   };

@@ -21,24 +21,15 @@ constexpr int kFieldWidth = 58;
 // Paths here are longer than a short prompt could hold: the editor's whole length is allowed.
 constexpr int kMaxNameLength = edit::LineEditor::kMaxLength;
 
-// What a file name may hold; "*" and "?" too, since a wildcard name offers its matches.
-edit::ExcludedChars NonFileNameChars() {
-  edit::ExcludedChars excluded;
-  for (int c = 0; c < 256; ++c) {
-    if (!store::IsPathChar(static_cast<char>(c)) && c != '*' && c != '?')
-      excluded.set(static_cast<std::size_t>(c));
-  }
-  return excluded;
-}
-
 void PromptForName(const BrowseContext& context, const char* prompt, std::string& name, int row,
                    int column) {
   const screen::Attr attr = context.colours.Get(startup::ColourRole::kDialog, 1);
   context.screen.OpenWindow(screen::OneColourBox(row, column, kPromptHeight, kPromptWidth, attr,
                                                  screen::FrameStyle::kDouble, context.shadowKind,
                                                  /*explode=*/true));
+  // "*" and "?" too: a wildcard name offers its matches.
   context.lineEditor.EditString(prompt, name, row + 1, column + 1, kMaxNameLength, kFieldWidth,
-                                NonFileNameChars());
+                                edit::PathCharsAnd("*?"));
   context.screen.CloseWindow();
 }
 

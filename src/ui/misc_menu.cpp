@@ -116,14 +116,6 @@ std::string ChangeDirectoryError(int code, const std::string& directory) {
   }
 }
 
-edit::ExcludedChars NonPathChars() {
-  edit::ExcludedChars excluded;
-  for (int c = 0; c < 256; ++c) {
-    if (!store::IsPathChar(static_cast<char>(c))) excluded.set(static_cast<std::size_t>(c));
-  }
-  return excluded;
-}
-
 void ChangeDir(const BrowseContext& context) {
   constexpr int kRow = 10;
   constexpr int kColumn = 14;
@@ -135,7 +127,7 @@ void ChangeDir(const BrowseContext& context) {
   std::error_code error;
   // Names keep their letter case on this system: the directory is offered as it is spelt.
   std::string directory = std::filesystem::current_path(error).string();
-  const edit::ExcludedChars excluded = NonPathChars();
+  const edit::ExcludedChars excluded = edit::PathCharsAnd();
   for (;;) {
     context.lineEditor.EditString(" Change to: ", directory, kRow + 1, kColumn + 1,
                                   edit::LineEditor::kMaxLength, 50, excluded);
