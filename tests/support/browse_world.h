@@ -19,6 +19,7 @@
 #include "search/pattern.h"
 #include "search/pattern_filter.h"
 #include "startup/colours.h"
+#include "startup/entry_display.h"
 #include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
@@ -27,10 +28,12 @@
 #include "store/reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
+#include "store/writer.h"
 #include "support/fake_clock.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 #include "ui/browse_context.h"
+#include "ui/browse_loop.h"
 #include "ui/browse_menus.h"
 #include "ui/dialogs.h"
 #include "ui/help_viewer.h"
@@ -97,6 +100,28 @@ class BrowseWorld {
     if (number == 0) return;
     ASSERT_TRUE(scanner.LocateEntry(entry, number, true, "", filter));
     ASSERT_EQ(entry.number, number);
+  }
+
+  // Runs the browse loop through `keys`, which must end by leaving it; the index of the first
+  // screen they see.
+  std::size_t RunBrowseLoop(std::string_view keys, startup::EntryDisplay& display) {
+    const std::size_t mark = Script(keys);
+    try {
+      ui::BrowseLoop(context, display);
+    } catch (const ScriptExhausted& exhausted) {
+      ADD_FAILURE() << keys << ": " << exhausted.what();
+    }
+    EXPECT_EQ(terminal.Remaining(), 0u) << keys << ScreensSince(mark);
+    return mark;
+  }
+
+  // An entry as an update writes it: every field, in the BibTeX form.
+  std::string Written(const store::Entry& written) const {
+    store::StringSink sink;
+    std::int64_t bytes = 0;
+    EXPECT_TRUE(store::WriteEntry(sink, written, store::FieldSelection::All(),
+                                  store::EntryForm::kBibTeX, store::WriteContext(fields), bytes));
+    return sink.Text();
   }
 
   // The user's next keys and clicks; returns the index of the first screen they will see.

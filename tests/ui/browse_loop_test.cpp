@@ -71,16 +71,7 @@ class Browser {
   }
 
   // Runs the loop through `keys`, which must end by leaving it; the first screen they see.
-  std::size_t Browse(std::string_view keys) {
-    const std::size_t mark = world.Script(keys);
-    try {
-      BrowseLoop(world.context, display);
-    } catch (const testing::ScriptExhausted& exhausted) {
-      ADD_FAILURE() << keys << ": " << exhausted.what();
-    }
-    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
-    return mark;
-  }
+  std::size_t Browse(std::string_view keys) { return world.RunBrowseLoop(keys, display); }
 
   // The first word of the view's first line on each screen from `mark` on, a repeat left out:
   // what the user saw, entry after entry ("" while the view is empty).

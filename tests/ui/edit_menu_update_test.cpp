@@ -32,26 +32,10 @@ class EditMenuUpdateTest : public ::testing::Test {
   }
 
   // Runs the loop through `keys`, which must end by leaving it; the first screen they see.
-  std::size_t Browse(std::string_view keys) {
-    const std::size_t mark = world.Script(keys);
-    try {
-      BrowseLoop(world.context, display);
-    } catch (const testing::ScriptExhausted& exhausted) {
-      ADD_FAILURE() << keys << ": " << exhausted.what();
-    }
-    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
-    return mark;
-  }
+  std::size_t Browse(std::string_view keys) { return world.RunBrowseLoop(keys, display); }
 
   std::string Text() const { return world.dir.Read(world.files.File(1).fileName); }
-  std::string Written(const store::Entry& entry) const {
-    store::StringSink sink;
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
-                                  store::EntryForm::kBibTeX, store::WriteContext(world.fields),
-                                  bytes));
-    return sink.Text();
-  }
+  std::string Written(const store::Entry& entry) const { return world.Written(entry); }
   // The view's rows 3-24 on the screen the last key was read from.
   std::string View() const {
     std::string view;

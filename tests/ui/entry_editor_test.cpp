@@ -61,25 +61,10 @@ class EntryEditorTest : public ::testing::Test {
   }
 
   // Runs the browse loop through `keys`, which must end by leaving it.
-  void Browse(std::string_view keys) {
-    mark = world.Script(keys);
-    try {
-      BrowseLoop(world.context, display);
-    } catch (const testing::ScriptExhausted& exhausted) {
-      ADD_FAILURE() << keys << ": " << exhausted.what();
-    }
-    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
-  }
+  void Browse(std::string_view keys) { mark = world.RunBrowseLoop(keys, display); }
 
   std::string Text() const { return world.dir.Read(world.files.File(1).fileName); }
-  std::string Written(const store::Entry& entry) const {
-    store::StringSink sink;
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
-                                  store::EntryForm::kBibTeX, store::WriteContext(world.fields),
-                                  bytes));
-    return sink.Text();
-  }
+  std::string Written(const store::Entry& entry) const { return world.Written(entry); }
   int Field(std::string_view name) const { return world.fields.Find(name); }
 
   // The first screen from `mark` on whose row `row` shows `text`.
