@@ -367,6 +367,28 @@ TEST_F(EntryEditorTest, ClickOnTheViewEditsTheFieldClicked) {
   EXPECT_NE(Text().find("title = {FirstX}"), std::string::npos) << Text();
 }
 
+// An edit opened by a click that changes nothing leaves the view scrolled as it was, however
+// the editor scrolled its own display.
+TEST_F(EntryEditorTest, UnchangedClickEditKeepsTheViewScrolled) {
+  std::string words;
+  for (int i = 0; i < 300; ++i)
+    words += "word" + std::to_string(i) + " ";
+  const std::string file = "@book{long, title={Long}, note={" + words + "}}\n";
+  auto viewAfter = [&](std::string_view keys) {
+    Open(file);
+    Browse(keys);
+    const testing::PresentedScreen& last = world.terminal.Presented().back();
+    std::string view;
+    for (int row = 3; row <= 23; ++row)
+      view += last.RowText(row) + "\n";
+    return view;
+  };
+  const std::string scrolled = viewAfter("<PgDn><PgDn>Q");
+  ASSERT_EQ(scrolled.find("title"), std::string::npos) << scrolled;
+  EXPECT_EQ(viewAfter("<PgDn><PgDn><Click 30,12><Enter><PgDn><PgDn><PgDn>QQ"), scrolled);
+  EXPECT_EQ(Text(), file);
+}
+
 // In a file kept sorted, an edit that keeps the entry's name replaces it in its place without
 // looking at the order of the others; a new name moves it to where that name sorts, which needs
 // the file to be sorted.
