@@ -67,13 +67,17 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .entryTypes = config_.entryTypes,
                .accents = accents_,
                .codePage = codePage_,
-               .defaultEditFields = defaultEditFields_} {
+               .defaultEditFields = defaultEditFields_,
+               .runSwitches = runSwitches_,
+               .patternFormats = config_.patternFormats,
+               .dump = {dumpState_, config_.dumpFormats}} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 
 int App::Run() {
   try {
     if (Configure() == Outcome::kUsageShown) return 0;
+    runSwitches_ = {.swapOn = config_.settings.SwapEnabled, .environment = process_.environment};
     OpenBibliography();
     ui::BrowseLoop(context_, display_);
     ExitCleanup(true);

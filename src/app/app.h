@@ -9,6 +9,7 @@
 
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
+#include "exchange/dump_state.h"
 #include "platform/posix_shell_runner.h"
 #include "platform/process.h"
 #include "screen/clock.h"
@@ -100,6 +101,8 @@ class App {
   int addToNewFiles_ = 0;
   std::vector<int> overviewFields_;
   std::vector<std::vector<int>> defaultEditFields_;
+  ui::RunSwitches runSwitches_;
+  exchange::DumpState dumpState_;
   int codePage_ = 437;
   // The accent tables of the code page; values pass through them as the switches say.
   edit::AccentTranslator accents_{0};

@@ -1,5 +1,6 @@
 #include "store/update_transaction.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -10,8 +11,10 @@
 #include "search/sort_environment_writer.h"
 #include "search/sort_key_record.h"
 #include "search/sort_state.h"
+#include "store/entry_span.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
+#include "store/line_reader.h"
 #include "store/update_new_text.h"
 #include "store/update_placement.h"
 #include "store/working_copy.h"
@@ -53,11 +56,34 @@ struct EntryQueue {
   std::vector<Item> items;
 };
 
+// Where new entries go that follow the entry ending at `entryEnd`: the start of the line after
+// its closing line, or the next entry's "@" when that begins on the same line. Nothing: the end
+// of the file's text.
+std::optional<std::uint64_t> OffsetAfterEntry(const std::string& path, std::uint64_t entryEnd,
+                                              bool& failed) {
+  constexpr std::uint64_t kChunk = 4096;
+  ByteFile file;
+  failed = !file.Open(path);
+  std::string chunk;
+  for (std::uint64_t from = entryEnd; !failed && from < file.Size(); from += chunk.size()) {
+    if (!file.Read({from, std::min(file.Size(), from + kChunk)}, chunk)) {
+      failed = true;
+      break;
+    }
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      if (chunk[i] == '@') return from + i;
+      if (chunk[i] == '\n') return from + i + 1;
+      if (chunk[i] == LineReader::kCtrlZ) return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 bool Removes(UpdateOperation operation) {
   return operation == UpdateOperation::kReplace || operation == UpdateOperation::kDelete;
 }
 
-class Transaction {
+class Transaction : public NewEntryQueue {
  public:
   Transaction(UpdateContext& context, Entry& current, const UpdateRequest& request)
       : context_(context),
@@ -74,6 +100,17 @@ class Transaction {
   }
 
   bool Run();
+
+  // Add and import queue through these.
+  void CheckName(std::string& name, bool interactive) override {
+    CheckNameAgainstLists(name, interactive, "");
+  }
+  bool Queue(const Entry& entry) override;
+  std::size_t Count() const override { return queue_.items.size(); }
+  void DropAll() override {
+    queue_.items.clear();
+    queuedRecords_.clear();
+  }
 
  private:
   MessageSink& Messages() { return context_.dialogs.messages; }
@@ -104,6 +141,9 @@ class Transaction {
   bool LocateChange();
   bool CheckSortedness();
   bool ChooseInsertion();
+  bool UseSortedInsertion();
+  void CheckNameAgainstLists(std::string& name, bool interactive, std::string_view oldName);
+  bool RoomForEntry() const;
   bool QueueNewEntry(Entry& entry, bool interactive, std::string_view oldName);
   void QueueEntries();
   bool MakeBackup();
@@ -128,6 +168,7 @@ class Transaction {
   bool keysNeeded_ = false;
   bool sortedInsertion_ = false;
   bool writeSortEnvironment_ = false;
+  bool newFile_ = false;  // shorter than 4 bytes: an import brings the preamble of its file
   std::vector<search::SortKeyRecord> existing_;
   std::vector<search::SortKeyRecord> queuedRecords_;
   EntryQueue queue_;
@@ -178,16 +219,46 @@ bool Transaction::ChooseInsertion() {
   }
   const std::optional<InsertionPoint> point = request_.source->ChooseInsertion();
   if (!point) return false;
-  if (point->atEnd) {
-    insertAt_.reset();
-    return true;
+  switch (point->place) {
+    case InsertionPlace::kEnd:
+      insertAt_.reset();
+      return true;
+    case InsertionPlace::kStart:
+      insertAt_ = 0;
+      return true;
+    case InsertionPlace::kSorted:
+      return UseSortedInsertion();
+    case InsertionPlace::kBefore:
+      insertAt_ = FindEntryStart(path_, point->headerLine, point->headerTail, point->key);
+      return insertAt_.has_value();
+    case InsertionPlace::kAfter: {
+      const std::optional<EntrySpan> span =
+          FindEntrySpan(path_, point->headerLine, point->headerTail, point->key);
+      if (!span) return false;
+      bool failed = false;
+      insertAt_ = OffsetAfterEntry(path_, span->end, failed);
+      return !failed;
+    }
   }
-  insertAt_ = FindEntryStart(path_, point->headerLine, point->headerTail, point->key);
-  return insertAt_.has_value();
+  return false;
 }
 
-bool Transaction::QueueNewEntry(Entry& entry, bool interactive, std::string_view oldName) {
-  std::string name = entry.key;
+// Chosen by the user in a file that is not kept sorted: the entries go to their sorted places,
+// for which the file's entries are listed now if the update did not need them so far.
+bool Transaction::UseSortedInsertion() {
+  if (!keysNeeded_) {
+    keysNeeded_ = true;
+    existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
+    if (!sortState_.sortPatternPath.empty()) {
+      search::LoadSortPattern(sortState_, sortPattern_, Messages());
+    }
+  }
+  sortedInsertion_ = true;
+  return true;
+}
+
+void Transaction::CheckNameAgainstLists(std::string& name, bool interactive,
+                                        std::string_view oldName) {
   const search::DuplicateNameQuestions questions{Messages(), context_.dialogs.askButtons,
                                                  context_.dialogs.askNewName};
   const search::DuplicateNameQuestions* asking = interactive ? &questions : nullptr;
@@ -196,14 +267,16 @@ bool Transaction::QueueNewEntry(Entry& entry, bool interactive, std::string_view
   if (!name.empty() && !queuedRecords_.empty()) {
     search::CheckDuplicateName(&queuedRecords_, name, oldName, check, asking);
   }
-  if (name.empty()) return false;
-  // The entries are held in memory: what is asked is room for one more there.
+}
+
+// The entries are held in memory: what is asked is room for one more there.
+bool Transaction::RoomForEntry() const {
   const std::uint64_t room = FreeSpace("[xms]");
-  if (room != 0 && room < kEntryRecordBytes) {
-    Messages().ShowError(kOutOfSpace);
-    return false;
-  }
-  entry.key = name;
+  return room == 0 || room >= kEntryRecordBytes;
+}
+
+bool Transaction::Queue(const Entry& entry) {
+  if (!RoomForEntry()) return false;
   search::SortKeyRecord record;
   if (keysNeeded_) {
     record = search::MakeSortKeyRecord(entry, static_cast<std::int32_t>(queue_.items.size()),
@@ -212,6 +285,18 @@ bool Transaction::QueueNewEntry(Entry& entry, bool interactive, std::string_view
   }
   queue_.items.push_back({entry, std::move(record)});
   return true;
+}
+
+bool Transaction::QueueNewEntry(Entry& entry, bool interactive, std::string_view oldName) {
+  std::string name = entry.key;
+  CheckNameAgainstLists(name, interactive, oldName);
+  if (name.empty()) return false;
+  if (!RoomForEntry()) {
+    Messages().ShowError(kOutOfSpace);
+    return false;
+  }
+  entry.key = name;
+  return Queue(entry);
 }
 
 void Transaction::QueueEntries() {
@@ -227,9 +312,7 @@ void Transaction::QueueEntries() {
     }
     case UpdateOperation::kAdd:
     case UpdateOperation::kImport:
-      if (request_.source == nullptr) return;
-      request_.source->QueueEntries(
-          [this](Entry& entry, bool interactive) { return QueueNewEntry(entry, interactive, ""); });
+      if (request_.source != nullptr) request_.source->QueueEntries(*this);
       return;
     case UpdateOperation::kDelete:
       return;
@@ -250,9 +333,14 @@ bool Transaction::MakeBackup() {
 bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
   if (groupsWritten_ == 0) Step("After writing head");
   // A new file has no entries: its one group is the first and only one written.
-  if (writeSortEnvironment_ && groupsWritten_ == 0 &&
-      !search::WriteSortEnvironment(sink, context_.sortParameters)) {
-    return false;
+  if (groupsWritten_ == 0) {
+    if (writeSortEnvironment_ && !search::WriteSortEnvironment(sink, context_.sortParameters)) {
+      return false;
+    }
+    if (newFile_ && request_.operation == UpdateOperation::kImport && request_.source != nullptr &&
+        !request_.source->WritePreamble(sink)) {
+      return false;
+    }
   }
   for (const std::size_t index : group.entries) {
     std::int64_t bytes = 0;
@@ -373,8 +461,8 @@ bool Transaction::Run() {
   Step("After Backup");
 
   const int addToNewFiles = context_.sortParameters.addToNewFiles;
-  writeSortEnvironment_ = FileSizeOf(path_) < kNewFileSize &&
-                          request_.operation != UpdateOperation::kDelete &&
+  newFile_ = FileSizeOf(path_) < kNewFileSize;
+  writeSortEnvironment_ = newFile_ && request_.operation != UpdateOperation::kDelete &&
                           (addToNewFiles == 1 || (addToNewFiles == 2 && sortedInsertion_));
 
   Step("Before creating aux stream");

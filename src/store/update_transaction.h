@@ -63,26 +63,50 @@ struct UpdateDialogs {
   search::NewNamePrompt askNewName;         // the duplicate-name test's prompt; may be empty
 };
 
-// Where new entries go when the file is not kept sorted: before the entry whose header stands on
-// `headerLine` (`headerTail` characters from that line's end, 0 = its first "@") with `key`, or,
-// with `atEnd`, after everything.
+// Where new entries go when the file is not kept sorted: at the end, at the very start of the
+// file, before or after the entry whose header stands on `headerLine` (`headerTail` characters
+// from that line's end, 0 = the first "@" of the line that leads to `key`) with `key`, or each in
+// its sorted place. An entry is inserted after on the line that follows its closing line, or,
+// when the next entry begins on that line, just before the next entry's "@".
+enum class InsertionPlace { kEnd, kStart, kBefore, kAfter, kSorted };
+
 struct InsertionPoint {
-  bool atEnd = true;
+  InsertionPlace place = InsertionPlace::kEnd;
   std::int32_t headerLine = 0;
   std::size_t headerTail = 0;
   std::string key;
 };
 
+// What add and import queue their entries through while the update runs.
+class NewEntryQueue {
+ public:
+  virtual ~NewEntryQueue() = default;
+  // The duplicate-name test of a new entry's name, against the file's entries and then against
+  // those queued so far. Interactive, the user may type another name or give up (empty name);
+  // silent, a duplicate comes back empty.
+  virtual void CheckName(std::string& name, bool interactive) = 0;
+  // Queues a copy of `entry` under its key, which has passed CheckName. False when there is no
+  // room for another entry; the caller tells the user.
+  virtual bool Queue(const Entry& entry) = 0;
+  virtual std::size_t Count() const = 0;
+  // Drops every entry queued so far: the update then changes nothing.
+  virtual void DropAll() = 0;
+};
+
 // What the add and import commands hand to an update: the place their entries go (asked of the
-// user when the file is not sorted) and the entries themselves.
+// user when the file is not sorted), the entries themselves and, for an import into a new file,
+// the text that stood before the imported entries.
 class NewEntrySource {
  public:
   virtual ~NewEntrySource() = default;
   // Nothing when the user cancelled.
   virtual std::optional<InsertionPoint> ChooseInsertion() = 0;
-  // Hands each entry to `queue`, which runs the duplicate-name test on it (asking the user when
-  // `interactive`, which may change its key) and queues it; false when the entry was not queued.
-  virtual void QueueEntries(const std::function<bool(Entry& entry, bool interactive)>& queue) = 0;
+  virtual void QueueEntries(NewEntryQueue& queue) = 0;
+  // Written before the new entries when they are imported into a file shorter than 4 bytes.
+  virtual bool WritePreamble(TextSink& sink) {
+    (void)sink;
+    return true;
+  }
 };
 
 struct UpdateContext {

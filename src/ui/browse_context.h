@@ -8,11 +8,13 @@
 
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
+#include "exchange/dump_state.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
 #include "search/sort_parameters.h"
 #include "startup/colours.h"
+#include "startup/menu_formats.h"
 #include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
@@ -27,6 +29,7 @@
 #include "ui/dialogs.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
+#include "ui/run_switches.h"
 #include "ui/shell_runner.h"
 
 namespace quarto::ui {
@@ -56,17 +59,18 @@ struct BrowseContext {
   search::Pattern& pattern;          // the active pattern
   const store::EntryFilter& filter;  // the active pattern as the scanner applies it
   store::FieldTable& fields;
-  const startup::Settings& settings;
+  startup::Settings& settings;  // the Options screen changes some
   // The sort parameters in force for the open file, and the configured ones a file without a
-  // sort environment of its own gets.
+  // sort environment of its own gets. The default set's addToNewFiles is the running new-file
+  // setting, which the sort screen changes.
   search::SortParameters& currentSort;
-  const search::SortParameters& defaultSort;
+  search::SortParameters& defaultSort;
   const std::vector<int>& overviewFields;  // field numbers, resolved at start-up
   int& viewMode;                           // 1 the compiled format, 0 every field with its name
 
   // The working copy chosen for changes to the open file; empty when none could be made, and
   // changes are then refused.
-  const std::string& auxFileName;
+  std::string& auxFileName;
   // The dump file's name; empty when no dump file is set.
   std::string& dumpFile;
 
@@ -76,7 +80,7 @@ struct BrowseContext {
 
   // The AuxDir list in force: while it is empty no change of a file is made. And whether the
   // -debug switch asks for the update's reports.
-  const std::string& auxDir;
+  std::string& auxDir;
   const bool& debugMessages;
   // Puts a value into the form the files hold on its way out (accent translation); empty writes
   // values as they are held.
@@ -90,6 +94,13 @@ struct BrowseContext {
   const edit::AccentTranslator& accents;
   const int& codePage;
   std::vector<std::vector<int>>& defaultEditFields;
+  // The Options screen's swap switch and the environment its directory lists are read with.
+  RunSwitches& runSwitches;
+
+  // The configured pattern formats: the fields behind the pattern editor's format items.
+  const startup::MenuFormatTable& patternFormats;
+  // What the dump command keeps for the run, and the configured dump formats.
+  exchange::DumpSetup dump;
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

@@ -8,12 +8,15 @@
 
 #include "screen/keyboard.h"
 #include "store/file_names.h"
+#include "ui/add_import.h"
+#include "ui/dump_menu.h"
 #include "ui/edit_menu.h"
 #include "ui/entry_moves.h"
 #include "ui/file_switch.h"
 #include "ui/goto_menu.h"
 #include "ui/menu_bar.h"
 #include "ui/misc_menu.h"
+#include "ui/pattern_editor.h"
 #include "ui/view_frame.h"
 
 namespace quarto::ui {
@@ -102,16 +105,16 @@ class BrowseSession {
         if (context_.menus.edit.selection != kEditCopy) return;
         break;
       case kTopAdd:
+        barPressed_ = AddCommand(context_, display_);
+        break;
       case kTopImport:
-        if (!RefusedAsReadOnly(context_)) {
-          // UpdateFile runs here with "add" or "import".
-        }
+        barPressed_ = ImportCommand(context_);
         break;
       case kTopDump:
-        // The dump command runs here.
+        barPressed_ = DumpCommand(context_);
         break;
       case kTopPattern:
-        // The pattern editor runs here, followed by the new count of the current entry.
+        PatternCommand(context_, patternApplied_);
         break;
       case kTopMisc:
         barPressed_ = MiscMenu(context_);

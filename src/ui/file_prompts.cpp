@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "edit/line_editor.h"
@@ -21,11 +22,12 @@ constexpr int kFieldWidth = 58;
 // Paths here are longer than a short prompt could hold: the editor's whole length is allowed.
 constexpr int kMaxNameLength = edit::LineEditor::kMaxLength;
 
-void PromptForName(const BrowseContext& context, const char* prompt, std::string& name, int row,
-                   int column) {
+void PromptForName(const BrowseContext& context, std::string_view prompt, std::string& name,
+                   int row, int column, bool shadow) {
   const screen::Attr attr = context.colours.Get(startup::ColourRole::kDialog, 1);
   context.screen.OpenWindow(screen::OneColourBox(row, column, kPromptHeight, kPromptWidth, attr,
-                                                 screen::FrameStyle::kDouble, context.shadowKind,
+                                                 screen::FrameStyle::kDouble,
+                                                 shadow ? context.shadowKind : 0,
                                                  /*explode=*/true));
   // "*" and "?" too: a wildcard name offers its matches.
   context.lineEditor.EditString(prompt, name, row + 1, column + 1, kMaxNameLength, kFieldWidth,
@@ -85,11 +87,13 @@ MissingAnswer AskAboutMissingFile(const BrowseContext& context, const std::strin
 
 }  // namespace
 
-void AskBibFile(const BrowseContext& context, std::string& name, const AskBibFileOptions& options,
-                bool& readOnly) {
+BibFileAnswer AskBibFile(const BrowseContext& context, std::string& name,
+                         const AskBibFileOptions& options, bool& readOnly) {
   for (bool prompt = options.promptFirst;; prompt = true) {
-    if (prompt) PromptForName(context, " Bib File: ", name, options.row, options.column);
-    if (name.empty()) return;
+    if (prompt) {
+      PromptForName(context, options.prompt, name, options.row, options.column, options.shadow);
+    }
+    if (name.empty()) return BibFileAnswer::kNoName;
     if (!PathCheck(context, name, store::FileAccess::kRead)) continue;
     name = store::ExpandPath(name);
 
@@ -103,7 +107,7 @@ void AskBibFile(const BrowseContext& context, std::string& name, const AskBibFil
       const MissingAnswer answer = AskAboutMissingFile(context, name, options.threeButtons);
       if (answer == MissingAnswer::kAbort) {
         name.clear();
-        return;
+        return BibFileAnswer::kAborted;
       }
       if (answer == MissingAnswer::kNewName) continue;
       if (!CreateEmptyFile(name)) {
@@ -115,18 +119,19 @@ void AskBibFile(const BrowseContext& context, std::string& name, const AskBibFil
 
     // A new bibliography file may now be the dump file's name: that is tested again.
     if (options.checkMode) {
-      AskDumpFile(context, /*promptFirst=*/false, options.row, options.column, name);
+      AskDumpFile(context, /*promptFirst=*/false, options.row, options.column, name,
+                  options.shadow);
     }
-    return;
+    return BibFileAnswer::kAccepted;
   }
 }
 
 void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int column,
-                 const std::string& bibFileName) {
+                 const std::string& bibFileName, bool shadow) {
   const std::string bibFullName = bibFileName.empty() ? "" : store::ExpandPath(bibFileName);
   std::string name = context.dumpFile;
   for (bool prompt = promptFirst;; prompt = true) {
-    if (prompt) PromptForName(context, " Dump File: ", name, row, column);
+    if (prompt) PromptForName(context, " Dump File: ", name, row, column, shadow);
     if (name.empty()) {
       context.dumpFile.clear();
       return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/browse_context.h"
 
@@ -15,16 +16,21 @@ struct AskBibFileOptions {
   bool threeButtons = false;  // a missing file offers "New name", "Create", "Abort"
   int row = 10;               // where the prompt box opens
   int column = 10;
+  std::string_view prompt = " Bib File: ";
+  bool shadow = true;  // the prompt box casts the configured shadow
 };
+
+// How AskBibFile ended: a name accepted, no name given, or "Abort" chosen for a missing file.
+enum class BibFileAnswer { kAccepted, kNoName, kAborted };
 
 // Settles `name`: on return it is a full path that passed the checks, or empty when the user
 // gave up. `readOnly` tells whether the accepted file may not be changed.
-void AskBibFile(const BrowseContext& context, std::string& name, const AskBibFileOptions& options,
-                bool& readOnly);
+BibFileAnswer AskBibFile(const BrowseContext& context, std::string& name,
+                         const AskBibFileOptions& options, bool& readOnly);
 
 // Settles the dump file's name (context.dumpFile, possibly emptied) against the bibliography
 // file `bibFileName`.
 void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int column,
-                 const std::string& bibFileName);
+                 const std::string& bibFileName, bool shadow = true);
 
 }  // namespace quarto::ui

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "search/file_sort_environment.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
+#include "ui/files_menu.h"
 #include "ui/view_frame.h"
 
 namespace quarto::ui {
@@ -57,9 +59,13 @@ void SwitchFiles(const BrowseContext& context, const std::function<void()>& choo
 
   const std::string oldName = context.CurrentFileName();
   const bool wasLinked = files.linkMode;
+  const std::vector<int> oldOrder = files.linkOrder;
+  const int oldLinkIndex = files.linkIndex;
   choose();
 
-  if (files.linkMode && !wasLinked) {
+  // Linked files joined anew (also after unlinking and linking again) are read from the start.
+  const bool relinked = files.linkOrder != oldOrder || files.linkIndex != oldLinkIndex;
+  if (files.linkMode && (!wasLinked || relinked)) {
     context.scanner.RewindFiles(context.entry);
   } else if (context.CurrentFileName() != oldName || (wasLinked && !files.linkMode)) {
     OpenArrivingFile(context);
@@ -89,8 +95,7 @@ void SwitchToFile(const BrowseContext& context, int index) {
 }
 
 void FilesCommand(const BrowseContext& context) {
-  // The Files screen runs here; until it does, the open file stays as it is.
-  SwitchFiles(context, [] {});
+  SwitchFiles(context, [&context] { FilesMenu(context); });
 }
 
 }  // namespace quarto::ui

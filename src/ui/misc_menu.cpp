@@ -10,9 +10,12 @@
 #include "platform/memory_info.h"
 #include "screen/attributes.h"
 #include "screen/key_codes.h"
+#include "search/sort_state.h"
 #include "store/file_names.h"
 #include "ui/about_lines.h"
 #include "ui/drop_down_menu.h"
+#include "ui/options_screen.h"
+#include "ui/sort_screen.h"
 
 namespace quarto::ui {
 namespace {
@@ -139,6 +142,23 @@ void ChangeDir(const BrowseContext& context) {
   context.screen.CloseWindow();
 }
 
+// The sort screen may have written a sort environment into the file. That moves the current entry
+// within the file but leaves its number, so it is found again by number. The sort state is
+// derived from the parameters wherever it is used, so nothing else needs doing afterwards.
+void SortingScreen(const BrowseContext& context) {
+  const std::uint32_t number = context.entry.number;
+  const bool rewritten = SortParametersScreen(context);
+  // Normalises the order the screen stored, as every sort will read it.
+  search::ApplySortParameters(context.currentSort, context.fields, context.settings.TexInputs);
+  if (!rewritten) return;
+  context.scanner.RewindFiles(context.entry);
+  if (number == 0) return;
+  if (!context.scanner.LocateEntry(context.entry, number, true, "", context.filter) ||
+      context.entry.number != number) {
+    context.scanner.RewindFiles(context.entry);
+  }
+}
+
 }  // namespace
 
 bool MiscMenu(const BrowseContext& context) {
@@ -158,8 +178,10 @@ bool MiscMenu(const BrowseContext& context) {
       CountEntries(context);
       break;
     case kOptions:
+      OptionsScreen(context);
+      break;
     case kSorting:
-      // The Options and sort parameter screens are not part of the program yet.
+      SortingScreen(context);
       break;
     case kChangeDir:
       ChangeDir(context);

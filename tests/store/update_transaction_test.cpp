@@ -462,9 +462,9 @@ class QueuedEntries : public NewEntrySource {
     ++choices;
     return InsertionPoint{};
   }
-  void QueueEntries(const std::function<bool(Entry&, bool)>& queue) override {
-    for (Entry& queued : entries_)
-      queue(queued, false);
+  void QueueEntries(NewEntryQueue& queue) override {
+    for (const Entry& queued : entries_)
+      queue.Queue(queued);
   }
   int choices = 0;
 

@@ -14,6 +14,7 @@
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "edit/memory_registers.h"
+#include "exchange/dump_state.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
@@ -192,6 +193,10 @@ class BrowseWorld {
   edit::AccentTranslator accents{437};
   int codePage = 437;
   std::vector<std::vector<int>> defaultEditFields;  // by entry type number - 1
+  ui::RunSwitches runSwitches;
+  startup::MenuFormatTable patternFormats;  // the menu is patternFormats of `menus`
+  exchange::DumpState dumpState;
+  startup::MenuFormatTable dumpFormats;  // the menu is dumpFormats of `menus`
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,
@@ -224,7 +229,10 @@ class BrowseWorld {
                             .entryTypes = entryTypes,
                             .accents = accents,
                             .codePage = codePage,
-                            .defaultEditFields = defaultEditFields};
+                            .defaultEditFields = defaultEditFields,
+                            .runSwitches = runSwitches,
+                            .patternFormats = patternFormats,
+                            .dump = {dumpState, dumpFormats}};
 };
 
 }  // namespace quarto::testing

@@ -299,8 +299,9 @@ TEST(BrowseLoopTest, ChangingCommandsRefuseInTheirOrder) {
       {kEntry | kClipboard | kWorkingCopy, "ER", " Replace \"one\" by \"clip\"? ", "n"},
       {kReadOnly, "A", kReadOnlyMessage, "<Enter>"},
       {kReadOnly, "I", kReadOnlyMessage, "<Enter>"},
-      {kWorkingCopy, "A", "", ""},
-      {kWorkingCopy, "I", "", ""},
+      // Nothing refused: the Add menu opens, and its Quit changes nothing.
+      {kWorkingCopy, "A", "After Current", "Q"},
+      {kWorkingCopy, "I", "After Current", "Q"},
   };
   for (const auto& c : cases) {
     Browser browser;
@@ -406,7 +407,7 @@ TEST(BrowseLoopTest, ClicksOffTheBarOpenFilesOrEditTheEntry) {
     const char* keys;
     bool edited;
   } cases[] = {
-      {"N<Click 40,10><Enter>", true}, {"N<Click 5,25>", false},  // the title
+      {"N<Click 40,10><Enter>", true}, {"N<Click 5,25><Esc>", false},  // the title: Files
       {"N<Click 76,25><Enter>", true},  // the entry type on the bottom edge
       {"<Click 40,10>", false},         // nothing current
       {"N<Click 20,2>", false},         // the top frame line: Home

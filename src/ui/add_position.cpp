@@ -1,0 +1,119 @@
+#include "ui/add_position.h"
+
+#include <cstdint>
+#include <string>
+
+#include "store/entry_filter.h"
+#include "ui/drop_down_menu.h"
+#include "ui/entry_lists.h"
+#include "ui/prompt_box.h"
+
+namespace quarto::ui {
+
+namespace {
+
+constexpr int kMenuRow = 2;
+constexpr int kMenuHeight = 10;
+constexpr int kMenuWidth = 17;
+
+constexpr PromptBox kNumberBox{.row = 4,
+                               .column = 29,
+                               .width = 36,
+                               .title = "Number",
+                               .prompt = " Insert before number ",
+                               .maxLength = 6,
+                               .fieldWidth = 34};
+
+store::InsertionPoint At(store::InsertionPlace place) {
+  store::InsertionPoint point;
+  point.place = place;
+  return point;
+}
+
+store::InsertionPoint Before(const store::Entry& entry) {
+  return {.place = store::InsertionPlace::kBefore,
+          .headerLine = entry.lineNumber,
+          .headerTail = 0,
+          .key = entry.key};
+}
+
+// Before the file's first entry, whatever the pattern; the very start of a file without one.
+store::InsertionPoint BeforeFirstEntry(const BrowseContext& context) {
+  store::Entry first;
+  const store::PassEveryEntry everyEntry;
+  context.scanner.RewindFiles(first);
+  if (context.scanner.LocateEntry(first, 1, /*readFields=*/false, "", everyEntry) &&
+      first.number == 1 && first.lineNumber > 0) {
+    return Before(first);
+  }
+  return At(store::InsertionPlace::kStart);
+}
+
+// Before the entry with the typed number among those the pattern lets pass. Nothing when the
+// user gave no number or the number does not exist (told), and the menu is shown again.
+std::optional<store::InsertionPoint> BeforeNumber(const BrowseContext& context) {
+  std::string answer;
+  AskInBox(context, kNumberBox, answer, edit::DigitsOnly());
+  if (answer.empty()) return std::nullopt;
+  const auto target = static_cast<std::uint32_t>(std::stoul(answer));
+  store::Entry found;
+  context.scanner.RewindFiles(found);
+  if (target > 0 &&
+      context.scanner.LocateEntry(found, target, /*readFields=*/false, "", context.filter) &&
+      found.number == target) {
+    return Before(found);
+  }
+  context.dialogs.ShowError(" Entry number " + answer + " does not exist! ");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<store::InsertionPoint> ChooseAddPosition(const BrowseContext& context, int menuColumn,
+                                                       bool& barPressed) {
+  store::Entry& current = context.entry;
+  const bool hasCurrent = current.position > 0 && current.lineNumber > 0;
+  context.scanner.RewindFiles(current);
+  MenuDef& menu = context.menus.add;
+  barPressed = false;
+  for (;;) {
+    context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
+                                        kMenuHeight, kMenuWidth));
+    barPressed = DropDownMenu(context.Menus(), menu, kMenuRow, menuColumn, kMenuHeight, kMenuWidth);
+    context.screen.CloseWindow();
+    if (barPressed) return std::nullopt;
+    switch (menu.selection) {
+      case kAddEndOfFile:
+        return At(store::InsertionPlace::kEnd);
+      case kAddCurrent:
+        return hasCurrent ? Before(current) : BeforeFirstEntry(context);
+      case kAddAfterCurrent:
+        if (!hasCurrent) return At(store::InsertionPlace::kStart);
+        return store::InsertionPoint{.place = store::InsertionPlace::kAfter,
+                                     .headerLine = current.lineNumber,
+                                     .headerTail = 0,
+                                     .key = current.key};
+      case kAddNumber:
+        if (std::optional<store::InsertionPoint> point = BeforeNumber(context)) return point;
+        break;
+      case kAddBeforeEntry: {
+        // The list starts from the rewound scan: choosing an entry makes it current.
+        const EntryListResult listed = EntryKeyList(context);
+        if (!listed.listed) {
+          context.dialogs.ShowError(" No entries found! ");
+          break;
+        }
+        if (!listed.changed) return std::nullopt;
+        return Before(current);
+      }
+      case kAddFirstEntry:
+        return BeforeFirstEntry(context);
+      case kAddSorted:
+        return At(store::InsertionPlace::kSorted);
+      default:
+        return std::nullopt;
+    }
+  }
+}
+
+}  // namespace quarto::ui

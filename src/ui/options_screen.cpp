@@ -1,0 +1,260 @@
+#include "ui/options_screen.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "store/dir_list.h"
+#include "ui/choose_list.h"
+#include "ui/settings_window.h"
+#include "ui/working_copy_choice.h"
+
+namespace quarto::ui {
+
+namespace {
+
+using startup::ColourRole;
+
+enum OptionLine {
+  kSwap = 1,
+  kAutoCapitalize,
+  kCheckDuplicate,
+  kAlwaysReadFields,
+  kStickyList,
+  kAddMultiple,
+  kAccentChars,
+  kAuxDir,
+  kTexInput
+};
+
+constexpr const char* kHelpTopic = "Options Screen";
+constexpr std::size_t kSwapWidth = 48;
+constexpr std::size_t kListShown = 49;
+constexpr std::size_t kSummaryWidth = 40;
+
+// The kinds of memory the shell may swap to, by their bit in SwapTypes.
+constexpr std::array<std::pair<int, const char*>, 3> kSwapKinds = {
+    {{1, "xms/"}, {2, "ems/"}, {4, "ext/"}}};
+
+// The translation choices and the switches each sets; every switch not named is cleared.
+struct TranslationChoice {
+  const char* text;
+  startup::AccentChars accents;
+};
+constexpr std::array<TranslationChoice, 9> kTranslations = {{
+    {"No translation", {}},
+    {"Prog. in 8-bit mode, File in 7-bit mode", {.file7bit = true, .prog8bit = true}},
+    {"Prog. in 7-bit mode, File in 7-bit mode", {.file7bit = true, .prog7bit = true}},
+    {"Prog. in 8-bit mode, File in 8-bit mode", {.file8bit = true, .prog8bit = true}},
+    {"Prog. in 7-bit mode, File in 8-bit mode", {.file8bit = true, .prog7bit = true}},
+    {"Prog. in 8-bit mode", {.prog8bit = true}},
+    {"Prog. in 7-bit mode", {.prog7bit = true}},
+    {"File in 8-bit mode", {.file8bit = true}},
+    {"File in 7-bit mode", {.file7bit = true}},
+}};
+constexpr std::size_t kTranslationTextWidth = 39;
+constexpr int kTranslationListWidth = 40;
+
+// The directory list prompts: a box per list, each on its own row.
+struct ListPrompt {
+  int row;
+  const char* prompt;
+  const char* listName;
+  std::string_view alsoAllowed;  // list separators and, for AuxDir, the pseudo items' brackets
+};
+constexpr ListPrompt kAuxDirPrompt{19, " AuxDir: ", "AuxDir", ";[]"};
+constexpr ListPrompt kTexInputPrompt{21, " TexInput: ", "TexInputs", ";"};
+constexpr int kListPromptColumn = 2;
+constexpr int kListPromptWidth = 78;
+constexpr int kListFieldWidth = 76;
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// How the translation switches read on the screen: "Quarto in 7-bit mode, file in 8-bit mode",
+// "File in 7-bit mode", "No translation" and so on.
+std::string TranslationSummary(const startup::AccentChars& accents) {
+  const char* fileSide = accents.file7bit ? "7-bit" : accents.file8bit ? "8-bit" : nullptr;
+  const char* programSide = accents.prog7bit ? "7-bit" : accents.prog8bit ? "8-bit" : nullptr;
+  if (programSide == nullptr) {
+    return fileSide == nullptr ? "No translation" : std::string("File in ") + fileSide + " mode";
+  }
+  std::string text = std::string("Quarto in ") + programSide + " mode";
+  if (fileSide != nullptr) text += std::string(", file in ") + fileSide + " mode";
+  return text;
+}
+
+// The settings the screen works on, stored back only when the user accepts.
+struct Options {
+  bool swapOn = false;
+  bool autoCapitalize = false;
+  bool checkDuplicate = false;
+  bool alwaysReadFields = false;
+  bool stickyList = false;
+  bool addMultiple = false;
+  startup::AccentChars accents;
+  std::string auxDir;
+  std::string texInputs;
+};
+
+class OptionsEditor {
+ public:
+  explicit OptionsEditor(const BrowseContext& context)
+      : context_(context),
+        options_{.swapOn = context.runSwitches.swapOn,
+                 .autoCapitalize = context.settings.AutoCapitalize,
+                 .checkDuplicate = context.settings.CheckDuplicate,
+                 .alwaysReadFields = context.settings.AlwaysReadFields,
+                 .stickyList = context.settings.StickyList,
+                 .addMultiple = context.settings.AddMultiple,
+                 .accents = context.settings.accentChars,
+                 .auxDir = context.auxDir,
+                 .texInputs = context.settings.TexInputs} {}
+
+  void Run() {
+    const SettingsWindowSpec spec{
+        .title = "Options",
+        .labels = {"Swap:", "AutoCapitalize:", "CheckDuplicate:", "AlwaysReadFields:",
+                   "StickyList:", "AddMultiple:", "AccentChars:", "AuxDir:", "TexInput:"},
+        .labelEnd = 24,
+        .valueColumn = 26,
+        .changeColumn = 24,
+        .helpTopic = kHelpTopic,
+        .valueOf = [this](int line) { return Value(line); },
+        .change = [this](int line) { Change(line); },
+        .load = {},
+        .save = {}};
+    if (RunSettingsWindow(context_, spec)) Store();
+  }
+
+ private:
+  std::string Value(int line) const {
+    switch (line) {
+      case kSwap:
+        return Padded(SwapText(), kSwapWidth);
+      case kAutoCapitalize:
+        return options_.autoCapitalize ? "Automatically capitalize specified fields"
+                                       : "Leave fields as they are                 ";
+      case kCheckDuplicate:
+        return options_.checkDuplicate ? "Check for duplicate entry names      "
+                                       : "Don't check for duplicate entry names";
+      case kAlwaysReadFields:
+        return options_.alwaysReadFields ? "Always read the whole entry           "
+                                         : "Read whole entries only when necessary";
+      case kStickyList:
+        return options_.stickyList ? "Start entry lists from current entry"
+                                   : "Start entry lists from first entry  ";
+      case kAddMultiple:
+        return options_.addMultiple ? "Add multiple entries at a time"
+                                    : "Add entries one at a time     ";
+      case kAccentChars:
+        return Padded(TranslationSummary(options_.accents), kSummaryWidth);
+      case kAuxDir:
+        return options_.auxDir.empty() ? "Empty - file editing disabled"
+                                       : options_.auxDir.substr(0, kListShown);
+      case kTexInput:
+        return options_.texInputs.substr(0, kListShown);
+      default:
+        return "";
+    }
+  }
+
+  std::string SwapText() const {
+    if (!options_.swapOn) return "off";
+    std::string text;
+    for (const auto& [bit, name] : kSwapKinds) {
+      if ((context_.settings.SwapTypes & bit) != 0) text += name;
+    }
+    return text + "disk";
+  }
+
+  void Change(int line) {
+    switch (line) {
+      case kSwap:
+        // Swapping can be switched on only where the configuration allows it.
+        options_.swapOn = !options_.swapOn && context_.settings.SwapEnabled;
+        break;
+      case kAutoCapitalize:
+        options_.autoCapitalize = !options_.autoCapitalize;
+        break;
+      case kCheckDuplicate:
+        options_.checkDuplicate = !options_.checkDuplicate;
+        break;
+      case kAlwaysReadFields:
+        options_.alwaysReadFields = !options_.alwaysReadFields;
+        break;
+      case kStickyList:
+        options_.stickyList = !options_.stickyList;
+        break;
+      case kAddMultiple:
+        options_.addMultiple = !options_.addMultiple;
+        break;
+      case kAccentChars:
+        ChooseTranslation();
+        break;
+      case kAuxDir:
+        EditList(kAuxDirPrompt, options_.auxDir);
+        break;
+      case kTexInput:
+        EditList(kTexInputPrompt, options_.texInputs);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void ChooseTranslation() {
+    ChooseListInput input;
+    input.columns = 1;
+    input.width = kTranslationListWidth;
+    input.mode = ChoiceMode::kSingle;
+    for (const TranslationChoice& choice : kTranslations)
+      input.items.push_back(Padded(choice.text, kTranslationTextWidth));
+    const ChooseListResult answer = ChooseList(input, context_.Lists());
+    if (answer.kind != ChooseListResult::Kind::kChosen || answer.chosen.empty()) return;
+    options_.accents = kTranslations[static_cast<std::size_t>(answer.chosen.front() - 1)].accents;
+  }
+
+  void EditList(const ListPrompt& prompt, std::string& list) {
+    screen::FrameSpec box = screen::OneColourBox(prompt.row, kListPromptColumn, 3, kListPromptWidth,
+                                                 context_.colours.Get(ColourRole::kDialog, 1),
+                                                 screen::FrameStyle::kDouble, 0, true);
+    context_.screen.OpenWindow(box);
+    std::string typed = list;
+    context_.lineEditor.EditString(prompt.prompt, typed, prompt.row + 1, kListPromptColumn + 1,
+                                   edit::LineEditor::kMaxLength, kListFieldWidth,
+                                   edit::PathCharsAnd(prompt.alsoAllowed));
+    context_.screen.CloseWindow();
+    list = store::NormalizeDirList(typed, prompt.listName, context_.runSwitches.environment,
+                                   context_.dialogs);
+  }
+
+  void Store() {
+    startup::Settings& settings = context_.settings;
+    context_.runSwitches.swapOn = options_.swapOn;
+    settings.AutoCapitalize = options_.autoCapitalize;
+    settings.CheckDuplicate = options_.checkDuplicate;
+    settings.AlwaysReadFields = options_.alwaysReadFields;
+    settings.StickyList = options_.stickyList;
+    settings.AddMultiple = options_.addMultiple;
+    settings.accentChars = options_.accents;
+    settings.TexInputs = options_.texInputs;
+    if (options_.auxDir == context_.auxDir) return;
+    // A new place for the open file's working copy along the new list; the old one goes.
+    context_.auxDir = options_.auxDir;
+    ChooseWorkingCopy(context_);
+  }
+
+  const BrowseContext& context_;
+  Options options_;
+};
+
+}  // namespace
+
+void OptionsScreen(const BrowseContext& context) {
+  OptionsEditor(context).Run();
+}
+
+}  // namespace quarto::ui

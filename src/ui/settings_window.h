@@ -1,0 +1,46 @@
+// The window both settings screens (Options and Sort parameters) are made of: a titled box with a
+// line per setting, label on the left and value on the right, a cursor line moved with Up and
+// Down, Space or a click on the value to change it, Enter or "[ok]" to accept, Esc or the close
+// button to cancel, F1 for help, and optionally "[Load]" and "[Save]".
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/browse_context.h"
+
+namespace quarto::ui {
+
+struct SettingsWindowSpec {
+  std::string title;                // centred on the top edge
+  std::vector<std::string> labels;  // line i (from 1) stands on screen row 3 + 2i
+  int labelEnd = 21;                // the column each label ends in
+  int valueColumn = 23;             // the column each value starts in
+  int changeColumn = 21;            // a press on a line at this column or right of it changes it
+  std::string helpTopic;
+  // The value line `line` shows.
+  std::function<std::string(int line)> valueOf;
+  // Changes line `line`, asking the user when the line needs it.
+  std::function<void(int line)> change;
+  // When set: "[Load]" and "[Save]" on the bottom edge, and the keys L, S, Alt-L and Alt-S.
+  std::function<void()> load;
+  std::function<void()> save;
+};
+
+// Shows the window with line 1 as the cursor line and runs it until the user accepts (true) or
+// cancels (false); then closes it.
+bool RunSettingsWindow(const BrowseContext& context, const SettingsWindowSpec& spec);
+
+// Where the window stands: row 3, column 6, 21 rows by 70 columns.
+inline constexpr int kSettingsRow = 3;
+inline constexpr int kSettingsColumn = 6;
+inline constexpr int kSettingsHeight = 21;
+inline constexpr int kSettingsWidth = 70;
+
+// The screen row of line `line`.
+constexpr int SettingsLineRow(int line) {
+  return kSettingsRow + 2 * line;
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,261 @@
+// The Options screen, driven with keys and clicks: its switches, the translation choices, the
+// directory lists, and what acceptance and cancelling leave in the running settings.
+#include "ui/options_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/aux_location.h"
+#include "store/update_transaction.h"
+#include "support/browse_world.h"
+#include "ui/misc_menu.h"
+#include "ui/update_adapter.h"
+
+namespace quarto::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFile = "@book{one, title={First}}\n@book{two, title={Second}}\n";
+
+// The screen row of line `line`, and the value it shows on the last screen.
+constexpr int Row(int line) {
+  return 3 + 2 * line;
+}
+
+// Keys that move the cursor from line 1 to line `line`.
+std::string Down(int line) {
+  std::string keys;
+  for (int i = 1; i < line; ++i)
+    keys += "<Down>";
+  return keys;
+}
+
+class OptionsScreenTest : public ::testing::Test {
+ protected:
+  OptionsScreenTest() {
+    world.UseFile(kFile);
+    world.auxDir = "[bibdir]";
+    world.auxFileName = store::CreateUniqueFile(world.dir.Path().string() + "/");
+  }
+
+  void Run(std::string_view keys) {
+    mark = world.Script(keys);
+    OptionsScreen(world.context);
+    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
+  }
+  // The value line `line` showed on the last screen, blanks at its end cut.
+  std::string Value(int line) const {
+    std::string value = world.terminal.LastScreen().RowText(Row(line)).substr(25, 49);
+    value.erase(value.find_last_not_of(' ') + 1);
+    return value;
+  }
+  bool Showed(std::string_view text) const { return world.Showed(mark, text); }
+  std::string Screens() const { return world.ScreensSince(mark); }
+
+  testing::BrowseWorld world;
+  std::size_t mark = 0;
+};
+
+// Each switch the screen shows, as the settings hold it.
+struct Switch {
+  const char* name;
+  int line;
+  std::function<bool&(testing::BrowseWorld&)> of;
+};
+const Switch kSwitches[] = {
+    {"Swap", 1, [](testing::BrowseWorld& w) -> bool& { return w.runSwitches.swapOn; }},
+    {"AutoCapitalize", 2,
+     [](testing::BrowseWorld& w) -> bool& { return w.settings.AutoCapitalize; }},
+    {"CheckDuplicate", 3,
+     [](testing::BrowseWorld& w) -> bool& { return w.settings.CheckDuplicate; }},
+    {"AlwaysReadFields", 4,
+     [](testing::BrowseWorld& w) -> bool& { return w.settings.AlwaysReadFields; }},
+    {"StickyList", 5, [](testing::BrowseWorld& w) -> bool& { return w.settings.StickyList; }},
+    {"AddMultiple", 6, [](testing::BrowseWorld& w) -> bool& { return w.settings.AddMultiple; }},
+};
+
+TEST_F(OptionsScreenTest, EscAfterChangingEverythingLeavesTheSettingsAsTheyWere) {
+  const startup::Settings before = world.settings;
+  const std::string auxFileName = world.auxFileName;
+  world.settings.SwapEnabled = true;
+  world.runSwitches.swapOn = true;
+  // Every switch flipped, a translation chosen, both lists typed anew; then Esc.
+  Run("<Space><Down><Space><Down><Space><Down><Space><Down><Space><Down><Space>"
+      "<Down><Space><Down><Down><Enter>"
+      "<Down><Space><Esc>/elsewhere<Enter><Down><Space><Esc>/other<Enter><Esc>");
+  EXPECT_TRUE(Showed("off")) << Screens();
+  EXPECT_TRUE(Showed("Leave fields as they are")) << Screens();
+  EXPECT_TRUE(Showed("/elsewhere/")) << Screens();
+  EXPECT_TRUE(world.runSwitches.swapOn);
+  EXPECT_EQ(world.settings.AutoCapitalize, before.AutoCapitalize);
+  EXPECT_EQ(world.settings.CheckDuplicate, before.CheckDuplicate);
+  EXPECT_EQ(world.settings.AlwaysReadFields, before.AlwaysReadFields);
+  EXPECT_EQ(world.settings.StickyList, before.StickyList);
+  EXPECT_EQ(world.settings.AddMultiple, before.AddMultiple);
+  EXPECT_FALSE(world.settings.accentChars.file7bit || world.settings.accentChars.file8bit ||
+               world.settings.accentChars.prog7bit || world.settings.accentChars.prog8bit);
+  EXPECT_EQ(world.settings.TexInputs, before.TexInputs);
+  EXPECT_EQ(world.auxDir, "[bibdir]");
+  EXPECT_EQ(world.auxFileName, auxFileName);
+  EXPECT_TRUE(fs::exists(auxFileName));
+}
+
+TEST_F(OptionsScreenTest, EnterStoresTheOneSwitchChanged) {
+  for (const Switch& changed : kSwitches) {
+    SCOPED_TRACE(changed.name);
+    testing::BrowseWorld w;
+    w.settings.SwapEnabled = true;
+    w.runSwitches.swapOn = true;
+    for (const Switch& s : kSwitches)
+      s.of(w) = true;
+    const std::size_t start = w.Script(Down(changed.line) + "<Space><Enter>");
+    OptionsScreen(w.context);
+    EXPECT_EQ(w.terminal.Remaining(), 0u) << w.ScreensSince(start);
+    for (const Switch& s : kSwitches) {
+      EXPECT_EQ(s.of(w), s.line != changed.line) << s.name;
+    }
+  }
+}
+
+TEST_F(OptionsScreenTest, SwapShowsItsKindsAndStaysOffWhereNotAllowed) {
+  const struct {
+    const char* label;
+    bool allowed;
+    bool on;
+    int types;
+    std::string before;
+    std::string after;  // after one Space
+  } cases[] = {
+      {"all kinds", true, true, 255, "xms/ems/ext/disk", "off"},
+      {"extended memory only", true, true, 4, "ext/disk", "off"},
+      {"switched on again", true, false, 1 | 2, "off", "xms/ems/disk"},
+      {"not allowed", false, false, 255, "off", "off"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::BrowseWorld w;
+    w.settings.SwapEnabled = c.allowed;
+    w.settings.SwapTypes = c.types;
+    w.runSwitches.swapOn = c.on;
+    w.Script("<Space>");
+    w.Script("<Enter>");
+    OptionsScreen(w.context);
+    const auto& screens = w.terminal.Presented();
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(screens[screens.size() - 2].RowText(Row(1)).substr(25, c.before.size() + 1),
+              c.before + " ");
+    EXPECT_EQ(screens.back().RowText(Row(1)).substr(25, c.after.size() + 1), c.after + " ");
+    EXPECT_EQ(w.runSwitches.swapOn, c.after != "off");
+  }
+}
+
+TEST_F(OptionsScreenTest, TranslationChoicesSetTheFourSwitches) {
+  const struct {
+    int choice;
+    std::string shown;
+    startup::AccentChars accents;
+  } cases[] = {
+      {1, "No translation", {}},
+      {2, "Quarto in 8-bit mode, file in 7-bit mode", {.file7bit = true, .prog8bit = true}},
+      {5, "Quarto in 7-bit mode, file in 8-bit mode", {.file8bit = true, .prog7bit = true}},
+      {6, "Quarto in 8-bit mode", {.prog8bit = true}},
+      {9, "File in 7-bit mode", {.file7bit = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    testing::BrowseWorld w;
+    // Start from something every choice changes.
+    w.settings.accentChars = {.file7bit = true, .file8bit = true, .prog7bit = true};
+    w.Script(Down(7) + "<Space>" + Down(c.choice) + "<Enter><Enter>");
+    OptionsScreen(w.context);
+    EXPECT_EQ(w.terminal.Remaining(), 0u);
+    // The line as the screen last showed it, before Enter accepted.
+    std::string shown;
+    for (const auto& screen : w.terminal.Presented()) {
+      const std::string& row = screen.RowText(Row(7));
+      if (row.find("AccentChars:") != std::string::npos) shown = row.substr(25, 40);
+    }
+    EXPECT_EQ(shown, c.shown + std::string(40 - c.shown.size(), ' '));
+    const startup::AccentChars& a = w.settings.accentChars;
+    EXPECT_EQ(a.file7bit, c.accents.file7bit);
+    EXPECT_EQ(a.file8bit, c.accents.file8bit);
+    EXPECT_EQ(a.prog7bit, c.accents.prog7bit);
+    EXPECT_EQ(a.prog8bit, c.accents.prog8bit);
+  }
+}
+
+TEST_F(OptionsScreenTest, AnEmptyAuxDirShowsEditingDisabledAndRefusesChanges) {
+  // The typed list is emptied with Esc; accepting removes the working copy.
+  const std::string oldCopy = world.auxFileName;
+  Run(Down(8) + "<Space><Esc><Enter><Enter>");
+  EXPECT_EQ(Value(8), "Empty - file editing disabled");
+  EXPECT_EQ(world.auxDir, "");
+  EXPECT_EQ(world.auxFileName, "");
+  EXPECT_FALSE(fs::exists(oldCopy));
+
+  // A change of the file is now refused, and the file stays as it was.
+  world.StandAt(1);
+  const std::size_t start = world.Script("<Enter>");
+  EXPECT_FALSE(RunUpdate(world.context, {.operation = store::UpdateOperation::kDelete}));
+  EXPECT_TRUE(world.Showed(start, store::kNoAuxFile)) << world.ScreensSince(start);
+  EXPECT_EQ(testing::TempDir::Read(world.files.File(1).fileName), kFile);
+}
+
+TEST_F(OptionsScreenTest, AnEmptyAuxDirIsShownAsSuch) {
+  world.auxDir.clear();
+  Run("<Esc>");
+  EXPECT_EQ(Value(8), "Empty - file editing disabled");
+}
+
+TEST_F(OptionsScreenTest, ANewAuxDirMovesTheWorkingCopy) {
+  const fs::path work = world.dir.Path() / "work";
+  fs::create_directory(work);
+  const std::string oldCopy = world.auxFileName;
+  ASSERT_TRUE(fs::exists(oldCopy));
+  Run(Down(8) + "<Space><Esc>" + work.string() + "<Enter><Enter>");
+  EXPECT_EQ(world.auxDir, work.string() + "/");
+  EXPECT_EQ(fs::path(world.auxFileName).parent_path(), work);
+  EXPECT_TRUE(fs::exists(world.auxFileName));
+  EXPECT_FALSE(fs::exists(oldCopy));
+}
+
+TEST_F(OptionsScreenTest, TexInputsAreNormalisedWithTheProgramsEnvironment) {
+  const fs::path styles = world.dir.Path() / "styles";
+  fs::create_directory(styles);
+  world.runSwitches.environment.Set("STYLES", styles.string());
+  // The same directory twice, once through the variable: it stands once.
+  Run(Down(9) + "<Space><Esc>" + styles.string() + ";%STYLES<Enter><Enter>");
+  EXPECT_EQ(world.settings.TexInputs, styles.string() + "/");
+  EXPECT_TRUE(Showed(" TexInput: ")) << Screens();
+  // The working copy stays where it was.
+  EXPECT_EQ(world.auxDir, "[bibdir]");
+}
+
+TEST_F(OptionsScreenTest, ClicksChangeLinesAndAccept) {
+  world.settings.AutoCapitalize = true;
+  world.settings.StickyList = false;
+  // A click on AutoCapitalize's value changes it; one on StickyList's label only moves there,
+  // and Space changes it; "[ok]" (bottom right) accepts.
+  Run("<Click 40," + std::to_string(Row(2)) + "><Click 15," + std::to_string(Row(5)) +
+      "><Space><Click 71,23>");
+  EXPECT_FALSE(world.settings.AutoCapitalize);
+  EXPECT_TRUE(world.settings.StickyList);
+}
+
+TEST_F(OptionsScreenTest, MiscOpensTheOptionsScreen) {
+  mark = world.Script("O<Space><Click 9,3>");
+  EXPECT_FALSE(MiscMenu(world.context));
+  EXPECT_EQ(world.terminal.Remaining(), 0u) << Screens();
+  EXPECT_TRUE(Showed("Options")) << Screens();
+  EXPECT_TRUE(Showed("AlwaysReadFields:")) << Screens();
+  // The close button cancelled the change of the Swap line.
+  EXPECT_TRUE(world.runSwitches.swapOn);
+}
+
+}  // namespace
+}  // namespace quarto::ui
