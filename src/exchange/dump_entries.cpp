@@ -7,13 +7,13 @@
 
 #include "common/text.h"
 #include "exchange/dump_state.h"
+#include "exchange/preamble_lines.h"
 
 namespace quarto::exchange {
 
 namespace {
 
 // A "\sort{" line among the first lines of a file opens the file's sort environment.
-constexpr std::int32_t kSortOpeningLines = 5;
 
 }  // namespace
 
@@ -107,30 +107,6 @@ bool CopyDumpPreamble(store::Scanner& scanner, store::Entry& entry, const store:
   }
   scanner.RewindFiles(entry);
   return copied;
-}
-
-bool CopyPreambleLines(const std::string& path, std::int32_t lastLine, bool skipSortEnvironment,
-                       store::TextSink& out) {
-  if (lastLine <= 0) return true;
-  store::LineReader reader;
-  if (!reader.Open(path)) return true;
-  std::string line;
-  int depth = 0;
-  bool skipping = false;
-  for (std::int32_t number = 1; number <= lastLine && reader.ReadLine(line); ++number) {
-    if (skipSortEnvironment && !skipping && number <= kSortOpeningLines &&
-        text::Lower(text::RemoveBlanks(line)) == "\\sort{") {
-      skipping = true;
-      depth = 0;
-    }
-    if (skipping) {
-      depth += text::Count(line, '{') - text::Count(line, '}');
-      if (depth <= 0) skipping = false;
-      continue;
-    }
-    if (!out.Write(line) || !out.Write(out.LineEnd())) return false;
-  }
-  return true;
 }
 
 }  // namespace quarto::exchange

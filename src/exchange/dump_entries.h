@@ -79,9 +79,4 @@ DumpResult DumpLabelled(store::Scanner& scanner, store::Entry& entry, store::Lin
 bool CopyDumpPreamble(store::Scanner& scanner, store::Entry& entry, const store::BibFileSet& files,
                       bool skipSortEnvironment, store::TextSink& out);
 
-// The copying itself: lines 1 to `lastLine` of the file `path`, whole, each ended with the
-// sink's line ending. A file that cannot be read gives nothing. False when a write failed.
-bool CopyPreambleLines(const std::string& path, std::int32_t lastLine, bool skipSortEnvironment,
-                       store::TextSink& out);
-
 }  // namespace quarto::exchange

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "common/text.h"
-#include "exchange/import_preamble.h"
+#include "exchange/preamble_lines.h"
 #include "store/bib_file_set.h"
 #include "store/entry_filter.h"
 #include "store/file_names.h"
@@ -141,7 +141,8 @@ class ImportSource : public store::NewEntrySource {
   }
 
   bool WritePreamble(store::TextSink& sink) override {
-    return path_.empty() || exchange::CopyImportPreamble(path_, preambleEnd_, sink);
+    return path_.empty() ||
+           exchange::CopyPreambleLines(path_, preambleEnd_ - 1, /*skipSortEnvironment=*/true, sink);
   }
 
   bool BarPressed() const { return barPressed_; }

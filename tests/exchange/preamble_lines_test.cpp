@@ -1,5 +1,5 @@
-// The text before an imported file's first entry, as an import into a new file copies it.
-#include "exchange/import_preamble.h"
+// The text before a file's first entry, as a dump or an import into a new file copies it.
+#include "exchange/preamble_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace quarto::exchange {
 namespace {
 
-TEST(CopyImportPreambleTest, CopiesTheLinesBeforeTheFirstEntryWithoutTheSortEnvironment) {
+TEST(CopyPreambleLinesTest, CopiesTheLinesBeforeTheFirstEntryWithoutTheSortEnvironment) {
   const std::string longLine(300, 'x');
   const struct {
     const char* name;
@@ -33,20 +33,21 @@ TEST(CopyImportPreambleTest, CopiesTheLinesBeforeTheFirstEntryWithoutTheSortEnvi
   for (const auto& c : cases) {
     const std::string path = dir.Write("import.bib", c.file);
     store::StringSink sink;
-    EXPECT_TRUE(CopyImportPreamble(path, c.firstEntryLine, sink)) << c.name;
+    EXPECT_TRUE(CopyPreambleLines(path, c.firstEntryLine - 1, /*skipSortEnvironment=*/true, sink))
+        << c.name;
     EXPECT_EQ(sink.Text(), c.expected) << c.name;
   }
 }
 
-TEST(CopyImportPreambleTest, WritesTheSinksLineEndAndFailsOnAMissingFile) {
+TEST(CopyPreambleLinesTest, WritesTheSinksLineEndAndNothingOfAMissingFile) {
   testing::TempDir dir;
   const std::string path = dir.Write("import.bib", "% a\r\n% b\n@book{b}\n");
   store::StringSink sink("\r\n");
-  EXPECT_TRUE(CopyImportPreamble(path, 3, sink));
+  EXPECT_TRUE(CopyPreambleLines(path, 2, /*skipSortEnvironment=*/true, sink));
   EXPECT_EQ(sink.Text(), "% a\r\n% b\r\n");
 
   store::StringSink none;
-  EXPECT_FALSE(CopyImportPreamble((dir.Path() / "missing.bib").string(), 3, none));
+  EXPECT_TRUE(CopyPreambleLines((dir.Path() / "missing.bib").string(), 2, true, none));
   EXPECT_EQ(none.Text(), "");
 }
 
