@@ -72,8 +72,6 @@ class App {
   void OpenBibliography();
   void SettleFileNames();
   void OpenCurrentFile();
-  void ChooseWorkingCopy();
-  void LoadStartPattern();
 
   void ReportFatal(const std::string& message);
   // Closes the open bibliography file, removes the working copy when asked, and gives the

@@ -8,12 +8,11 @@
 #include "app/app.h"
 #include "common/fatal.h"
 #include "search/file_sort_environment.h"
-#include "search/pattern_record.h"
 #include "startup/derived_tables.h"
-#include "store/aux_location.h"
 #include "store/file_names.h"
-#include "ui/aux_dir_prompt.h"
 #include "ui/file_prompts.h"
+#include "ui/pattern_files.h"
+#include "ui/working_copy_choice.h"
 
 namespace quarto::app {
 namespace {
@@ -32,12 +31,17 @@ void App::OpenBibliography() {
   files_.linkMode = flags_.linkMode;
   files_.BuildLinkOrder();
   files_.linkIndex = 1;
-  ChooseWorkingCopy();
+  ui::ChooseWorkingCopy(context_);
   dumpFile_ = startup::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
                                           config_.settings.DefaultExtension, dialogs_);
   store::ClearEntry(entry_, config_.fields);
   store::ClearEntry(clipboard_, config_.fields);
-  LoadStartPattern();
+  pattern_ = search::Pattern{};
+  // A pattern named on the command line is loaded as the pattern editor loads one; a name that
+  // fails is asked for again.
+  if (!commandLine_.patternFileName.empty()) {
+    ui::LoadPattern(context_, pattern_, commandLine_.patternFileName);
+  }
   defaultEditFields_ = startup::DefaultEditFields(config_.settings.EditFieldsMode,
                                                   config_.entryTypes, config_.fields);
   menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats);
@@ -103,49 +107,6 @@ void App::OpenCurrentFile() {
   current.backupDone = store::FileSizeOf(current.fileName) < 4;
   files_.openReadOnly = store::IsReadOnlyFile(current.fileName);
   currentSort_ = search::ReadFileSortEnvironment(current.fileName, config_.defaultSort);
-}
-
-void App::ChooseWorkingCopy() {
-  auxFileName_.clear();
-  const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(files_.Current().fileName));
-  const std::int64_t required =
-      std::max<std::int64_t>(config_.settings.freeDiskBase, size + config_.settings.freeDiskExtra);
-  store::ChooseAuxLocation(
-      auxFileName_,
-      {.requiredBytes = static_cast<std::uint64_t>(required),
-       .xmsAllowed = false,
-       .emsAllowed = false,
-       .keepOld = false},
-      {.auxDir = config_.settings.AuxDir,
-       .bibFileName = files_.Current().fileName,
-       .debugMessages = flags_.debugMessages,
-       .environment = process_.environment,
-       .messages = dialogs_,
-       .prompt = ui::MakeAuxDirPrompt(screen_, config_.colours, flags_.shadowKind, lineEditor_)});
-}
-
-void App::LoadStartPattern() {
-  pattern_ = search::Pattern{};
-  if (commandLine_.patternFileName.empty()) return;
-  const std::string& name = commandLine_.patternFileName;
-  const search::LoadedPattern loaded = search::LoadPatternFile(name);
-  switch (loaded.error) {
-    case search::PatternFileError::kNone:
-      break;
-    case search::PatternFileError::kNotFound:
-      dialogs_.ShowError(" File \"" + name + "\" not found! ");
-      return;
-    case search::PatternFileError::kCannotOpen:
-      dialogs_.ShowError(" Can't open \"" + name + "\"! ");
-      return;
-    case search::PatternFileError::kWrongSize:
-    case search::PatternFileError::kInvalid:
-      // Not one whole, sound record: nothing of it is used.
-      dialogs_.ShowError(" Unable to read from \"" + name + "\"! ");
-      return;
-  }
-  pattern_ = loaded.pattern;
-  pattern_.active = pattern_.programLength > 0;
 }
 
 }  // namespace quarto::app

@@ -99,6 +99,17 @@ TEST_F(AppStartupTest, BrowsesTheFileAndLeavesItAndItsDirectoryAsTheyWere) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A pattern file named on the command line that is not a whole pattern record is refused and
+// asked for again; giving up browses every entry.
+TEST_F(AppStartupTest, UnreadablePatternFileIsAskedForAgain) {
+  dir.Write("refs.bib", kTwoEntries);
+  dir.Write("bad.ptn", "not a pattern");
+  EXPECT_EQ(Run({"/p", "bad.ptn", "refs"}, "<Enter><Esc><Enter>nnqy"), 0);
+  EXPECT_TRUE(Showed(" Unable to read from "));
+  EXPECT_TRUE(Showed(" Load from file: "));
+  EXPECT_TRUE(Showed("lamport:latex"));
+}
+
 TEST_F(AppStartupTest, MissingFirstFileIsAskedAbout) {
   // Abort on the only file ends the program; Create starts on a new empty file. The question's
   // buttons are chosen with the arrows.
