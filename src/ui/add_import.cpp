@@ -19,6 +19,7 @@
 #include "store/scanner.h"
 #include "store/update_transaction.h"
 #include "ui/add_position.h"
+#include "ui/count_window.h"
 #include "ui/duplicate_name_prompt.h"
 #include "ui/edit_menu.h"
 #include "ui/entry_editor.h"
@@ -46,15 +47,6 @@ constexpr PromptBox kImportFileBox{.row = 10,
                                    .prompt = " Import File ",
                                    .maxLength = edit::LineEditor::kMaxLength,
                                    .fieldWidth = 58};
-
-// The window that counts the entries imported so far.
-constexpr int kCountRow = 10;
-constexpr int kCountColumn = 27;
-constexpr int kCountHeight = 3;
-constexpr int kCountWidth = 26;
-constexpr int kCountTextRow = 11;
-constexpr int kCountTextColumn = 29;
-constexpr int kCountNumberColumn = 38;
 
 enum DuplicateAnswer { kRename = 1, kSkipDuplicates, kIgnore, kAbort };
 
@@ -184,7 +176,8 @@ class ImportSource : public store::NewEntrySource {
                  entry.number == 1;
     if (!found) return;
     const std::uint32_t firstPosition = entry.position;
-    OpenCountWindow();
+    CountWindow countWindow(context_, "Imported");
+    count_ = &countWindow;
     skipDuplicates_ = false;
     while (found) {
       entry.key = text::RemoveBlanks(entry.key);
@@ -197,7 +190,7 @@ class ImportSource : public store::NewEntrySource {
       found = scanner.LocateEntry(entry, next, /*readFields=*/true, "", context_.filter) &&
               entry.number == next && entry.position > firstPosition;
     }
-    context_.screen.CloseWindow();
+    count_ = nullptr;
   }
 
   enum class Outcome { kGoOn, kStop };
@@ -230,8 +223,7 @@ class ImportSource : public store::NewEntrySource {
       context_.dialogs.ShowError(kImportOutOfSpace);
       return Outcome::kStop;
     }
-    context_.screen.WriteAt(kCountTextRow, kCountNumberColumn,
-                            std::to_string(queue.Count()) + " entries", CountAttr());
+    count_->Show(queue.Count());
     return Outcome::kGoOn;
   }
 
@@ -240,18 +232,10 @@ class ImportSource : public store::NewEntrySource {
                              context_.lineEditor);
   }
 
-  screen::Attr CountAttr() const { return context_.colours.Get(startup::ColourRole::kDialog, 1); }
-
-  void OpenCountWindow() {
-    context_.screen.OpenWindow(
-        screen::OneColourBox(kCountRow, kCountColumn, kCountHeight, kCountWidth, CountAttr(),
-                             screen::FrameStyle::kDouble, context_.shadowKind));
-    context_.screen.WriteAt(kCountTextRow, kCountTextColumn, "Imported 0 entries", CountAttr());
-  }
-
   const BrowseContext& context_;
   bool barPressed_ = false;
   bool skipDuplicates_ = false;
+  CountWindow* count_ = nullptr;  // open while entries are taken in
   std::string path_;
   std::int32_t preambleEnd_ = 0;
 };

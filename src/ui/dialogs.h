@@ -36,6 +36,9 @@ class Dialogs : public MessageSink {
   int AskFour(std::string_view text, std::string_view label1, std::string_view label2,
               std::string_view label3, std::string_view label4);
 
+  // Puts the screen as it stands on the terminal: for progress shown while no key is awaited.
+  void ShowScreen();
+
   // Shows "Please wait..." on the bottom frame of the entry view, keeping what it covers in
   // `saved`; off puts that back.
   void PleaseWait(bool on, std::string& saved);

@@ -12,9 +12,11 @@
 #include "store/free_space.h"
 #include "store/line_reader.h"
 #include "store/resolve_file_name.h"
+#include "ui/count_window.h"
 #include "ui/file_chooser.h"
 #include "ui/file_prompts.h"
 #include "ui/open_dump_file.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -23,33 +25,6 @@ namespace {
 using startup::ColourRole;
 
 constexpr const char* kNoRoom = " Insufficient disk space! ";
-
-// The running count: "Written 0 entries" in a small box, the number updated as entries go out.
-class CountWindow {
- public:
-  explicit CountWindow(const BrowseContext& context)
-      : screen_(context.screen), attr_(context.colours.Get(ColourRole::kDialog, 1)) {
-    screen_.OpenWindow(screen::OneColourBox(kRow, kColumn, 3, kWidth, attr_,
-                                            screen::FrameStyle::kDouble, context.shadowKind));
-    screen_.WriteAt(kRow + 1, kColumn + 2, "Written 0 entries", attr_);
-  }
-  ~CountWindow() { screen_.CloseWindow(); }
-  CountWindow(const CountWindow&) = delete;
-  CountWindow& operator=(const CountWindow&) = delete;
-
-  void Show(int count) {
-    screen_.WriteAt(kRow + 1, kCountColumn, std::to_string(count) + " entries", attr_);
-  }
-
- private:
-  static constexpr int kRow = 10;
-  static constexpr int kColumn = 27;
-  static constexpr int kWidth = 26;
-  static constexpr int kCountColumn = 37;  // after "Written "
-
-  screen::Screen& screen_;
-  screen::Attr attr_;
-};
 
 // Where the current entry stood before a dump moved the scan.
 struct Remembered {
@@ -101,7 +76,7 @@ exchange::DumpResult WithCount(const BrowseContext& context, exchange::DumpOutpu
                                store::EntryForm form, Run run) {
   const store::WriteContext write = MakeWriteContext(context);
   const std::uint64_t freeSpace = store::FreeSpace(context.dumpFile);
-  CountWindow window(context);
+  CountWindow window(context, "Written");
   exchange::EntryDumper dumper(out, State(context).selection, form, write, freeSpace,
                                RequiredSpace(context),
                                [&window](int count) { window.Show(count); });
@@ -213,18 +188,17 @@ std::string OrderFileRefusal(const BrowseContext& context, const std::string& na
 // Asks for the order file until one opens for reading and is neither the dump file nor a
 // bibliography file of the set. False when the user gave an empty name.
 bool AskOrderFile(const BrowseContext& context, store::LineReader& orderFile) {
-  constexpr int kRow = 10;
-  constexpr int kColumn = 10;
-  const screen::Attr attr = context.colours.Get(ColourRole::kDialog, 1);
   std::string typed;
   for (;;) {
-    context.screen.OpenWindow(screen::OneColourBox(kRow, kColumn, 3, 60, attr,
-                                                   screen::FrameStyle::kDouble, context.shadowKind,
-                                                   /*explode=*/true));
     // Paths may be longer than a short prompt could hold: the editor's whole length is allowed.
-    context.lineEditor.EditString(" Order File ", typed, kRow + 1, kColumn + 1,
-                                  edit::LineEditor::kMaxLength, 58, edit::PathCharsAnd("*?"));
-    context.screen.CloseWindow();
+    AskInBox(context,
+             {.row = 10,
+              .column = 10,
+              .width = 60,
+              .prompt = " Order File ",
+              .maxLength = edit::LineEditor::kMaxLength,
+              .fieldWidth = 58},
+             typed, edit::PathCharsAnd("*?"));
     if (typed.empty()) return false;
     std::string name = typed;
     store::ResolveFileName(name, context.settings.DefaultExtension, context.settings.TexInputs,

@@ -1,0 +1,43 @@
+#include "ui/count_window.h"
+
+#include "screen/screen.h"
+
+namespace quarto::ui {
+
+namespace {
+
+constexpr int kRow = 10;
+constexpr int kColumn = 27;
+constexpr int kHeight = 3;
+constexpr int kWidth = 26;
+constexpr int kTextColumn = kColumn + 2;
+// Counts below this all reach the terminal; beyond it every this-many-th, so that a pass over a
+// huge file is not slowed by the terminal.
+constexpr int kShownEvery = 100;
+
+screen::Attr BoxAttr(const BrowseContext& context) {
+  return context.colours.Get(startup::ColourRole::kDialog, 1);
+}
+
+}  // namespace
+
+CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
+    : context_(context), numberColumn_(kTextColumn + static_cast<int>(label.size()) + 1) {
+  context_.screen.OpenWindow(screen::OneColourBox(kRow, kColumn, kHeight, kWidth, BoxAttr(context_),
+                                                  screen::FrameStyle::kDouble,
+                                                  context_.shadowKind));
+  context_.screen.WriteAt(kRow + 1, kTextColumn, label + " 0 entries", BoxAttr(context_));
+  context_.dialogs.ShowScreen();
+}
+
+CountWindow::~CountWindow() {
+  context_.screen.CloseWindow();
+}
+
+void CountWindow::Show(int count) {
+  context_.screen.WriteAt(kRow + 1, numberColumn_, std::to_string(count) + " entries",
+                          BoxAttr(context_));
+  if (count < kShownEvery || count % kShownEvery == 0) context_.dialogs.ShowScreen();
+}
+
+}  // namespace quarto::ui
