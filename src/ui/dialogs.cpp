@@ -97,7 +97,9 @@ int Dialogs::AskFour(std::string_view text, std::string_view label1, std::string
   return RunChoice(box, Letters::kNone);
 }
 
-void Dialogs::ShowScreen() { terminal_.Present(screen_); }
+void Dialogs::ShowScreen() {
+  terminal_.Present(screen_);
+}
 
 void Dialogs::PleaseWait(bool on, std::string& saved) {
   if (on) {
