@@ -175,6 +175,7 @@ bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column
   screen::Keyboard& keyboard = context.keyboard;
   const MenuPainter painter(context, menu, row, column, height, width);
   const int count = menu.Count();
+  menu.cancelled = false;
   painter.DrawAll();
   if (count == 0) {
     menu.selection = 0;
@@ -203,6 +204,7 @@ bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column
       moveTo(item != 0 ? item : count);
       // A press on the bar is left for the bar to take over.
       if (y == kMenuBarRow) return true;
+      menu.cancelled = item == 0;
       keyboard.WaitMouseRelease();
       return false;
     }
@@ -226,6 +228,7 @@ bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column
     }
     if (key == keys::kEsc) {
       moveTo(count);
+      menu.cancelled = true;
       return false;
     }
     if (key == keys::kEnter) return false;

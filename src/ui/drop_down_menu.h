@@ -29,6 +29,9 @@ struct MenuDef {
   // One character per item. Typed keys are compared upper-cased, so a lower-case hot key can
   // be chosen with the mouse only.
   std::string hotKeys;
+  // On return: the last item was taken by Esc or a press outside the items, not chosen. A menu
+  // whose last item is a choice of its own (not "Quit") tells a cancel by this.
+  bool cancelled = false;
 
   int Count() const { return static_cast<int>(items.size()); }
 };

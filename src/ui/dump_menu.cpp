@@ -112,7 +112,8 @@ bool ChooseMode(const BrowseContext& context) {
   exchange::DumpState& state = context.dump.state;
   MenuDef& menu = context.menus.dumpMode;
   if (ShowSubMenu(context, menu, kModeRow, kModeColumn, kModeWidth)) return true;
-  const bool sortMode = menu.selection == 2;
+  // Its last item is Sort, not Quit: leaving it with Esc keeps the mode.
+  const bool sortMode = menu.cancelled ? state.sortMode : menu.selection == 2;
   if (sortMode != state.sortMode) {
     state.sortMode = sortMode;
     state.Restart();

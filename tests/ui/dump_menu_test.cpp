@@ -145,8 +145,14 @@ TEST_F(DumpMenuTest, SortModeWithSpecifiedFieldsWritesOneLinePerEntry) {
   // No header text in this form.
   EXPECT_EQ(Dumped(), "Ann;2001;k1\nBob;2002;k2\n;2003;K3\nDan;2004;k4\nEve;;k5\nFay;2006;k6\n");
 
-  // Back to Normal: the mark moves with the mode.
+  // Esc leaves the mode as it is, although Sort is the menu's last item; back to Normal
+  // moves the mark with the mode.
+  Dump("N<Esc>Q");
+  EXPECT_TRUE(world.dumpState.sortMode);
   Dump("NNQ");
+  EXPECT_FALSE(world.dumpState.sortMode);
+  EXPECT_EQ(world.menus.dumpMode.items[0], "[X] Normal");
+  Dump("N<Esc>Q");
   EXPECT_FALSE(world.dumpState.sortMode);
   EXPECT_EQ(world.menus.dumpMode.items[0], "[X] Normal");
 }
