@@ -96,7 +96,6 @@ class App {
   startup::ShowFormat showFormat_;
   startup::EntryDisplay display_;
   search::SortParameters currentSort_;
-  int addToNewFiles_ = 0;
   std::vector<int> overviewFields_;
   std::vector<std::vector<int>> defaultEditFields_;
   ui::RunSwitches runSwitches_;

@@ -43,7 +43,6 @@ App::Outcome App::Configure() {
 
   overviewFields_ = startup::ResolveOverviewFields(config_.settings.OverviewFields, config_.fields);
   currentSort_ = config_.defaultSort;
-  addToNewFiles_ = config_.defaultSort.addToNewFiles;
   readContext_.alwaysReadFields = config_.settings.AlwaysReadFields;
 
   screen_.FillArea(1, 1, screen::kRows, screen::kColumns, ' ',

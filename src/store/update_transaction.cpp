@@ -460,7 +460,7 @@ bool Transaction::Run() {
   }
   Step("After Backup");
 
-  const int addToNewFiles = context_.sortParameters.addToNewFiles;
+  const int addToNewFiles = context_.addToNewFiles;
   newFile_ = FileSizeOf(path_) < kNewFileSize;
   writeSortEnvironment_ = newFile_ && request_.operation != UpdateOperation::kDelete &&
                           (addToNewFiles == 1 || (addToNewFiles == 2 && sortedInsertion_));

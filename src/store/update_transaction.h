@@ -118,8 +118,11 @@ struct UpdateContext {
   FieldTable& fields;
   const startup::Settings& settings;
   search::SortParameters& sortParameters;  // in force for the open file
-  const std::string& auxDir;               // the AuxDir list; empty refuses every change
-  const std::string& auxFileName;          // the working copy; empty refuses every change
+  // Whether a new file gets a sort environment with its first entry (0 never, 1 always, 2 when
+  // it is sorted): the running setting, not the byte of any parameter set.
+  int addToNewFiles = 0;
+  const std::string& auxDir;       // the AuxDir list; empty refuses every change
+  const std::string& auxFileName;  // the working copy; empty refuses every change
   bool debugMessages = false;
   UpdateDialogs dialogs;
   ValueTranslator translateOut;  // into the form the files hold; empty writes values as held

@@ -62,7 +62,8 @@ struct BrowseContext {
   startup::Settings& settings;  // the Options screen changes some
   // The sort parameters in force for the open file, and the configured ones a file without a
   // sort environment of its own gets. The default set's addToNewFiles is the running new-file
-  // setting, which the sort screen changes.
+  // setting, which only the sort screen changes; the current set's is never consulted, so a
+  // file's own environment cannot change it.
   search::SortParameters& currentSort;
   search::SortParameters& defaultSort;
   const std::vector<int>& overviewFields;  // field numbers, resolved at start-up

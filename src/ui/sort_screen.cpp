@@ -293,10 +293,8 @@ class SortScreen {
     if (!toCurrent && !toDefault) return;
     if (toCurrent) context_.currentSort = edited_;
     if (toDefault) context_.defaultSort = edited_;
-    // The new-file setting is run-wide: it goes with both sets, so the next update and the next
-    // file opened both see it.
+    // The new-file setting is run-wide, whichever set was edited.
     context_.defaultSort.addToNewFiles = addToNewFiles_;
-    context_.currentSort.addToNewFiles = addToNewFiles_;
   }
 
   const BrowseContext& context_;

@@ -21,6 +21,7 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
       .fields = context.fields,
       .settings = context.settings,
       .sortParameters = context.currentSort,
+      .addToNewFiles = context.defaultSort.addToNewFiles,
       .auxDir = context.auxDir,
       .auxFileName = context.auxFileName,
       .debugMessages = context.debugMessages,

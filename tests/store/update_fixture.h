@@ -77,6 +77,7 @@ class UpdateFixture : public ScannerFixture {
         .fields = fields,
         .settings = settings,
         .sortParameters = sortParameters,
+        .addToNewFiles = sortParameters.addToNewFiles,
         .auxDir = auxDir,
         .auxFileName = auxFileName,
         .debugMessages = debugMessages,

@@ -251,7 +251,7 @@ TEST_F(AddImportTest, ImportIntoAnEmptyFileCopiesThePreamble) {
   EXPECT_EQ(Text(), preamble + Written(Book("a", "A", "n")));
 
   // Settings that give every new file a sort environment: the program's own comes first.
-  world.currentSort.addToNewFiles = 1;
+  world.defaultSort.addToNewFiles = 1;
   world.UseFile("");
   Browse("IE" + Import("pre.bib", "\\sort{\n  mode = {on}\n}\n" + preamble + "@book{a}\n") + "Q");
   store::StringSink own;

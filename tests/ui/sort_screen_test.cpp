@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "support/browse_world.h"
 #include "ui/misc_menu.h"
+#include "ui/update_adapter.h"
 
 namespace quarto::ui {
 namespace {
@@ -208,9 +209,8 @@ TEST_F(SortScreenTest, AcceptanceStoresWhereTheUserSays) {
     EXPECT_EQ(w.currentSort.collation, c.current.collation);
     EXPECT_EQ(w.defaultSort.mode, c.defaults.mode);
     EXPECT_EQ(w.defaultSort.collation, c.defaults.collation);
-    // The new-file setting is run-wide: both sets carry it, so the next update sees it.
-    EXPECT_EQ(w.currentSort.addToNewFiles, c.addToNewFiles);
-    EXPECT_EQ(w.defaultSort.addToNewFiles, c.addToNewFiles);
+    // The new-file setting is run-wide, whichever set was stored: the next update sees it.
+    EXPECT_EQ(MakeUpdateContext(w.context).addToNewFiles, c.addToNewFiles);
   }
 }
 
