@@ -81,7 +81,7 @@ class AddSource : public store::NewEntrySource {
   // False when the command ends: no name, the editor left without saving, no room.
   bool AddOne(store::NewEntryQueue& queue) {
     std::string name;
-    AskInBox(context_, kEntryNameBox, name, EntryNameExcluded());
+    AskInBox(context_.Prompts(), kEntryNameBox, name, EntryNameExcluded());
     if (name.empty()) return false;
     queue.CheckName(name, /*interactive=*/true);
     if (name.empty()) return false;
@@ -259,7 +259,7 @@ bool ImportCommand(const BrowseContext& context) {
 std::string AskImportFile(const BrowseContext& context) {
   std::string name;
   for (;;) {
-    AskInBox(context, kImportFileBox, name, edit::PathCharsAnd("*?"));
+    AskInBox(context.Prompts(), kImportFileBox, name, edit::PathCharsAnd("*?"));
     if (name.empty()) return name;
     // Names keep their letter case: the file system tells them apart.
     store::ResolveFileName(name, context.settings.DefaultExtension, context.settings.TexInputs,

@@ -53,7 +53,7 @@ store::InsertionPoint BeforeFirstEntry(const BrowseContext& context) {
 // user gave no number or the number does not exist (told), and the menu is shown again.
 std::optional<store::InsertionPoint> BeforeNumber(const BrowseContext& context) {
   std::string answer;
-  AskInBox(context, kNumberBox, answer, edit::DigitsOnly());
+  AskInBox(context.Prompts(), kNumberBox, answer, edit::DigitsOnly());
   if (answer.empty()) return std::nullopt;
   const auto target = static_cast<std::uint32_t>(std::stoul(answer));
   store::Entry found;

@@ -3,30 +3,29 @@
 #include <string>
 
 #include "store/file_names.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
 
-constexpr int kBoxRow = 10;
-constexpr int kBoxColumn = 4;
-constexpr int kBoxHeight = 3;
-constexpr int kBoxWidth = 74;
+// The field is as wide as the register prompts, so the memory registers are offered.
+constexpr PromptBox kListBox{.row = 10,
+                             .column = 4,
+                             .width = 74,
+                             .prompt = " Enter new AuxDir: ",
+                             .maxLength = edit::LineEditor::kMaxLength,
+                             .fieldWidth = edit::LineEditor::kRegisterPromptWidth,
+                             .explode = false};
 
 }  // namespace
 
 store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const startup::Colours& colours,
                                      const int& shadowKind, edit::LineEditor& lineEditor) {
-  return [&screen, &colours, &shadowKind, &lineEditor](const std::string& currentList) {
-    const screen::Attr attr = colours.Get(startup::ColourRole::kDialog, 1);
-    screen.OpenWindow(screen::OneColourBox(kBoxRow, kBoxColumn, kBoxHeight, kBoxWidth, attr,
-                                           screen::FrameStyle::kDouble, shadowKind));
+  return [prompts = PromptContext{screen, colours, shadowKind, lineEditor}](
+             const std::string& currentList) {
     std::string list = currentList;
-    // The field is as wide as the register prompts, so the memory registers are offered.
-    lineEditor.EditString(" Enter new AuxDir: ", list, kBoxRow + 1, kBoxColumn + 1,
-                          edit::LineEditor::kMaxLength, edit::LineEditor::kRegisterPromptWidth,
-                          edit::PathCharsAnd(";[]"));
-    screen.CloseWindow();
+    AskInBox(prompts, kListBox, list, edit::PathCharsAnd(";[]"));
     return list;
   };
 }

@@ -29,6 +29,7 @@
 #include "ui/dialogs.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
+#include "ui/prompt_box.h"
 #include "ui/run_switches.h"
 #include "ui/shell_runner.h"
 
@@ -108,6 +109,7 @@ struct BrowseContext {
     return {screen, keyboard, colours, shadowKind,
             [this](const std::string& topic) { help.ShowHelp(topic); }};
   }
+  PromptContext Prompts() const { return {screen, colours, shadowKind, lineEditor}; }
   // The open file as the bottom edge of the view names it.
   const std::string& CurrentFileName() const { return files.Current().fileName; }
 };

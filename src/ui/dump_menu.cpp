@@ -14,12 +14,11 @@
 #include "ui/choose_list.h"
 #include "ui/drop_down_menu.h"
 #include "ui/dump_runs.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
-
-using startup::ColourRole;
 
 enum DumpItem { kCurrent = 1, kAll, kRange, kOrderFile, kFormat, kMode, kQuit };
 
@@ -136,19 +135,18 @@ std::uint32_t NumberOf(const std::string& digits, std::uint32_t empty) {
 
 // Asks " From: " and then " To: " in a box below the menu.
 Range AskRange(const BrowseContext& context) {
-  constexpr int kRow = kMenuRow + kMenuHeight;
-  constexpr int kWidth = 20;
-  constexpr int kFieldWidth = 18;
-  constexpr int kMaxDigits = 9;
-  context.screen.OpenWindow(screen::OneColourBox(kRow, kMenuColumn, 3, kWidth,
-                                                 context.colours.Get(ColourRole::kDialog, 1),
-                                                 screen::FrameStyle::kDouble, context.shadowKind));
+  constexpr PromptBox kBox{.row = kMenuRow + kMenuHeight,
+                           .column = kMenuColumn,
+                           .width = 20,
+                           .maxLength = 9,
+                           .fieldWidth = 18,
+                           .explode = false};
+  // Both questions are asked in the one box, the second over the first.
+  OpenPromptBox(context.Prompts(), kBox);
   std::string from;
   std::string to;
-  context.lineEditor.EditString(" From: ", from, kRow + 1, kMenuColumn + 1, kMaxDigits, kFieldWidth,
-                                edit::DigitsOnly());
-  context.lineEditor.EditString(" To: ", to, kRow + 1, kMenuColumn + 1, kMaxDigits, kFieldWidth,
-                                edit::DigitsOnly());
+  AskInOpenBox(context.Prompts(), kBox, " From: ", from, edit::DigitsOnly());
+  AskInOpenBox(context.Prompts(), kBox, " To: ", to, edit::DigitsOnly());
   context.screen.CloseWindow();
   Range range;
   range.first = NumberOf(from, 1);

@@ -191,7 +191,7 @@ bool AskOrderFile(const BrowseContext& context, store::LineReader& orderFile) {
   std::string typed;
   for (;;) {
     // Paths may be longer than a short prompt could hold: the editor's whole length is allowed.
-    AskInBox(context,
+    AskInBox(context.Prompts(),
              {.row = 10,
               .column = 10,
               .width = 60,

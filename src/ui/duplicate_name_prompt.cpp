@@ -2,43 +2,30 @@
 
 #include <string>
 
+#include "ui/prompt_box.h"
+
 namespace quarto::ui {
 
 namespace {
 
-constexpr int kBoxRow = 4;
-constexpr int kBoxColumn = 13;
-constexpr int kBoxHeight = 3;
-constexpr int kBoxWidth = 50;
-constexpr int kMaxNameLength = 50;
-constexpr int kFieldWidth = 48;
-
-edit::ExcludedChars NonNameChars() {
-  edit::ExcludedChars excluded;
-  for (int code = 0; code <= 32; ++code) {
-    // Code 21 is the section sign of the code page, which a name may hold.
-    if (code != 21) excluded.set(static_cast<std::size_t>(code));
-  }
-  excluded.set(static_cast<unsigned char>(','));
-  excluded.set(static_cast<unsigned char>('\\'));
-  excluded.set(255);
-  return excluded;
-}
+constexpr PromptBox kNameBox{.row = 4,
+                             .column = 13,
+                             .width = 50,
+                             .prompt = " Enter new entry name: ",
+                             .maxLength = 50,
+                             .fieldWidth = 48,
+                             .explode = false};
 
 }  // namespace
 
 search::NewNamePrompt MakeNewNamePrompt(screen::Screen& screen, const startup::Colours& colours,
                                         const int& shadowKind, edit::LineEditor& lineEditor) {
-  return [&screen, &colours, &shadowKind, &lineEditor](const std::string& name) {
-    const screen::Attr attr = colours.Get(startup::ColourRole::kDialog, 1);
-    screen.OpenWindow(screen::OneColourBox(kBoxRow, kBoxColumn, kBoxHeight, kBoxWidth, attr,
-                                           screen::FrameStyle::kDouble, shadowKind));
-    std::string typed = name;
-    lineEditor.EditString(" Enter new entry name: ", typed, kBoxRow + 1, kBoxColumn + 1,
-                          kMaxNameLength, kFieldWidth, NonNameChars());
-    screen.CloseWindow();
-    return typed;
-  };
+  return
+      [prompts = PromptContext{screen, colours, shadowKind, lineEditor}](const std::string& name) {
+        std::string typed = name;
+        AskInBox(prompts, kNameBox, typed, EntryNameExcluded());
+        return typed;
+      };
 }
 
 }  // namespace quarto::ui

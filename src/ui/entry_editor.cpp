@@ -15,6 +15,7 @@
 #include "ui/choose_list.h"
 #include "ui/drop_down_menu.h"
 #include "ui/edit_fields_chooser.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -40,12 +41,13 @@ constexpr int kFieldWidth = 78;
 constexpr int kZoneFirstColumn = 2;
 constexpr int kZoneLastColumn = 78;
 // The Name prompt.
-constexpr int kNameRow = 3;
-constexpr int kNameColumn = 6;
-constexpr int kNameHeight = 3;
-constexpr int kNameWidth = 48;
-constexpr int kNameMaxLength = 50;
-constexpr int kNameFieldWidth = 46;
+constexpr PromptBox kNameBox{.row = 3,
+                             .column = 6,
+                             .width = 48,
+                             .prompt = " Entry Name is: ",
+                             .maxLength = 50,
+                             .fieldWidth = 46,
+                             .explode = false};
 // The list of entry types.
 constexpr int kTypeColumns = 4;
 constexpr int kTypeWidth = 16;
@@ -57,21 +59,10 @@ enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit 
 constexpr std::uint8_t kUpArrow = 30;
 constexpr std::uint8_t kDownArrow = 31;
 
-// A value may hold every character but the control characters other than 21, and 255.
-edit::ExcludedChars ValueExclusions() {
-  edit::ExcludedChars excluded;
-  for (int code = 0; code <= 31; ++code) {
-    if (code != 21) excluded.set(static_cast<std::size_t>(code));
-  }
-  excluded.set(255);
-  return excluded;
-}
-
-// A name may not hold the control characters other than 21, blanks, "%", ",", the backslash,
-// braces or 255.
+// A name may not hold what an entry name may not, nor "%" or braces.
 edit::ExcludedChars NameExclusions() {
-  edit::ExcludedChars excluded = ValueExclusions();
-  for (const char c : std::string_view(" %,\\{}"))
+  edit::ExcludedChars excluded = EntryNameExcluded();
+  for (const char c : std::string_view("%{}"))
     excluded.set(static_cast<unsigned char>(c));
   return excluded;
 }
@@ -268,14 +259,8 @@ class EntryEditor {
   }
 
   void ChangeName() {
-    const screen::Attr attr = context_.colours.Get(ColourRole::kDialog, 1);
-    context_.screen.OpenWindow(screen::OneColourBox(kNameRow, kNameColumn, kNameHeight, kNameWidth,
-                                                    attr, screen::FrameStyle::kDouble,
-                                                    context_.shadowKind));
     std::string name = work_.key;
-    context_.lineEditor.EditString(" Entry Name is: ", name, kNameRow + 1, kNameColumn + 1,
-                                   kNameMaxLength, kNameFieldWidth, NameExclusions());
-    context_.screen.CloseWindow();
+    AskInBox(context_.Prompts(), kNameBox, name, NameExclusions());
     if (name != work_.key) changed_ = true;
     work_.key = name;
   }
@@ -416,7 +401,7 @@ class EntryEditor {
       const bool hadSlot = edit::EnsureFieldSlot(work_, field, context_.fields);
       std::string value = work_.Value(field);
       fieldEditor_.EditField(context_.fields.Row(field).name + ": ", value, kFieldRow, kFieldColumn,
-                             kFieldHeight, kFieldWidth, ValueExclusions());
+                             kFieldHeight, kFieldWidth, ValueExcluded());
       if (edit::StoreEditedValue(work_, field, value, hadSlot, context_.fields, intake)) {
         changed_ = true;
       }

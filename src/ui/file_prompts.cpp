@@ -11,12 +11,12 @@
 #include "store/file_names.h"
 #include "store/resolve_file_name.h"
 #include "ui/file_chooser.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
 
-constexpr int kPromptHeight = 3;
 constexpr int kPromptWidth = 60;
 constexpr int kFieldWidth = 58;
 // Paths here are longer than a short prompt could hold: the editor's whole length is allowed.
@@ -24,15 +24,16 @@ constexpr int kMaxNameLength = edit::LineEditor::kMaxLength;
 
 void PromptForName(const BrowseContext& context, std::string_view prompt, std::string& name,
                    int row, int column, bool shadow) {
-  const screen::Attr attr = context.colours.Get(startup::ColourRole::kDialog, 1);
-  context.screen.OpenWindow(screen::OneColourBox(row, column, kPromptHeight, kPromptWidth, attr,
-                                                 screen::FrameStyle::kDouble,
-                                                 shadow ? context.shadowKind : 0,
-                                                 /*explode=*/true));
   // "*" and "?" too: a wildcard name offers its matches.
-  context.lineEditor.EditString(prompt, name, row + 1, column + 1, kMaxNameLength, kFieldWidth,
-                                edit::PathCharsAnd("*?"));
-  context.screen.CloseWindow();
+  AskInBox(context.Prompts(),
+           {.row = row,
+            .column = column,
+            .width = kPromptWidth,
+            .prompt = prompt,
+            .maxLength = kMaxNameLength,
+            .fieldWidth = kFieldWidth,
+            .shadow = shadow},
+           name, edit::PathCharsAnd("*?"));
 }
 
 // Completes the typed name; true when the result names a file that may be looked for.

@@ -1,17 +1,15 @@
 #include "ui/goto_menu.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ui/entry_lists.h"
 #include "ui/entry_moves.h"
+#include "ui/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
-
-using startup::ColourRole;
 
 // The menu opens under the bar's " Goto " item.
 constexpr int kMenuRow = 2;
@@ -23,44 +21,14 @@ enum GotoItem { kLabel = 1, kNumber, kEntryList, kOverview, kFirst, kLast, kQuit
 
 constexpr const char* kNoEntries = " No entries found. ";
 
-// The characters an entry label may not hold: the control characters but Ctrl-U (21), the blank,
-// the comma, the backslash and 255.
-edit::ExcludedChars LabelExcluded() {
-  edit::ExcludedChars excluded;
-  for (int c = 0; c <= ' '; ++c) {
-    if (c != 21) excluded.set(static_cast<std::size_t>(c));
-  }
-  excluded.set(',');
-  excluded.set('\\');
-  excluded.set(255);
-  return excluded;
-}
+// The Label and Number questions' boxes stand on this row.
+constexpr int kQuestionRow = 4;
 
-// Where a question box stands and how long its answer may be.
-struct Question {
-  const char* title;
-  const char* prompt;
-  int column;  // of the box; the box is 3 rows high at row 4
-  int boxWidth;
-  int fieldWidth;  // from the prompt's first character to the field's end
-  int maxLength;
-};
-
-// Asks in a growing box with the title on its top edge; the prompt stands on its interior row.
-std::string Ask(const BrowseContext& context, const Question& question,
+// Asks in a growing box with the title on its top edge; the answer starts empty.
+std::string Ask(const BrowseContext& context, const PromptBox& box,
                 const edit::ExcludedChars& excluded) {
-  constexpr int kBoxRow = 4;
-  constexpr int kBoxHeight = 3;
-  screen::Screen& screen = context.screen;
-  const screen::Attr attr = context.colours.Get(ColourRole::kDialog, 1);
-  screen.OpenWindow(screen::OneColourBox(kBoxRow, question.column, kBoxHeight, question.boxWidth,
-                                         attr, screen::FrameStyle::kDouble, context.shadowKind,
-                                         /*explode=*/true));
-  screen.WriteOnFrame(2, attr, question.title);
   std::string answer;
-  context.lineEditor.EditString(question.prompt, answer, kBoxRow + 1, question.column + 1,
-                                question.maxLength, question.fieldWidth, excluded);
-  screen.CloseWindow();
+  AskInBox(context.Prompts(), box, answer, excluded);
   return answer;
 }
 
@@ -72,8 +40,15 @@ void ReturnIfMoved(const BrowseContext& context, std::uint32_t number, std::uint
 }
 
 void GotoLabel(const BrowseContext& context, int& scrollOffset) {
-  const std::string label =
-      Ask(context, {"Goto Label", " Goto where? ", 8, 66, 54, 40}, LabelExcluded());
+  const std::string label = Ask(context,
+                                {.row = kQuestionRow,
+                                 .column = 8,
+                                 .width = 66,
+                                 .title = "Goto Label",
+                                 .prompt = " Goto where? ",
+                                 .maxLength = 40,
+                                 .fieldWidth = 54},
+                                EntryNameExcluded());
   if (label.empty()) return;
   store::Entry& entry = context.entry;
   const std::uint32_t number = entry.number;
@@ -97,8 +72,15 @@ void GotoLabel(const BrowseContext& context, int& scrollOffset) {
 }
 
 void GotoNumber(const BrowseContext& context, int& scrollOffset) {
-  const std::string answer =
-      Ask(context, {"Goto Number", " Goto entry number ", 28, 32, 30, 6}, edit::DigitsOnly());
+  const std::string answer = Ask(context,
+                                 {.row = kQuestionRow,
+                                  .column = 28,
+                                  .width = 32,
+                                  .title = "Goto Number",
+                                  .prompt = " Goto entry number ",
+                                  .maxLength = 6,
+                                  .fieldWidth = 30},
+                                 edit::DigitsOnly());
   if (answer.empty() || answer.find_first_not_of("0123456789") != std::string::npos) return;
   const auto target = static_cast<std::uint32_t>(std::stoul(answer));
   store::Entry& entry = context.entry;

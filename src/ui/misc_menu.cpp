@@ -15,6 +15,7 @@
 #include "ui/about_lines.h"
 #include "ui/drop_down_menu.h"
 #include "ui/options_screen.h"
+#include "ui/prompt_box.h"
 #include "ui/sort_screen.h"
 
 namespace quarto::ui {
@@ -120,20 +121,22 @@ std::string ChangeDirectoryError(int code, const std::string& directory) {
 }
 
 void ChangeDir(const BrowseContext& context) {
-  constexpr int kRow = 10;
-  constexpr int kColumn = 14;
-  screen::FrameSpec frame =
-      screen::OneColourBox(kRow, kColumn, 3, 52, context.colours.Get(ColourRole::kDialog, 1),
-                           screen::FrameStyle::kDouble, context.shadowKind);
-  frame.shadowAttr = screen::kNormalAttr;
-  context.screen.OpenWindow(frame);
+  constexpr PromptBox kBox{.row = 10,
+                           .column = 14,
+                           .width = 52,
+                           .prompt = " Change to: ",
+                           .maxLength = edit::LineEditor::kMaxLength,
+                           .fieldWidth = 50,
+                           .explode = false,
+                           .shadowAttr = screen::kNormalAttr};
+  // The box stays open while a refused directory is reported and asked for again.
+  OpenPromptBox(context.Prompts(), kBox);
   std::error_code error;
   // Names keep their letter case on this system: the directory is offered as it is spelt.
   std::string directory = std::filesystem::current_path(error).string();
   const edit::ExcludedChars excluded = edit::PathCharsAnd();
   for (;;) {
-    context.lineEditor.EditString(" Change to: ", directory, kRow + 1, kColumn + 1,
-                                  edit::LineEditor::kMaxLength, 50, excluded);
+    AskInOpenBox(context.Prompts(), kBox, kBox.prompt, directory, excluded);
     if (directory.empty()) break;
     const int code = store::ChangeDirectory(directory);
     if (code == 0) break;

@@ -6,14 +6,13 @@
 
 #include "store/dir_list.h"
 #include "ui/choose_list.h"
+#include "ui/prompt_box.h"
 #include "ui/settings_window.h"
 #include "ui/working_copy_choice.h"
 
 namespace quarto::ui {
 
 namespace {
-
-using startup::ColourRole;
 
 enum OptionLine {
   kSwap = 1,
@@ -217,16 +216,18 @@ class OptionsEditor {
     options_.accents = kTranslations[static_cast<std::size_t>(answer.chosen.front() - 1)].accents;
   }
 
+  // The list is edited in a growing box without a shadow.
   void EditList(const ListPrompt& prompt, std::string& list) {
-    screen::FrameSpec box = screen::OneColourBox(prompt.row, kListPromptColumn, 3, kListPromptWidth,
-                                                 context_.colours.Get(ColourRole::kDialog, 1),
-                                                 screen::FrameStyle::kDouble, 0, true);
-    context_.screen.OpenWindow(box);
     std::string typed = list;
-    context_.lineEditor.EditString(prompt.prompt, typed, prompt.row + 1, kListPromptColumn + 1,
-                                   edit::LineEditor::kMaxLength, kListFieldWidth,
-                                   edit::PathCharsAnd(prompt.alsoAllowed));
-    context_.screen.CloseWindow();
+    AskInBox(context_.Prompts(),
+             {.row = prompt.row,
+              .column = kListPromptColumn,
+              .width = kListPromptWidth,
+              .prompt = prompt.prompt,
+              .maxLength = edit::LineEditor::kMaxLength,
+              .fieldWidth = kListFieldWidth,
+              .shadow = false},
+             typed, edit::PathCharsAnd(prompt.alsoAllowed));
     list = store::NormalizeDirList(typed, prompt.listName, context_.runSwitches.environment,
                                    context_.dialogs);
   }

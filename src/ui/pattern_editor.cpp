@@ -83,16 +83,6 @@ constexpr int kOtherFieldsWidth = 16;
 
 constexpr const char* kHelpTopic = "Pattern";
 
-// The characters a term's text may not hold: control characters other than 21, and 255.
-edit::ExcludedChars TextExclusions() {
-  edit::ExcludedChars excluded;
-  for (int c = 0; c <= 31; ++c) {
-    if (c != 21) excluded.set(static_cast<std::size_t>(c));
-  }
-  excluded.set(255);
-  return excluded;
-}
-
 bool PressedButton(Action action, PatternButton& button) {
   switch (action) {
     case Action::kEnterPattern:
@@ -410,7 +400,7 @@ class Editor {
                         .maxLength = edit::LineEditor::kMaxLength,
                         .fieldWidth = edit::LineEditor::kRegisterPromptWidth};
     std::string text;
-    AskInBox(context_, box, text, TextExclusions());
+    AskInBox(context_.Prompts(), box, text, ValueExcluded());
     return text;
   }
 

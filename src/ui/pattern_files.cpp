@@ -27,7 +27,7 @@ void AskName(const BrowseContext& context, const char* prompt, std::string& name
                       .prompt = prompt,
                       .maxLength = edit::LineEditor::kMaxLength,
                       .fieldWidth = edit::LineEditor::kRegisterPromptWidth};
-  AskInBox(context, box, name, edit::PathCharsAnd("*?"));
+  AskInBox(context.Prompts(), box, name, edit::PathCharsAnd("*?"));
 }
 
 // The typed name completed to the file it names: default extension, the TeX input directories,

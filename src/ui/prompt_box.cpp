@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "screen/screen.h"
-
 namespace quarto::ui {
 
 namespace {
@@ -11,34 +9,54 @@ namespace {
 constexpr int kBoxHeight = 3;
 // Where a title stands on the top frame line: centred.
 constexpr int kTitlePosition = 2;
-// Code 21 is the section sign of the code page, which a name may hold.
+// Code 21 is the section sign of the code page, which a name or a value may hold.
 constexpr int kSectionSign = 21;
-constexpr int kLastExcludedControl = ' ';
+constexpr int kLastControl = 31;
 constexpr int kCode255 = 255;
+
+screen::Attr BoxAttr(const PromptContext& context) {
+  return context.colours.Get(startup::ColourRole::kDialog, 1);
+}
 
 }  // namespace
 
-void AskInBox(const BrowseContext& context, const PromptBox& box, std::string& answer,
+void AskInBox(const PromptContext& context, const PromptBox& box, std::string& answer,
               const edit::ExcludedChars& excluded) {
-  screen::Screen& screen = context.screen;
-  const screen::Attr attr = context.colours.Get(startup::ColourRole::kDialog, 1);
-  screen.OpenWindow(screen::OneColourBox(box.row, box.column, kBoxHeight, box.width, attr,
-                                         screen::FrameStyle::kDouble, context.shadowKind,
-                                         /*explode=*/true));
-  if (box.title[0] != '\0') screen.WriteOnFrame(kTitlePosition, attr, box.title);
-  context.lineEditor.EditString(box.prompt, answer, box.row + 1, box.column + 1, box.maxLength,
+  OpenPromptBox(context, box);
+  AskInOpenBox(context, box, box.prompt, answer, excluded);
+  context.screen.CloseWindow();
+}
+
+void OpenPromptBox(const PromptContext& context, const PromptBox& box) {
+  const screen::Attr attr = BoxAttr(context);
+  screen::FrameSpec frame = screen::OneColourBox(box.row, box.column, kBoxHeight, box.width, attr,
+                                                 screen::FrameStyle::kDouble,
+                                                 box.shadow ? context.shadowKind : 0, box.explode);
+  frame.shadowAttr = box.shadowAttr;
+  context.screen.OpenWindow(frame);
+  if (!box.title.empty()) context.screen.WriteOnFrame(kTitlePosition, attr, box.title);
+}
+
+void AskInOpenBox(const PromptContext& context, const PromptBox& box, std::string_view prompt,
+                  std::string& answer, const edit::ExcludedChars& excluded) {
+  context.lineEditor.EditString(prompt, answer, box.row + 1, box.column + 1, box.maxLength,
                                 box.fieldWidth, excluded);
-  screen.CloseWindow();
+}
+
+edit::ExcludedChars ValueExcluded() {
+  edit::ExcludedChars excluded;
+  for (int code = 0; code <= kLastControl; ++code) {
+    if (code != kSectionSign) excluded.set(static_cast<std::size_t>(code));
+  }
+  excluded.set(kCode255);
+  return excluded;
 }
 
 edit::ExcludedChars EntryNameExcluded() {
-  edit::ExcludedChars excluded;
-  for (int code = 0; code <= kLastExcludedControl; ++code) {
-    if (code != kSectionSign) excluded.set(static_cast<std::size_t>(code));
-  }
+  edit::ExcludedChars excluded = ValueExcluded();
+  excluded.set(static_cast<unsigned char>(' '));
   excluded.set(static_cast<unsigned char>(','));
   excluded.set(static_cast<unsigned char>('\\'));
-  excluded.set(kCode255);
   return excluded;
 }
 

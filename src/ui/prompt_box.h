@@ -1,32 +1,55 @@
 // A one-line question in a framed box of its own: the box opens, the answer is edited on its
-// interior row with the line editor, and the box closes again. The add and import commands ask
-// all their questions (entry name, entry number, import file) through it.
+// interior row with the line editor, and the box closes again. Every one-line question of the
+// program (entry names, labels, numbers, file names, directory lists) is asked through it.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "edit/line_editor.h"
-#include "ui/browse_context.h"
+#include "screen/screen.h"
+#include "startup/colours.h"
 
 namespace quarto::ui {
+
+// What a prompt box draws with and edits with.
+struct PromptContext {
+  screen::Screen& screen;
+  const startup::Colours& colours;
+  const int& shadowKind;  // read as the box opens
+  edit::LineEditor& lineEditor;
+};
 
 struct PromptBox {
   int row = 4;  // the box's top frame line; it is 3 rows high
   int column = 1;
   int width = 40;
-  const char* title = "";  // on the top frame line; empty for none
-  const char* prompt = "";
+  std::string_view title = "";  // on the top frame line; empty for none
+  std::string_view prompt = "";
   int maxLength = 50;
   // From the prompt's first character to the field's end.
   int fieldWidth = 38;
+  bool shadow = true;                             // the configured shadow; false for none
+  bool explode = true;                            // grows from its centre as it opens
+  screen::Attr shadowAttr = screen::kShadowAttr;  // what the shadow is drawn in
 };
 
 // Edits `answer` (which comes in as the starting text) in the box; empty after Esc.
-void AskInBox(const BrowseContext& context, const PromptBox& box, std::string& answer,
+void AskInBox(const PromptContext& context, const PromptBox& box, std::string& answer,
               const edit::ExcludedChars& excluded);
 
-// The characters an entry name may not hold: the control characters except 21, the blank, the
-// comma, the backslash and 255.
+// The two halves of AskInBox, for a screen that asks more than once before the box closes (it
+// closes with Screen::CloseWindow): the box opens with its title, and `prompt` (rather than the
+// box's own) is asked on its interior row.
+void OpenPromptBox(const PromptContext& context, const PromptBox& box);
+void AskInOpenBox(const PromptContext& context, const PromptBox& box, std::string_view prompt,
+                  std::string& answer, const edit::ExcludedChars& excluded);
+
+// The characters a field value or a pattern's text may not hold: the control characters except
+// 21, and 255.
+edit::ExcludedChars ValueExcluded();
+// The characters an entry name or label may not hold: those of ValueExcluded, the blank, the
+// comma and the backslash.
 edit::ExcludedChars EntryNameExcluded();
 
 }  // namespace quarto::ui

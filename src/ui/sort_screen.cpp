@@ -11,14 +11,13 @@
 #include "store/resolve_file_name.h"
 #include "ui/choose_list.h"
 #include "ui/file_chooser.h"
+#include "ui/prompt_box.h"
 #include "ui/settings_window.h"
 #include "ui/sort_environment_save.h"
 
 namespace quarto::ui {
 
 namespace {
-
-using startup::ColourRole;
 
 enum SortLine {
   kMode = 1,
@@ -234,15 +233,19 @@ class SortScreen {
     }
   }
 
-  // Edits a name in a prompt box on `row`.
+  // Edits a name in a prompt box on `row`, which neither casts a shadow nor grows.
   void Prompt(int row, std::string_view prompt, std::string& name, int maxLength,
               const edit::ExcludedChars& excluded) {
-    context_.screen.OpenWindow(screen::OneColourBox(row, kPromptColumn, 3, kPromptWidth,
-                                                    context_.colours.Get(ColourRole::kDialog, 1),
-                                                    screen::FrameStyle::kDouble));
-    context_.lineEditor.EditString(prompt, name, row + 1, kPromptColumn + 1, maxLength,
-                                   kPromptFieldWidth, excluded);
-    context_.screen.CloseWindow();
+    AskInBox(context_.Prompts(),
+             {.row = row,
+              .column = kPromptColumn,
+              .width = kPromptWidth,
+              .prompt = prompt,
+              .maxLength = maxLength,
+              .fieldWidth = kPromptFieldWidth,
+              .shadow = false,
+              .explode = false},
+             name, excluded);
   }
 
   void AskPatternFile() {
