@@ -29,7 +29,8 @@ void BM_Next(benchmark::State& state) {
 }
 BENCHMARK(BM_Next)->Unit(benchmark::kMicrosecond);
 
-// Back: reposition before the previous entry, then move to it reading its fields.
+// Back: reposition before the previous entry, then move to it reading its fields. Reaching the
+// last entry has noted where entries begin, as it does in the program.
 void BM_BackFromTheLastEntry(benchmark::State& state) {
   ScanWorld world;
   for (auto _ : state) {
@@ -43,6 +44,22 @@ void BM_BackFromTheLastEntry(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BackFromTheLastEntry)->Unit(benchmark::kMillisecond);
+
+// Goto Number to the middle while on the last entry: rewind, then on to the number.
+void BM_GotoMiddleFromTheEnd(benchmark::State& state) {
+  ScanWorld world;
+  const std::uint32_t middle = File().Entries() / 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GoToLast(world);
+    state.ResumeTiming();
+    world.scanner.RewindFiles(world.entry);
+    world.scanner.LocateEntry(world.entry, middle, true, "", kEveryEntry);
+    if (world.entry.number != middle) state.SkipWithError("Goto did not arrive");
+  }
+  state.counters["offset_table_bytes"] = static_cast<double>(world.scanner.CheckpointBytes());
+}
+BENCHMARK(BM_GotoMiddleFromTheEnd)->Unit(benchmark::kMillisecond);
 
 // Goto lAst from the first entry: step on headers only while the numbers keep growing.
 void BM_GotoLast(benchmark::State& state) {

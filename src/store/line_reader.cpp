@@ -1,5 +1,7 @@
 #include "store/line_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace quarto::store {
@@ -35,6 +37,50 @@ bool LineReader::Refill() {
     endSeen_ = true;
     return false;
   }
+  return true;
+}
+
+std::optional<FileStamp> LineReader::Stamp() const {
+  if (!file_) return std::nullopt;
+  struct stat status {};
+  if (fstat(fileno(file_.get()), &status) != 0) return std::nullopt;
+  constexpr std::int64_t kNsPerSecond = 1000000000;
+  return FileStamp{
+      .device = static_cast<std::uint64_t>(status.st_dev),
+      .inode = static_cast<std::uint64_t>(status.st_ino),
+      .size = static_cast<std::int64_t>(status.st_size),
+      .modifiedNs = status.st_mtim.tv_sec * kNsPerSecond + status.st_mtim.tv_nsec,
+      .changedNs = status.st_ctim.tv_sec * kNsPerSecond + status.st_ctim.tv_nsec,
+  };
+}
+
+bool LineReader::Seek(std::uint64_t offset) {
+  if (!file_) return false;
+  lastHadCr_ = lastHadLf_ = false;
+  lastLineOffset_ = offset;
+  // After a Ctrl-Z the buffer no longer tells which bytes it holds.
+  const std::uint64_t bufferStart = offset_ - bufferPos_;
+  if (!endSeen_ && offset >= bufferStart && offset <= bufferStart + bufferEnd_) {
+    bufferPos_ = static_cast<std::size_t>(offset - bufferStart);
+    offset_ = offset;
+    return true;
+  }
+  bufferPos_ = bufferEnd_ = 0;
+  offset_ = offset;
+  endSeen_ = false;
+  if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) {
+    failed_ = endSeen_ = true;
+    return false;
+  }
+  Refill();
+  return !failed_;
+}
+
+bool LineReader::Seek(const Mark& mark) {
+  if (!Seek(mark.offset)) return false;
+  lastLineOffset_ = mark.lastLineOffset;
+  lastHadCr_ = mark.lastHadCr;
+  lastHadLf_ = mark.lastHadLf;
   return true;
 }
 

@@ -7,10 +7,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quarto::store {
+
+// What tells one version of an open file from another: the file itself (device and inode), its
+// size, and when its contents and its status last changed.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  std::int64_t changedNs = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
 
 class LineReader {
  public:
@@ -32,6 +45,23 @@ class LineReader {
   bool AtEnd();
   // True when a read from the file failed.
   bool Failed() const { return failed_; }
+
+  // The open file's stamp, as it is now; none when nothing is open or it cannot be asked.
+  std::optional<FileStamp> Stamp() const;
+
+  // Where the reader stands, with the facts about the last line read, to come back to.
+  struct Mark {
+    std::uint64_t offset = 0;
+    std::uint64_t lastLineOffset = 0;
+    bool lastHadCr = false;
+    bool lastHadLf = false;
+  };
+  Mark Tell() const { return {offset_, lastLineOffset_, lastHadCr_, lastHadLf_}; }
+  // Goes on reading at byte `offset`; within the buffered text no read is needed, otherwise the
+  // buffer is refilled from there. False, with Failed() set, when the file cannot be positioned.
+  bool Seek(std::uint64_t offset);
+  // Back to a place taken with Tell().
+  bool Seek(const Mark& mark);
 
   // Facts about the last line read.
   bool LastLineEndedWithCr() const { return lastHadCr_; }

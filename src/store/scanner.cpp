@@ -1,6 +1,8 @@
 #include "store/scanner.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "common/text.h"
 #include "store/label_match.h"
@@ -21,6 +23,22 @@ std::string HeaderOnLine(std::string line, std::size_t tail) {
   }
   const std::size_t at = line.find('@');
   return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// True when the line, tabs read as blanks, holds the header text at one of its "@"s.
+bool LineHoldsHeader(std::string_view line, std::string_view header) {
+  const auto same = [](char inHeader, char inLine) {
+    return inHeader == (inLine == text::kTab ? kBlank : inLine);
+  };
+  for (std::size_t at = line.find('@');
+       at != std::string_view::npos && header.size() <= line.size() - at;
+       at = line.find('@', at + 1)) {
+    if (std::equal(header.begin(), header.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                   same)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -53,6 +71,14 @@ void Scanner::Report(const std::string& text) {
 void Scanner::OpenCurrentFile() {
   headerLine_.clear();
   bodyPending_ = false;
+  headersSeen_ = 0;
+  headersCounted_ = false;
+  // Someone else closed the file (an update, a shell, a suspension): any file of the set may
+  // have changed meanwhile, whatever the stamps say.
+  if (!State().bibText.IsOpen()) {
+    for (EntryOffsets& offsets : offsets_)
+      offsets.Clear();
+  }
   const std::string& name = files_.Current().fileName;
   if (name.empty()) {
     // Nothing to read: the closed reader reads as an empty file.
@@ -61,7 +87,79 @@ void Scanner::OpenCurrentFile() {
     State().pendingLine.clear();
     return;
   }
-  if (!State().Open(name)) Report(" Can't open file \"" + name + "\"! ");
+  if (!State().Open(name)) {
+    Report(" Can't open file \"" + name + "\"! ");
+    return;
+  }
+  // What was noted holds only for the very file it was noted in.
+  EntryOffsets& offsets = OffsetsOfCurrent();
+  const std::optional<FileStamp> stamp = State().bibText.Stamp();
+  if (!stamp) {
+    offsets.Clear();
+    return;
+  }
+  if (!offsets.BelongsTo(name, *stamp)) offsets.Reset(name, *stamp);
+  headersCounted_ = true;
+}
+
+void Scanner::SetCheckpointInterval(std::uint32_t interval) {
+  for (EntryOffsets& offsets : offsets_)
+    offsets.SetInterval(interval);
+}
+
+std::size_t Scanner::CheckpointBytes() const {
+  std::size_t bytes = 0;
+  for (const EntryOffsets& offsets : offsets_)
+    bytes += offsets.Bytes();
+  return bytes;
+}
+
+void Scanner::NoteHeader() {
+  if (!headersCounted_) return;
+  ++headersSeen_;
+  const LineReader& reader = State().bibText;
+  // The header's line is the last one read, whether the header began it or followed the end
+  // of the entry before it.
+  OffsetsOfCurrent().Note(headersSeen_, State().lineCounter, reader.LastLineOffset(),
+                          reader.Offset(), headerLine_);
+}
+
+bool Scanner::JumpTowards(Entry& entry, std::uint32_t target, const EntryFilter& filter) {
+  if (filter.Restricts() || !headersCounted_ || target <= entry.number + 1) return false;
+  // Every header counts one: the entry before the target lies this many headers on.
+  const std::uint64_t wanted = std::uint64_t{headersSeen_} + (target - entry.number - 1);
+  EntryOffsets& offsets = OffsetsOfCurrent();
+  const EntryCheckpoint* checkpoint = offsets.AtOrBefore(static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(wanted, std::numeric_limits<std::uint32_t>::max())));
+  if (checkpoint == nullptr || checkpoint->ordinal <= headersSeen_) return false;
+
+  LineReader& reader = State().bibText;
+  const std::optional<FileStamp> stamp = reader.Stamp();
+  if (!stamp || !offsets.BelongsTo(files_.Current().fileName, *stamp)) {
+    offsets.Clear();
+    return false;
+  }
+  // Reading the header's line again leaves the reader just as the scan left it there.
+  const LineReader::Mark back = reader.Tell();
+  const std::string_view header = offsets.Header(*checkpoint);
+  if (!reader.Seek(checkpoint->lineOffset) || !reader.ReadLine(lineBuffer_) ||
+      reader.Offset() != checkpoint->resumeOffset || !LineHoldsHeader(lineBuffer_, header)) {
+    // The file is not what was noted: forget it and scan on from where the scan stood.
+    offsets.Clear();
+    reader.Seek(back);
+    return false;
+  }
+  const std::uint32_t passed = checkpoint->ordinal - headersSeen_;
+  headerLine_.assign(header);
+  bodyPending_ = true;
+  State().pendingLine.clear();
+  State().lineCounter = checkpoint->line;
+  headersSeen_ = checkpoint->ordinal;
+  entry.position += passed;
+  entry.number += passed;
+  entry.lineNumber = checkpoint->line;
+  ++checkpointJumps_;
+  return true;
 }
 
 void Scanner::ReportReadFailure() {
@@ -127,6 +225,7 @@ bool Scanner::ScanToHeader(const Entry& entry) {
       // with the rest of its line.
       if (IsHeader()) {
         bodyPending_ = true;
+        NoteHeader();
         return true;
       }
       continue;
@@ -238,6 +337,7 @@ bool Scanner::LocateNumber(Entry& entry, std::uint32_t target, bool readFields,
   bool found = true;
   // A number that grew by less than one a step has wrapped around past the last entry.
   while (found && entry.number < target && entry.number >= start + steps) {
+    JumpTowards(entry, target, filter);
     found = NextMatching(entry, filter);
     ++steps;
     if (found && !filter.Restricts() && ReadsFieldsAlways()) ReadCurrent(entry, readFields);
@@ -315,6 +415,8 @@ bool Scanner::RestorePosition(Entry& entry, const EntryFilter& filter) {
   const BibFile& file = files_.Current();
   if (file.savedPosition == 0 || file.savedNumber == 0) return false;
   OpenCurrentFile();
+  // Lines are skipped here, not headers: the count of headers passed is not known.
+  headersCounted_ = false;
   ReadingState& state = State();
   std::int32_t lines = 0;
   while (lines < file.savedLine - 1 && state.bibText.ReadLine(lineBuffer_)) {

@@ -3,8 +3,12 @@
 // header passed since the start of the first file, `number` only those the filter lets pass.
 // Stepping reads headers only and skips each entry's body to its closing delimiter; fields are
 // read at the entry where a move stops, or at every entry while a filter restricts.
+// As the scan passes, it notes where every few entries begin in each file; a move that goes
+// back (or far ahead) while every entry counts goes on from the nearest noted entry instead of
+// scanning from the start, and arrives exactly where the scan would have arrived.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +20,7 @@
 #include "store/entry.h"
 #include "store/entry_end.h"
 #include "store/entry_filter.h"
+#include "store/entry_offsets.h"
 #include "store/entry_type_table.h"
 #include "store/reader.h"
 
@@ -67,6 +72,13 @@ class Scanner {
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }
 
+  // How many headers apart the entries noted in each file are at least (1 notes every one).
+  void SetCheckpointInterval(std::uint32_t interval);
+  // How often a move went on from a noted entry instead of scanning towards it.
+  std::uint64_t CheckpointJumps() const { return checkpointJumps_; }
+  // The memory the noted entries of every file hold.
+  std::size_t CheckpointBytes() const;
+
  private:
   class Operation;
 
@@ -86,6 +98,15 @@ class Scanner {
   void FinishBody();
   // Reads the entry whose header was found last, unless its body has been consumed already.
   void ReadCurrent(Entry& entry, bool readFields);
+
+  EntryOffsets& OffsetsOfCurrent() {
+    return offsets_.at(static_cast<std::size_t>(files_.currentFile - 1));
+  }
+  // Notes the header just found, when the count of headers in this file is known.
+  void NoteHeader();
+  // Without a restricting filter, goes on from the noted entry nearest before the one `target`
+  // stands for, in the open file, when it lies ahead; false when it did not move.
+  bool JumpTowards(Entry& entry, std::uint32_t target, const EntryFilter& filter);
 
   bool MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_t start, int& wrapCount,
                     bool secondPass);
@@ -109,6 +130,13 @@ class Scanner {
   bool countingAll_ = false;
   std::string lineBuffer_;
   std::string typeBuffer_;
+  // Where entries begin, per file of the set.
+  std::array<EntryOffsets, BibFileSet::kMaxFiles> offsets_;
+  // Headers found in the open file since its start; unknown when the scan did not start there
+  // (a saved position restored by skipping lines).
+  std::uint32_t headersSeen_ = 0;
+  bool headersCounted_ = false;
+  std::uint64_t checkpointJumps_ = 0;
   // Errors already shown during the outermost operation, so that one failure shows once.
   int operationDepth_ = 0;
   std::vector<std::string> reported_;
