@@ -1,5 +1,7 @@
 #include "search/duplicate_names.h"
 
+#include <optional>
+
 #include "common/text.h"
 
 namespace quarto::search {
@@ -7,6 +9,27 @@ namespace quarto::search {
 namespace {
 
 enum class Attempt { kAccepted, kRefused, kEmptied };
+
+// What the test does with one record that equals the name but for letter case, exactly as the
+// record-by-record test below does with it; nothing when the test goes on with the next record.
+std::optional<Attempt> TestRecord(const SortKeyRecord& record, std::string& name,
+                                  std::string_view oldName,
+                                  const DuplicateNameQuestions* questions) {
+  if (record.key == oldName) return std::nullopt;
+  if (record.key == name) {
+    if (questions == nullptr) {
+      name.clear();
+      return Attempt::kEmptied;
+    }
+    questions->messages.ShowError(" The name \"" + name + "\" already exists! ");
+    return Attempt::kRefused;
+  }
+  if (questions != nullptr) {
+    const std::string question = " \"" + name + "\" is similar to \"" + record.key + "\"! ";
+    if (!questions->askButtons(question, "", "Accept", "Reject")) return Attempt::kRefused;
+  }
+  return std::nullopt;
+}
 
 Attempt TestName(const std::vector<SortKeyRecord>& list, std::string& name,
                  std::string_view oldName, const DuplicateNameQuestions* questions) {
@@ -31,7 +54,82 @@ Attempt TestName(const std::vector<SortKeyRecord>& list, std::string& name,
   return Attempt::kAccepted;
 }
 
+Attempt TestName(const DuplicateNameIndex& index, std::string& name, std::string_view oldName,
+                 const DuplicateNameQuestions* questions) {
+  for (const std::uint32_t place : index.SimilarRecords(name)) {
+    if (const std::optional<Attempt> attempt =
+            TestRecord(index.List()[place], name, oldName, questions)) {
+      return *attempt;
+    }
+  }
+  return Attempt::kAccepted;
+}
+
+// FNV-1a over the name with A-Z lower-cased: names equal but for letter case hash alike.
+std::uint64_t FoldedHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(text::AsciiLower(c));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (text::AsciiLower(a[i]) != text::AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// Asks for new names until one passes `test` or the user gives up.
+template <typename Test>
+void TestUntilAccepted(std::string& name, const DuplicateNameQuestions* questions,
+                       const Test& test) {
+  while (test(name) == Attempt::kRefused) {
+    // Only the interactive test refuses; the typed name is tested as typed (the prompt takes no
+    // blanks).
+    name = questions->askNewName(name);
+    if (name.empty()) return;
+  }
+}
+
 }  // namespace
+
+void DuplicateNameIndex::Update() {
+  const std::vector<SortKeyRecord>& list = *list_;
+  if (list.size() < taken_) {
+    taken_ = 0;
+    ended_ = false;
+    chains_.clear();
+    next_.clear();
+  }
+  for (; taken_ < list.size() && !ended_; ++taken_) {
+    const std::string& key = list[taken_].key;
+    if (key.empty()) {
+      ended_ = true;
+      break;
+    }
+    const std::uint32_t place = static_cast<std::uint32_t>(taken_);
+    next_.resize(taken_ + 1, kNone);
+    const auto [chain, added] = chains_.try_emplace(FoldedHash(key), Chain{place, place});
+    if (!added) {
+      next_[chain->second.last] = place;
+      chain->second.last = place;
+    }
+  }
+}
+
+std::vector<std::uint32_t> DuplicateNameIndex::SimilarRecords(std::string_view name) const {
+  std::vector<std::uint32_t> places;
+  const auto chain = chains_.find(FoldedHash(name));
+  if (chain == chains_.end()) return places;
+  for (std::uint32_t place = chain->second.first; place != kNone; place = next_[place]) {
+    if (EqualFolded((*list_)[place].key, name)) places.push_back(place);
+  }
+  return places;
+}
 
 void CheckDuplicateName(const std::vector<SortKeyRecord>* list, std::string& name,
                         std::string_view oldName, bool checkDuplicate,
@@ -39,12 +137,20 @@ void CheckDuplicateName(const std::vector<SortKeyRecord>* list, std::string& nam
   if (list == nullptr) return;
   name = text::RemoveBlanks(name);
   if (name.empty() || !checkDuplicate) return;
-  while (TestName(*list, name, oldName, questions) == Attempt::kRefused) {
-    // Only the interactive test refuses; the typed name is tested as typed (the prompt takes no
-    // blanks).
-    name = questions->askNewName(name);
-    if (name.empty()) return;
-  }
+  TestUntilAccepted(name, questions, [&](std::string& tested) {
+    return TestName(*list, tested, oldName, questions);
+  });
+}
+
+void CheckDuplicateName(DuplicateNameIndex* index, std::string& name, std::string_view oldName,
+                        bool checkDuplicate, const DuplicateNameQuestions* questions) {
+  if (index == nullptr) return;
+  name = text::RemoveBlanks(name);
+  if (name.empty() || !checkDuplicate) return;
+  index->Update();
+  TestUntilAccepted(name, questions, [&](std::string& tested) {
+    return TestName(*index, tested, oldName, questions);
+  });
 }
 
 }  // namespace quarto::search

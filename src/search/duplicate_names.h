@@ -2,9 +2,11 @@
 // one that differs from a listed name only in letter case needs the user's consent.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/message_sink.h"
@@ -24,6 +26,38 @@ struct DuplicateNameQuestions {
   NewNamePrompt askNewName;
 };
 
+// The names of a list grouped by their form with A-Z lower-cased, so that the test looks only at
+// the records that can matter to a name (those equal to it but for letter case) instead of at
+// every record: an import into a large file tests each of its names in constant time. The index
+// refers to `list`, which must outlive it; records added at the list's end are taken in when the
+// index is next used, and a list that became shorter is indexed anew. As when a list is read from
+// a file, a record without a key ends the list: it and every record after it are left out.
+class DuplicateNameIndex {
+ public:
+  explicit DuplicateNameIndex(const std::vector<SortKeyRecord>& list) : list_(&list) {}
+
+  // Takes in the records added to the list since the last call.
+  void Update();
+  const std::vector<SortKeyRecord>& List() const { return *list_; }
+  // The places in the list of the records whose key equals `name` once A-Z are lower-cased in
+  // both, in list order.
+  std::vector<std::uint32_t> SimilarRecords(std::string_view name) const;
+
+ private:
+  struct Chain {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  const std::vector<SortKeyRecord>* list_;
+  std::size_t taken_ = 0;  // records looked at so far
+  bool ended_ = false;     // a record without a key was reached
+  // Records of one folded hash, linked in list order through next_.
+  std::unordered_map<std::uint64_t, Chain> chains_;
+  std::vector<std::uint32_t> next_;
+};
+
 // Tests `name` against every record of `list` (none: nothing is tested and the name is left as
 // it is). Blanks are removed from the name first; with `checkDuplicate` off nothing more
 // happens. A record equal to `oldName`, the name the entry had before, is never a duplicate, so
@@ -35,5 +69,10 @@ struct DuplicateNameQuestions {
 void CheckDuplicateName(const std::vector<SortKeyRecord>* list, std::string& name,
                         std::string_view oldName, bool checkDuplicate,
                         const DuplicateNameQuestions* questions);
+
+// The same test through an index of the list: the same answer, the same messages and questions in
+// the same order, without reading every record.
+void CheckDuplicateName(DuplicateNameIndex* index, std::string& name, std::string_view oldName,
+                        bool checkDuplicate, const DuplicateNameQuestions* questions);
 
 }  // namespace quarto::search

@@ -260,4 +260,62 @@ bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink&
   return Copy(file, tail, sink);
 }
 
+bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePlace> places,
+                        TextSink& sink) {
+  ByteFile file;
+  if (!file.Open(sourcePath)) return false;
+  struct Resolved {
+    std::uint64_t cut = 0;
+    bool emptyLineAfter = false;
+    const SplicePlace* place = nullptr;
+  };
+  std::vector<Resolved> resolved;
+  for (const SplicePlace& place : places) {
+    const std::optional<SpliceCut> cut = Resolve(file, {{}, place.insertAt});
+    if (!cut) return false;
+    resolved.push_back({cut->insertAt, cut->emptyLineAfter, &place});
+  }
+  // Text put in at one spot by a later pass lands before the text of the earlier ones there: the
+  // end of the file is filled first, then the places from the highest offset down.
+  std::stable_sort(resolved.begin(), resolved.end(), [](const Resolved& a, const Resolved& b) {
+    if (a.cut != b.cut) return a.cut < b.cut;
+    if (!a.place->insertAt || !b.place->insertAt) return a.place->insertAt && !b.place->insertAt;
+    return *a.place->insertAt < *b.place->insertAt;
+  });
+
+  std::uint64_t copied = 0;  // the file is copied up to here
+  std::string bytes;
+  for (const Resolved& r : resolved) {
+    if (!Copy(file, Without({copied, r.cut}, {}), sink)) return false;
+    copied = std::max(copied, r.cut);
+    if (!r.place->writeNewEntries) continue;
+    // The new text starts a line, as in SpliceFile.
+    std::string lineEndBefore;
+    std::uint64_t tailSkip = 0;
+    if (r.cut > 0) {
+      if (!file.Read({r.cut - 1, r.cut}, bytes)) return false;
+      if (bytes != "\n") {
+        lineEndBefore = sink.LineEnd();
+        if (r.cut < file.Size()) {
+          if (!file.Read({r.cut, std::min(file.Size(), r.cut + 2)}, bytes)) return false;
+          if (bytes.starts_with('\n')) {
+            lineEndBefore = "\n";
+          } else if (bytes == "\r\n") {
+            lineEndBefore = bytes;
+          }
+          if (bytes.starts_with(lineEndBefore)) tailSkip = lineEndBefore.size();
+        }
+      }
+    }
+    NewTextSink newText(sink, lineEndBefore);
+    if (!r.place->writeNewEntries(newText)) return false;
+    if (newText.Wrote()) {
+      if (!newText.EndsLine() && !sink.Write(sink.LineEnd())) return false;
+      if (r.emptyLineAfter && !sink.Write(sink.LineEnd())) return false;
+      copied = std::min(file.Size(), copied + tailSkip);
+    }
+  }
+  return Copy(file, Without({copied, file.Size()}, {}), sink);
+}
+
 }  // namespace quarto::store

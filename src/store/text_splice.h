@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "store/entry_span.h"
@@ -54,5 +55,23 @@ std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const Spli
 // or write failed or the plan does not fit the file.
 bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink& sink,
                 const NewEntriesWriter& writeNewEntries);
+
+}  // namespace quarto::store
+
+namespace quarto::store {
+
+// One of several places new text goes (see SpliceFileAtPlaces).
+struct SplicePlace {
+  std::optional<std::uint64_t> insertAt;  // as in SplicePlan: none is the end of the file's text
+  NewEntriesWriter writeNewEntries;
+};
+
+// Copies the file once, with new text at every place and nothing left out: the same text as
+// SpliceFile applied place by place, the place nearest the end of the file first, each to the
+// text the one before produced, which would copy the whole file once per place. Every place is
+// resolved in the file itself: text put in further on changes nothing before it. The writers are
+// called in the order their places stand in the file. False as for SpliceFile.
+bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePlace> places,
+                        TextSink& sink);
 
 }  // namespace quarto::store

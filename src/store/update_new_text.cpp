@@ -1,6 +1,7 @@
 #include "store/update_new_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,10 +44,13 @@ std::vector<Pass> Passes(const NewTextPlan& plan) {
   return passes;
 }
 
-// Writes one copy of `source` with the pass applied into a new working file beside `target`.
-NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
-                        const std::string& lineEnd, const GroupWriter& writeGroup,
-                        MessageSink& messages, const StepReporter& reportStep) {
+// Fills a working file with the new text.
+using TextFiller = std::function<bool(TextSink& sink)>;
+
+// Writes one copy of `source`, as `fill` makes it, into a new working file beside `target`.
+NewTextResult WriteCopy(const std::string& source, const std::string& target,
+                        const std::string& lineEnd, const TextFiller& fill, MessageSink& messages,
+                        const StepReporter& reportStep) {
   NewTextResult result;
   const std::string name = CreateUniqueFile(DirectoryOf(target));
   if (name.empty()) {
@@ -67,16 +71,7 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
   }
   if (written) {
     StreamSink sink(*stream, lineEnd);
-    NewEntriesWriter writer;
-    if (pass.group != nullptr) {
-      writer = [&](TextSink& out) { return writeGroup(out, *pass.group); };
-    }
-    if (FileSizeOf(source) < 0 && !FileExists(source)) {
-      // A file named at start-up that does not exist yet: its text is the new entries alone.
-      written = !writer || writer(sink);
-    } else {
-      written = SpliceFile(source, pass.plan, sink, writer);
-    }
+    written = fill(sink);
   }
   written = written && stream->Close() && stream->Ok();
   if (!written || !DestroyStreamKeepFile(stream)) {
@@ -87,6 +82,38 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
   }
   result.workingFile = name;
   return result;
+}
+
+// One copy of `source` with the pass applied.
+NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
+                        const std::string& lineEnd, const GroupWriter& writeGroup,
+                        MessageSink& messages, const StepReporter& reportStep) {
+  NewEntriesWriter writer;
+  if (pass.group != nullptr) {
+    writer = [&](TextSink& out) { return writeGroup(out, *pass.group); };
+  }
+  const TextFiller fill = [&](TextSink& sink) {
+    if (FileSizeOf(source) < 0 && !FileExists(source)) {
+      // A file named at start-up that does not exist yet: its text is the new entries alone.
+      return !writer || writer(sink);
+    }
+    return SpliceFile(source, pass.plan, sink, writer);
+  };
+  return WriteCopy(source, target, lineEnd, fill, messages, reportStep);
+}
+
+// Every group in one copy of the file, which the sorted merge of a large import needs: one copy
+// per group would copy the file thousands of times.
+NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
+                             const std::string& lineEnd, const GroupWriter& writeGroup,
+                             MessageSink& messages, const StepReporter& reportStep) {
+  std::vector<SplicePlace> places;
+  for (const InsertionGroup& group : plan.groups) {
+    places.push_back(
+        {group.at, [&writeGroup, &group](TextSink& out) { return writeGroup(out, group); }});
+  }
+  const TextFiller fill = [&](TextSink& sink) { return SpliceFileAtPlaces(path, places, sink); };
+  return WriteCopy(path, path, lineEnd, fill, messages, reportStep);
 }
 
 }  // namespace
@@ -109,6 +136,13 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const StepReporter& reportStep) {
   const std::string lineEnd = FileLineEnding(path);
   NewTextResult result;
+  if (plan.groups.size() > 1 && plan.removed.Empty() && FileExists(path)) {
+    result = WriteAllGroups(path, plan, lineEnd, writeGroup, messages, reportStep);
+    if (result.failure == NewTextResult::Failure::kNone && reportStep) {
+      reportStep("After writing tail");
+    }
+    return result;
+  }
   std::string source = path;
   bool first = true;
   for (const Pass& pass : Passes(plan)) {

@@ -41,10 +41,11 @@ std::string FileLineEnding(const std::string& path);
 // The directory a working file for `path` is made in: the file's own, so it can take the name.
 std::string DirectoryOf(const std::string& path);
 
-// Builds the new text of `path` in a new working file beside it. Places are filled from the end
-// of the file backwards, one copy of the text per place, so that each place's offset still holds
-// in the text the earlier copies produced. On failure no working file is left; `messages` gets
-// the working stream's own messages.
+// Builds the new text of `path` in a new working file beside it. Several places with nothing
+// removed (the sorted merge) are filled in one copy of the file, the groups written in file
+// order; otherwise places are filled from the end of the file backwards, one copy of the text per
+// place, so that each place's offset still holds in the text the earlier copies produced. On
+// failure no working file is left; `messages` gets the working stream's own messages.
 NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const GroupWriter& writeGroup, MessageSink& messages,
                            const StepReporter& reportStep);

@@ -6,6 +6,8 @@
 #include "common/text.h"
 #include "store/label_match.h"
 #include "store/line_reader.h"
+#include "store/reader.h"
+#include "store/reading_state.h"
 
 namespace quarto::store {
 
@@ -23,6 +25,11 @@ std::optional<std::string> ShownLine(const std::string& path, std::int32_t heade
   }
   if (reader.Failed()) return std::nullopt;
   return std::string(text::TrimRight(text::TabsToBlanks(line)));
+}
+
+// The scanner shows a nameless entry under a placeholder key; either form names it.
+bool KeyMatches(std::string_view found, std::string_view key) {
+  return found == key || (found.empty() && key == kUnNamedKey);
 }
 
 bool Leads(const std::string& path, std::int32_t headerLine, std::size_t tail,
@@ -66,6 +73,62 @@ std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_
   return LocateEntryStart(path, headerLine, *tail, key);
 }
 
+std::vector<std::optional<std::uint64_t>> FindEntryStarts(const std::string& path,
+                                                          std::span<const EntryPlace> places) {
+  std::vector<std::optional<std::uint64_t>> starts(places.size());
+  LineReader reader;
+  bool ended = !reader.Open(path);
+  std::int32_t lineNumber = 0;  // the lines read so far
+  std::string line;             // the last of them, and where it begins
+  std::uint64_t lineOffset = 0;
+  std::string next;
+  std::string shown;  // the line as the scanner sees a header line
+  std::int32_t shownNumber = 0;
+  // Takes a header apart where it needs no more of the file: a header whose key stands on a
+  // later line is left to FindEntryStart, which reads on from the header's own line.
+  ReadingState probe;
+  bool probeFresh = false;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const EntryPlace& place = places[i];
+    if (place.headerLine < 1) continue;
+    if (place.headerLine < lineNumber) {
+      starts[i] = FindEntryStart(path, place.headerLine, 0, place.key);
+      continue;
+    }
+    while (!ended && lineNumber < place.headerLine) {
+      if (!reader.ReadLine(next)) {
+        ended = true;
+        break;
+      }
+      line.swap(next);
+      lineOffset = reader.LastLineOffset();
+      ++lineNumber;
+    }
+    if (lineNumber < place.headerLine || reader.Failed()) continue;
+    if (shownNumber != lineNumber) {
+      shown = text::TrimRight(text::TabsToBlanks(line));
+      shownNumber = lineNumber;
+    }
+    for (std::size_t at = shown.find('@'); at != std::string::npos; at = shown.find('@', at + 1)) {
+      if (!probeFresh) probeFresh = probe.Open(path);
+      std::string header = shown.substr(at);
+      const HeaderParts parts = TakeHeaderApart(header, probe);
+      if (!probeFresh || probe.lineCounter > 0) {
+        probeFresh = false;
+        starts[i] = FindEntryStart(path, place.headerLine, 0, place.key);
+        break;
+      }
+      Entry entry;
+      SetTypeAndKey(entry, header, parts);
+      if (KeyMatches(entry.key, place.key)) {
+        starts[i] = lineOffset + at;
+        break;
+      }
+    }
+  }
+  return starts;
+}
+
 std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
     const std::string& path, std::span<const search::SortKeyRecord> existing,
     std::span<const search::SortKeyRecord> newEntries, const search::SortState& state) {
@@ -77,7 +140,8 @@ std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
   });
 
   std::vector<InsertionGroup> groups;
-  std::optional<std::size_t> groupTarget;  // the existing entry the last group goes before
+  std::vector<EntryPlace> places;  // the existing entry each group but one at the end goes before
+  std::optional<std::size_t> groupTarget;
   bool groupOpen = false;
   std::size_t next = 0;  // the first existing entry not yet passed
   for (const std::size_t index : order) {
@@ -89,17 +153,19 @@ std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
     const std::optional<std::size_t> target =
         next < existing.size() ? std::optional<std::size_t>(next) : std::nullopt;
     if (!groupOpen || target != groupTarget) {
-      InsertionGroup group;
-      if (target) {
-        const search::SortKeyRecord& before = existing[*target];
-        group.at = FindEntryStart(path, before.number, 0, before.key);
-        if (!group.at) return std::nullopt;
-      }
-      groups.push_back(std::move(group));
+      groups.emplace_back();
+      if (target) places.push_back({existing[*target].number, existing[*target].key});
       groupTarget = target;
       groupOpen = true;
     }
     groups.back().entries.push_back(index);
+  }
+
+  // The targets come in file order: one pass through the file finds them all.
+  const std::vector<std::optional<std::uint64_t>> starts = FindEntryStarts(path, places);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    if (!starts[i]) return std::nullopt;
+    groups[i].at = starts[i];
   }
   return groups;
 }

@@ -34,6 +34,18 @@ std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t hea
 std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,
                                             std::size_t preferredTail, std::string_view key);
 
+// An entry looked for by the line of its header and its key.
+struct EntryPlace {
+  std::int32_t headerLine = 0;
+  std::string_view key;
+};
+
+// FindEntryStart(path, headerLine, 0, key) for every place, read in one pass through the file
+// while the places come in the order of their lines (a place on an earlier line than the one
+// before it is looked for on its own). Nothing for a place that is not found.
+std::vector<std::optional<std::uint64_t>> FindEntryStarts(const std::string& path,
+                                                          std::span<const EntryPlace> places);
+
 // New entries that go to one place of the file, in the order they are written there.
 struct InsertionGroup {
   std::optional<std::uint64_t> at;   // the offset of an existing entry's "@"; none: the end
@@ -43,7 +55,9 @@ struct InsertionGroup {
 // The sorted merge: each new entry goes before the first existing entry that sorts after it, or
 // to the end of the file; entries that sort alike keep the order they were given in. `existing`
 // lists the file's entries in file order by header line. Groups come in file order, the end
-// last. Nothing when an existing entry is not found where its record says.
+// last. Nothing when an existing entry is not found where its record says. One sort of the new
+// entries and one pass along the existing ones place them all, as taking the new entries one by
+// one in sorted order would.
 std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
     const std::string& path, std::span<const search::SortKeyRecord> existing,
     std::span<const search::SortKeyRecord> newEntries, const search::SortState& state);

@@ -110,6 +110,7 @@ class Transaction : public NewEntryQueue {
   void DropAll() override {
     queue_.items.clear();
     queuedRecords_.clear();
+    queuedNames_ = search::DuplicateNameIndex(queuedRecords_);
   }
 
  private:
@@ -171,6 +172,9 @@ class Transaction : public NewEntryQueue {
   bool newFile_ = false;  // shorter than 4 bytes: an import brings the preamble of its file
   std::vector<search::SortKeyRecord> existing_;
   std::vector<search::SortKeyRecord> queuedRecords_;
+  // The names of the two lists for the duplicate test; each takes in its list as it grows.
+  search::DuplicateNameIndex existingNames_{existing_};
+  search::DuplicateNameIndex queuedNames_{queuedRecords_};
   EntryQueue queue_;
   std::size_t groupsWritten_ = 0;
   std::size_t lastWritten_ = 0;
@@ -263,9 +267,11 @@ void Transaction::CheckNameAgainstLists(std::string& name, bool interactive,
                                                  context_.dialogs.askNewName};
   const search::DuplicateNameQuestions* asking = interactive ? &questions : nullptr;
   const bool check = context_.settings.CheckDuplicate;
-  search::CheckDuplicateName(keysNeeded_ ? &existing_ : nullptr, name, oldName, check, asking);
+  // The indexes answer as a test of every record would, without reading them all: an import
+  // into a large file tests each name in constant time.
+  search::CheckDuplicateName(keysNeeded_ ? &existingNames_ : nullptr, name, oldName, check, asking);
   if (!name.empty() && !queuedRecords_.empty()) {
-    search::CheckDuplicateName(&queuedRecords_, name, oldName, check, asking);
+    search::CheckDuplicateName(&queuedNames_, name, oldName, check, asking);
   }
 }
 

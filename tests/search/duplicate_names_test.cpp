@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -164,16 +165,26 @@ TEST(CheckDuplicateNameTest, RefusesTakenNamesAndAsksAboutSimilarOnes) {
        .interactive = false,
        .expected = "Baker"},
   };
-  for (const DuplicateCase& c : cases) {
-    ScriptedUser user{.buttonAnswers = c.buttonAnswers, .typedNames = c.typedNames};
-    const DuplicateNameQuestions questions = user.Questions();
-    const std::vector<SortKeyRecord> list = ListOf(c.listed);
-    std::string name = c.name;
-    CheckDuplicateName(&list, name, c.oldName, true, c.interactive ? &questions : nullptr);
-    EXPECT_EQ(name, c.expected) << c.label;
-    EXPECT_EQ(user.messages.errors, c.errors) << c.label;
-    EXPECT_EQ(user.questions, c.questions) << c.label;
-    EXPECT_EQ(user.prompted, c.prompted) << c.label;
+  // The test record by record and the test through an index give the same answers.
+  for (const bool indexed : {false, true}) {
+    for (const DuplicateCase& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (indexed ? " indexed" : ""));
+      ScriptedUser user{.buttonAnswers = c.buttonAnswers, .typedNames = c.typedNames};
+      const DuplicateNameQuestions questions = user.Questions();
+      const std::vector<SortKeyRecord> list = ListOf(c.listed);
+      DuplicateNameIndex index(list);
+      std::string name = c.name;
+      const DuplicateNameQuestions* asking = c.interactive ? &questions : nullptr;
+      if (indexed) {
+        CheckDuplicateName(&index, name, c.oldName, true, asking);
+      } else {
+        CheckDuplicateName(&list, name, c.oldName, true, asking);
+      }
+      EXPECT_EQ(name, c.expected);
+      EXPECT_EQ(user.messages.errors, c.errors);
+      EXPECT_EQ(user.questions, c.questions);
+      EXPECT_EQ(user.prompted, c.prompted);
+    }
   }
 }
 
@@ -189,7 +200,11 @@ TEST(CheckDuplicateNameTest, TestsNothingWithoutAListOrWithTheCheckOff) {
 
   // No list at all: the name stays exactly as given.
   name = " Ba ker ";
-  CheckDuplicateName(nullptr, name, "", true, &questions);
+  const std::vector<SortKeyRecord>* noList = nullptr;
+  CheckDuplicateName(noList, name, "", true, &questions);
+  EXPECT_EQ(name, " Ba ker ");
+  DuplicateNameIndex* noIndex = nullptr;
+  CheckDuplicateName(noIndex, name, "", true, &questions);
   EXPECT_EQ(name, " Ba ker ");
 
   EXPECT_TRUE(user.messages.errors.empty());
@@ -203,6 +218,98 @@ TEST(CheckDuplicateNameTest, StopsAtARecordWithoutAKey) {
   std::string name = "Baker";
   CheckDuplicateName(&list, name, "", true, nullptr);
   EXPECT_EQ(name, "Baker");
+
+  DuplicateNameIndex index(list);
+  CheckDuplicateName(&index, name, "", true, nullptr);
+  EXPECT_EQ(name, "Baker");
+  name = "Adams";
+  CheckDuplicateName(&index, name, "", true, nullptr);
+  EXPECT_EQ(name, "");
+  // Records added after the end stay out of the test.
+  list.push_back({false, 9, "Cole", ""});
+  name = "Cole";
+  CheckDuplicateName(&index, name, "", true, nullptr);
+  EXPECT_EQ(name, "Cole");
+}
+
+// What one test told the user and gave back.
+struct Outcome {
+  std::string name;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::vector<std::string> prompted;
+  bool operator==(const Outcome&) const = default;
+};
+
+// "Accept" twice, then "Reject", over and over.
+std::vector<bool> Rhythm() {
+  std::vector<bool> answers;
+  for (int i = 1; i <= 60; ++i)
+    answers.push_back(i % 3 != 0);
+  return answers;
+}
+
+// Names an import and an edit meet: exact and case variants, blanks inside, own names, numbers,
+// names queued a moment before. Each is tested against a list that grows as names pass, the way
+// an import queues its entries, record by record and through an index: the same answers, the
+// same questions in the same order.
+TEST(CheckDuplicateNameTest, AnIndexAnswersAsTheRecordByRecordTest) {
+  const std::vector<std::string> listed = {"Smith",   "SMITH",   "jones", "Jones2", "O'Hara",
+                                           "knuth84", "Knuth84", "a",     "B",      "007"};
+  const std::vector<std::string> names = {
+      "Smith",   "smith",   "SMITH",   " Smi th ", "sMiTh", "JONES", "jones", "Jones2",
+      "jones2",  "o'hara",  "KNUTH84", "knuth 84", "A",     "b",     "7",     "007",
+      "Lamport", "lamport", "LAMPORT", "Lamport",  "x",     "X"};
+  const std::vector<std::string> oldNames = {"", "Smith", "jones", "Lamport"};
+  for (const bool interactive : {false, true}) {
+    for (const std::string& oldName : oldNames) {
+      // Every third similar name is rejected; the names typed are built from the one refused.
+      std::vector<SortKeyRecord> plainList = ListOf(listed);
+      std::vector<SortKeyRecord> indexedList = plainList;
+      DuplicateNameIndex index(indexedList);
+      for (const std::string& tested : names) {
+        SCOPED_TRACE(tested + " old " + oldName + (interactive ? " interactive" : " silent"));
+        Outcome outcomes[2];
+        for (const bool indexed : {false, true}) {
+          ScriptedUser user{.buttonAnswers = Rhythm(),
+                            .typedNames = {tested + "1", "Smith", tested + "2", ""}};
+          const DuplicateNameQuestions questions = user.Questions();
+          std::string name = tested;
+          if (indexed) {
+            CheckDuplicateName(&index, name, oldName, true, interactive ? &questions : nullptr);
+          } else {
+            CheckDuplicateName(&plainList, name, oldName, true, interactive ? &questions : nullptr);
+          }
+          outcomes[indexed] = {name, user.messages.errors, user.questions, user.prompted};
+          // A name that passed is queued: the next names are tested against it too.
+          std::vector<SortKeyRecord>& list = indexed ? indexedList : plainList;
+          if (!name.empty()) list.push_back({false, static_cast<int>(list.size()), name, ""});
+        }
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+      }
+      EXPECT_EQ(indexedList, plainList);
+    }
+  }
+}
+
+TEST(DuplicateNameIndexTest, ListsNamesEqualButForCaseInListOrderAndFollowsTheList) {
+  std::vector<SortKeyRecord> list = ListOf({"Smith", "jones", "SMITH", "smith2", "smith"});
+  DuplicateNameIndex index(list);
+  index.Update();
+  EXPECT_EQ(index.SimilarRecords("sMITH"), (std::vector<std::uint32_t>{0, 2, 4}));
+  EXPECT_EQ(index.SimilarRecords("JONES"), (std::vector<std::uint32_t>{1}));
+  EXPECT_TRUE(index.SimilarRecords("smit").empty());
+  EXPECT_TRUE(index.SimilarRecords("").empty());
+
+  list.push_back({false, 6, "SmItH", ""});
+  index.Update();
+  EXPECT_EQ(index.SimilarRecords("smith"), (std::vector<std::uint32_t>{0, 2, 4, 5}));
+
+  // A list emptied and filled again is indexed anew.
+  list = ListOf({"jones"});
+  index.Update();
+  EXPECT_TRUE(index.SimilarRecords("smith").empty());
+  EXPECT_EQ(index.SimilarRecords("Jones"), (std::vector<std::uint32_t>{0}));
 }
 
 }  // namespace

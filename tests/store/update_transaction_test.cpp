@@ -483,6 +483,8 @@ TEST_F(UpdateFileTest, QueuedEntriesMergeIntoASortedFileEqualKeysInQueueOrder) {
                         "@book{charlie, title={C}}\n" + Written(NewEntry("delta", "first")) +
                         Written(NewEntry("delta", "second")) + "@book{echo, title={E}}\n" +
                         Written(NewEntry("yankee")) + Written(NewEntry("zulu")));
+  // The merge writes in sorted order: the entry written last is the one that sorts last.
+  EXPECT_EQ(entry.key, "zulu");
 }
 
 TEST_F(UpdateFileTest, QueuedEntriesGoWhereTheUserChoseInAnUnsortedFile) {

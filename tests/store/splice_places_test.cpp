@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/splice_reference.h"
+#include "store/text_splice.h"
+#include "store/writer.h"
+#include "support/temp_dir.h"
+
+namespace quarto::store {
+namespace {
+
+// A place by the text it stands before (its first occurrence), or the end of the file.
+struct Place {
+  std::string before;  // empty: the end of the file's text
+  std::string text;    // what is put in there; empty writes nothing
+};
+
+struct PlacesCase {
+  const char* name;
+  std::string content;
+  std::vector<Place> places;
+  std::string lineEnd = "\n";
+};
+
+std::vector<SplicePlace> PlacesIn(const std::string& content, const std::vector<Place>& places) {
+  std::vector<SplicePlace> made;
+  for (const Place& place : places) {
+    SplicePlace splice;
+    if (!place.before.empty()) {
+      const std::size_t at = content.find(place.before);
+      EXPECT_NE(at, std::string::npos) << place.before;
+      splice.insertAt = at;
+    }
+    const std::string text = place.text;
+    splice.writeNewEntries = [text](TextSink& sink) { return sink.Write(text); };
+    made.push_back(std::move(splice));
+  }
+  return made;
+}
+
+// One copy of the file with every place filled gives exactly the text that filling the places
+// one copy at a time gives, whatever stands around the places.
+TEST(SpliceFileAtPlacesTest, GivesTheTextOfOneCopyPerPlace) {
+  const std::string two = "@book{a, title={A}}\n\n@book{b, title={B}}\n\n@book{c, title={C}}\n";
+  const std::vector<PlacesCase> cases = {
+      {"EntriesApartByEmptyLines",
+       two,
+       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"", "@new{z,\n}\n"}}},
+      {"FirstEntryAndEnd", two, {{"@book{a", "@new{x,\n}\n"}, {"", "@new{z,\n}\n"}}},
+      {"PlacesGivenOutOfOrder",
+       two,
+       {{"", "@new{z,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"@book{a", "@new{x,\n}\n"}}},
+      {"HeadersSharingLines",
+       "@book{a, title={A}\n} @book{b, title={B}} @book{c,\n title={C}}\n",
+       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}"}, {"", "@new{z,\n}"}}},
+      {"IndentedHeadersAndComments",
+       "% head\n  @book{a, title={A}}\n% between\n\t@book{b, title={B}}\n",
+       {{"@book{a", "@new{x}\n"}, {"@book{b", "@new{y}\n"}}},
+      {"CrLfFile",
+       "@book{a, title={A}}\r\n\r\n@book{b, title={B}}\r\n@book{c, title={C}}\r\n",
+       {{"@book{b", "@new{x,\r\n}\r\n"}, {"@book{c", "@new{y,\r\n}\r\n"}, {"", "@new{z}"}},
+       "\r\n"},
+      {"NoLineEndAtTheEnd",
+       "@book{a, title={A}}\n@book{b, title={B}}",
+       {{"@book{b", "@new{x}"}, {"", "@new{z}"}}},
+      {"CtrlZEndsTheText",
+       "@book{a, title={A}}\n@book{b, title={B}}\n\x1a junk",
+       {{"@book{b", "@new{x}\n"}, {"", "@new{z}\n"}}},
+      {"AWriterThatWritesNothing", two, {{"@book{b", ""}, {"@book{c", "@new{y,\n}\n"}, {"", ""}}},
+  };
+  for (const PlacesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string path = dir.Write("refs.bib", c.content);
+    const std::vector<SplicePlace> places = PlacesIn(c.content, c.places);
+    const std::optional<std::string> expected = SpliceOnePlaceAtATime(dir, path, places, c.lineEnd);
+    ASSERT_TRUE(expected.has_value());
+    StringSink sink(c.lineEnd);
+    ASSERT_TRUE(SpliceFileAtPlaces(path, places, sink));
+    EXPECT_EQ(sink.Text(), *expected);
+  }
+}
+
+TEST(SpliceFileAtPlacesTest, CallsTheWritersInFileOrder) {
+  testing::TempDir dir;
+  const std::string content = "@book{a, title={A}}\n@book{b, title={B}}\n";
+  const std::string path = dir.Write("refs.bib", content);
+  std::string order;
+  const auto writer = [&order](char name) {
+    return [&order, name](TextSink& sink) {
+      order += name;
+      return sink.Write(std::string("@new{") + name + "}\n");
+    };
+  };
+  const std::vector<SplicePlace> places = {
+      {std::nullopt, writer('z')}, {content.find("@book{b"), writer('b')}, {0, writer('a')}};
+  StringSink sink;
+  ASSERT_TRUE(SpliceFileAtPlaces(path, places, sink));
+  EXPECT_EQ(order, "abz");
+  EXPECT_EQ(sink.Text(), "@new{a}\n@book{a, title={A}}\n@new{b}\n@book{b, title={B}}\n@new{z}\n");
+}
+
+TEST(SpliceFileAtPlacesTest, FailsOnAPlaceBeyondTheFileOrAFailedWriter) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("refs.bib", "@book{a, title={A}}\n");
+  StringSink sink;
+  const std::vector<SplicePlace> beyond = {{500, [](TextSink&) { return true; }}};
+  EXPECT_FALSE(SpliceFileAtPlaces(path, beyond, sink));
+  const std::vector<SplicePlace> failing = {{0, [](TextSink&) { return false; }}};
+  EXPECT_FALSE(SpliceFileAtPlaces(path, failing, sink));
+  EXPECT_FALSE(SpliceFileAtPlaces((dir.Path() / "missing.bib").string(), failing, sink));
+}
+
+}  // namespace
+}  // namespace quarto::store
