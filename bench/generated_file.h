@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/message_sink.h"
@@ -25,22 +26,45 @@ namespace quarto::bench {
 namespace fs = std::filesystem;
 using quarto::store::Entry;
 
-constexpr std::uint64_t kTargetBytes = 50ull * 1024 * 1024;
+// The large file of the benchmarks: 100 000 entries, about 80 MB.
+constexpr std::uint32_t kLargeEntries = 100000;
 
 inline const std::array<const char*, 7> kTypes = {
     "article", "book", "inproceedings", "techreport", "misc", "phdthesis", "incollection"};
 
-// Writes a realistic bibliography of about kTargetBytes: entries of several types, authors with
-// TeX accents, an abstract over several lines on about a third of the entries, comments and
-// @string definitions between entries, and now and then a header on the line of the previous
+// What to generate. Keys are `keyPrefix` and the entry's index, zero-padded to six digits so
+// that the order of the indexes is the order of the keys; `sortEnvironment` is written first,
+// for a file that is to be kept sorted.
+struct GeneratedFileShape {
+  std::uint32_t entries = kLargeEntries;
+  std::string keyPrefix = "key";
+  std::string sortEnvironment{};
+  std::string fileName = "large.bib";
+};
+
+// The key of the entry at `index` in a file of this shape.
+inline std::string GeneratedKey(const GeneratedFileShape& shape, std::uint32_t index) {
+  std::string digits = std::to_string(index);
+  if (digits.size() < 6) digits.insert(0, 6 - digits.size(), '0');
+  return shape.keyPrefix + digits;
+}
+
+// The entry type of the entry at `index` (from 0).
+inline const char* GeneratedType(std::uint32_t index) {
+  return kTypes[index % kTypes.size()];
+}
+
+// Writes a realistic bibliography, the same bytes on every run: entries of several types,
+// authors with TeX accents, an abstract over several lines on a third of the entries, comments
+// and @string definitions between entries, and now and then a header on the line of the previous
 // entry's closing brace.
 class GeneratedFile {
  public:
-  GeneratedFile() {
+  explicit GeneratedFile(GeneratedFileShape shape = {}) : shape_(std::move(shape)) {
     std::string pattern = (fs::temp_directory_path() / "quarto-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     directory_ = pattern;
-    path_ = (directory_ / "large.bib").string();
+    path_ = (directory_ / shape_.fileName).string();
     Generate();
   }
   ~GeneratedFile() {
@@ -51,8 +75,11 @@ class GeneratedFile {
   GeneratedFile& operator=(const GeneratedFile&) = delete;
 
   const std::string& Path() const { return path_; }
+  const fs::path& Directory() const { return directory_; }
+  // 0 when the file could not be written.
   std::uint64_t Bytes() const { return bytes_; }
   std::uint32_t Entries() const { return entries_; }
+  const GeneratedFileShape& Shape() const { return shape_; }
 
  private:
   void Generate() {
@@ -82,21 +109,18 @@ class GeneratedFile {
     };
 
     std::ofstream out(path_, std::ios::binary);
-    out << "% Generated bibliography for the scan benchmark.\n"
-        << "@preamble{\"\\newcommand{\\noopsort}[1]{}\"}\n\n";
-    std::string text;
-    while (bytes_ < kTargetBytes) {
-      text.clear();
-      const std::uint32_t n = entries_++;
+    std::string text = shape_.sortEnvironment;
+    text += "% Generated bibliography for the benchmarks.\n";
+    text += "@preamble{\"\\newcommand{\\noopsort}[1]{}\"}\n\n";
+    for (std::uint32_t n = 0; n < shape_.entries; ++n) {
       if (n % 50 == 0) {
         text += "@string{j" + std::to_string(n) + " = \"Journal of " + words(3) + "\"}\n\n";
       }
       if (n % 17 == 0) text += "% " + words(8) + "\n";
-      const char* type = kTypes[n % kTypes.size()];
       // Every tenth entry starts on the line where the previous one closed.
-      const bool shareLine = n % 10 == 5 && n > 0;
+      const bool shareLine = n % 10 == 5;
       text += shareLine ? " @" : "@";
-      text += std::string(type) + "{key" + std::to_string(n) + ",\n";
+      text += std::string(GeneratedType(n)) + "{" + GeneratedKey(shape_, n) + ",\n";
       text += "  author = {";
       const int authors = 1 + static_cast<int>(random() % 4);
       for (int a = 0; a < authors; ++a) {
@@ -109,9 +133,13 @@ class GeneratedFile {
       text += "  pages = \"" + std::to_string(random() % 500) + "--" +
               std::to_string(500 + random() % 500) + "\",\n";
       if (n % 50 != 0) text += "  journal = j" + std::to_string(n - n % 50) + ",\n";
+      text += "  keywords = {" + words(3) + "},\n";
+      text += "  doi = {10." + std::to_string(1000 + random() % 9000) + "/b" + std::to_string(n) +
+              "},\n";
+      text += "  url = {https://example.org/papers/b" + std::to_string(n) + ".pdf},\n";
       if (n % 3 == 0) {
         text += "  abstract = {";
-        const int lines = 4 + static_cast<int>(random() % 8);
+        const int lines = 9 + static_cast<int>(random() % 12);
         for (int l = 0; l < lines; ++l) {
           text += (l > 0 ? "\n    " : "") + words(12);
         }
@@ -119,22 +147,26 @@ class GeneratedFile {
       }
       text += "  note = {" + words(4) + " \\{not a group\\}}\n}";
       // The next entry may follow on this line.
-      text += (entries_ % 10 == 5) ? "" : "\n\n";
+      text += ((n + 1) % 10 == 5 && n + 1 < shape_.entries) ? "" : "\n\n";
       out << text;
       bytes_ += text.size();
+      text.clear();
     }
+    entries_ = shape_.entries;
     out << "\n";
     bytes_ += 1;
+    out.close();
     if (!out) bytes_ = 0;
   }
 
+  GeneratedFileShape shape_;
   fs::path directory_;
   std::string path_;
   std::uint64_t bytes_ = 0;
   std::uint32_t entries_ = 0;
 };
 
-// Made once for the whole run: writing 50 MB takes longer than the scans it serves.
+// Made once for the whole run: writing 80 MB takes longer than the scans it serves.
 inline const GeneratedFile& File() {
   static const GeneratedFile file;
   return file;

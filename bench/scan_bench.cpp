@@ -1,4 +1,4 @@
-// How fast stepping through a large bibliography goes: a header-only scan of a generated 50 MB
+// How fast stepping through a large bibliography goes: a header-only scan of a generated 80 MB
 // file, next to the floor set by reading the same file with the line reader alone and with a
 // plain fread loop, and next to reading every entry's fields.
 #include <benchmark/benchmark.h>
