@@ -59,11 +59,10 @@ enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit 
 constexpr std::uint8_t kUpArrow = 30;
 constexpr std::uint8_t kDownArrow = 31;
 
-// A name may not hold what an entry name may not, nor "%" or braces.
+// A name may not hold what an entry name may not, nor "%".
 edit::ExcludedChars NameExclusions() {
   edit::ExcludedChars excluded = EntryNameExcluded();
-  for (const char c : std::string_view("%{}"))
-    excluded.set(static_cast<unsigned char>(c));
+  excluded.set(static_cast<unsigned char>('%'));
   return excluded;
 }
 

@@ -57,6 +57,10 @@ edit::ExcludedChars EntryNameExcluded() {
   excluded.set(static_cast<unsigned char>(' '));
   excluded.set(static_cast<unsigned char>(','));
   excluded.set(static_cast<unsigned char>('\\'));
+  // A brace in a key would end or open a group in the file's text: the entry could not be read
+  // back as it was written.
+  excluded.set(static_cast<unsigned char>('{'));
+  excluded.set(static_cast<unsigned char>('}'));
   return excluded;
 }
 

@@ -49,7 +49,7 @@ void AskInOpenBox(const PromptContext& context, const PromptBox& box, std::strin
 // 21, and 255.
 edit::ExcludedChars ValueExcluded();
 // The characters an entry name or label may not hold: those of ValueExcluded, the blank, the
-// comma and the backslash.
+// comma, the backslash and the braces.
 edit::ExcludedChars EntryNameExcluded();
 
 }  // namespace quarto::ui

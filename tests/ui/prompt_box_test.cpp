@@ -100,10 +100,10 @@ TEST(PromptBoxCharsTest, NamesRefuseMoreThanValues) {
     bool inValue;
     bool inName;
   } cases[] = {
-      {0, false, false},   {20, false, false}, {21, true, true},    {31, false, false},
-      {' ', true, false},  {',', true, false}, {'\\', true, false}, {'%', true, true},
-      {'{', true, true},   {'a', true, true},  {128, true, true},   {254, true, true},
-      {255, false, false},
+      {0, false, false},  {20, false, false},  {21, true, true},    {31, false, false},
+      {' ', true, false}, {',', true, false},  {'\\', true, false}, {'%', true, true},
+      {'{', true, false}, {'}', true, false},  {'a', true, true},   {128, true, true},
+      {254, true, true},  {255, false, false},
   };
   const edit::ExcludedChars value = ValueExcluded();
   const edit::ExcludedChars name = EntryNameExcluded();
