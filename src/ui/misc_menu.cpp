@@ -81,12 +81,15 @@ void CountEntries(const BrowseContext& context) {
   std::string covered;
   context.dialogs.PleaseWait(true, covered);
   std::uint32_t count = 0;
-  if (scanner.LocateEntry(entry, 1, true, "", context.filter) && entry.number == 1) {
+  // Header-only steps count exactly as steps that read every entry (a pattern reads the fields
+  // it tests anyway), at several times the speed.
+  constexpr bool kReadFields = false;
+  if (scanner.LocateEntry(entry, 1, kReadFields, "", context.filter) && entry.number == 1) {
     count = 1;
     std::uint32_t lastPosition = entry.position;
     // Stepping past the last entry wraps around to the first: the position then stops growing
     // and the number falls back.
-    while (scanner.LocateEntry(entry, entry.number + 1, true, "", context.filter) &&
+    while (scanner.LocateEntry(entry, entry.number + 1, kReadFields, "", context.filter) &&
            entry.position > lastPosition && entry.number > count) {
       ++count;
       lastPosition = entry.position;

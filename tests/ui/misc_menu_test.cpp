@@ -78,6 +78,33 @@ TEST(MiscMenuTest, CountEntriesCoversLinkedFiles) {
   EXPECT_TRUE(world.Showed(mark, " 5 entries found. ")) << world.ScreensSince(mark);
 }
 
+// The count steps over headers only; it must find exactly the entries that reading every entry
+// finds, in the real bibliographies' odd syntax too.
+TEST(MiscMenuTest, CountEntriesMatchesAPassThatReadsEveryEntry) {
+  const std::filesystem::path corpus = std::filesystem::path(QUARTO_TEST_DATA_DIR) / "corpus";
+  std::uint32_t total = 0;
+  for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+    if (file.path().extension() != ".bib") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    testing::BrowseWorld world;
+    world.UseFile(testing::TempDir::Read(file.path()));
+    std::uint32_t read = 0;
+    while (world.scanner.LocateEntry(world.entry, read + 1, true, "", world.filter) &&
+           world.entry.number == read + 1) {
+      ++read;
+    }
+    world.scanner.RewindFiles(world.entry);
+    const std::size_t mark = world.Script("");
+    RunMisc(world, "C<Enter>");
+    const std::string expected = read == 0   ? " No entries found. "
+                                 : read == 1 ? " One entry found. "
+                                             : " " + std::to_string(read) + " entries found. ";
+    EXPECT_TRUE(world.Showed(mark, expected)) << world.ScreensSince(mark);
+    total += read;
+  }
+  EXPECT_GT(total, 100u);
+}
+
 TEST(AboutLinesTest, TitleVersionCreditAndMemory) {
   const AboutText about = AboutLines(2048 * 1024);
   EXPECT_EQ(about.width, 51);  // the title's 47 characters and two blanks each side
