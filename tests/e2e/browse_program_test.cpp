@@ -44,8 +44,7 @@ class BrowseProgramTest : public ::testing::Test {
 
   // Starts the program on `file` (inside the test directory) and waits for the top menu.
   std::unique_ptr<TmuxSession> Start(const std::string& file = "refs.bib") {
-    auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{file},
-                                                 dir.Path().string());
+    auto session = testing::StartProgram(dir, {file});
     EXPECT_TRUE(ShowsTopMenuSoon(*session));
     return session;
   }

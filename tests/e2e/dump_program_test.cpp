@@ -18,7 +18,6 @@ namespace {
 
 using testing::Press;
 using testing::TempDir;
-using testing::TmuxSession;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -32,8 +31,7 @@ TEST(DumpProgramTest, DumpAllInSortModeWritesAuthorYearAndKeyLines) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
-  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
-                                               dir.Path().string());
+  auto session = testing::StartProgram(dir);
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
 
   ASSERT_TRUE(Press(*session, {"d"}, "Normal/Sort Mode"));

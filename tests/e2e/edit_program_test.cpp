@@ -17,14 +17,12 @@ namespace {
 using testing::Press;
 using testing::PressToEntry;
 using testing::TempDir;
-using testing::TmuxSession;
 
 TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
-  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
-                                               dir.Path().string());
+  auto session = testing::StartProgram(dir);
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
 
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));

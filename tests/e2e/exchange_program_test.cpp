@@ -17,7 +17,6 @@ namespace {
 using testing::Press;
 using testing::PressToEntry;
 using testing::TempDir;
-using testing::TmuxSession;
 
 const std::string kSecond =
     "% A second bibliography\n\n"
@@ -49,8 +48,7 @@ TEST(ExchangeProgramTest, ImportRenamesADuplicateAndKeepsEveryEntry) {
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
   dir.Write("second.bib", kSecond);
-  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
-                                               dir.Path().string());
+  auto session = testing::StartProgram(dir);
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
 
   // Imp., at the end of the file, from second.bib (the extension comes by default).

@@ -40,7 +40,7 @@ class LinkProgramTest : public ::testing::Test {
   }
 
   std::unique_ptr<TmuxSession> Start(const std::vector<std::string>& arguments) {
-    auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, arguments, dir.Path().string());
+    auto session = testing::StartProgram(dir, arguments);
     EXPECT_TRUE(ShowsTopMenuSoon(*session));
     return session;
   }

@@ -49,8 +49,7 @@ TEST(PatternEditorProgramTest, APatternSelectsEntriesAndComesBackFromItsFile) {
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
   {
-    auto session = std::make_unique<TmuxSession>(
-        QUARTO_BINARY, std::vector<std::string>{"refs.bib"}, dir.Path().string());
+    auto session = testing::StartProgram(dir);
     ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
     // The editor starts on an empty pattern with the field menu open. The editor reads no key
     // typed ahead, so each key waits for what the one before brought up.
@@ -74,9 +73,7 @@ TEST(PatternEditorProgramTest, APatternSelectsEntriesAndComesBackFromItsFile) {
   EXPECT_EQ(TempDir::Read(dir.Path() / "selection.ptn").size(), 7355u);
   EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), sample);
 
-  auto session = std::make_unique<TmuxSession>(
-      QUARTO_BINARY, std::vector<std::string>{"-p", "selection.ptn", "refs.bib"},
-      dir.Path().string());
+  auto session = testing::StartProgram(dir, {"-p", "selection.ptn", "refs.bib"});
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
   ExpectSelection(*session);
   Leave(*session);

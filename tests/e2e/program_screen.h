@@ -8,8 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -152,6 +154,13 @@ inline bool WaitForScreen(TmuxSession& session,
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// The program started in `dir` with `arguments`, the way the journeys start it.
+inline std::unique_ptr<TmuxSession> StartProgram(const TempDir& dir,
+                                                 std::vector<std::string> arguments = {
+                                                     "refs.bib"}) {
+  return std::make_unique<TmuxSession>(QUARTO_BINARY, std::move(arguments), dir.Path().string());
 }
 
 // Waits until the top menu is on row 1.

@@ -19,7 +19,6 @@ namespace {
 using testing::Press;
 using testing::PressToEntry;
 using testing::TempDir;
-using testing::TmuxSession;
 
 // The text of the entry with `key`, from its "@" to the line of its closing brace.
 std::string EntryText(const std::string& file, const std::string& key) {
@@ -41,8 +40,7 @@ TEST(UpdateProgramTest, CutAndPasteMoveAnEntryAndTheOldTextStaysInTheBackup) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
-  auto session = std::make_unique<TmuxSession>(QUARTO_BINARY, std::vector<std::string>{"refs.bib"},
-                                               dir.Path().string());
+  auto session = testing::StartProgram(dir);
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
 
   // Entry 2 is cut after the question; entry 3 then stands in its place.
