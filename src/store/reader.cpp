@@ -174,10 +174,14 @@ void ReadFields(Entry& entry, RestLine rest, char entryCloser, ReadContext& cont
 }  // namespace
 
 bool ReadContinuation(std::string& line, ReadingState& state) {
-  std::string raw;
+  std::string& raw = state.rawLine;
   while (line.empty() && state.bibText.ReadLine(raw)) {
     ++state.lineCounter;
-    line = text::Trim(text::TabsToBlanks(raw));
+    // Most lines hold no tab: looking for one is much quicker than rewriting every character.
+    if (raw.find(text::kTab) != std::string::npos) {
+      std::replace(raw.begin(), raw.end(), text::kTab, kBlank);
+    }
+    line.assign(text::Trim(raw));
   }
   return state.bibText.AtEnd();
 }

@@ -13,6 +13,8 @@ struct ReadingState {
   LineReader bibText;
   std::int32_t lineCounter = 0;
   std::string pendingLine;
+  // The line the entry reader takes in next, kept between lines so that its buffer is reused.
+  std::string rawLine;
 
   // (Re)opens `path` and resets the counter and the pending line.
   bool Open(const std::string& path) {
