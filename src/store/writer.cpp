@@ -165,6 +165,17 @@ bool AllDigits(std::string_view value) {
   return true;
 }
 
+// The slot that field `f` refers to, or 0. Rows the reader appended for undeclared names are cut
+// off when the next entry is read and may then be taken by other names, so only declared rows
+// count: an undeclared field is written by its own name, after the declared ones, in reading
+// order (the order its appended row had), whatever was read since.
+int NumberedSlot(const Entry& entry, const FieldTable& fields, int f) {
+  const int slot = entry.slotOf[f];
+  if (slot <= 0 || slot > entry.SlotCount()) return 0;
+  if (f > fields.DeclaredLength()) return 0;
+  return text::Lower(entry.slots[slot - 1].name) == fields.Row(f).name ? slot : 0;
+}
+
 // One field to write in the BibTeX form.
 struct FieldToWrite {
   std::string_view name;
@@ -184,17 +195,16 @@ std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection
   const int tableLength = std::min(fields.Length(), FieldTable::kMaxFields);
   std::vector<int> fieldOfSlot(static_cast<std::size_t>(slotCount) + 1, 0);
   for (int f = 1; f <= tableLength; ++f) {
-    const int slot = entry.slotOf[f];
-    if (slot > 0 && slot <= slotCount) fieldOfSlot[slot] = f;
+    const int slot = NumberedSlot(entry, fields, f);
+    if (slot > 0) fieldOfSlot[slot] = f;
   }
   // Superseded slots are attached to the field that names them later.
   std::vector<int> supersededBy(static_cast<std::size_t>(slotCount) + 1, 0);
   for (int slot = 1; slot <= slotCount; ++slot) {
     if (fieldOfSlot[slot] != 0) continue;
     for (int f = 1; f <= tableLength; ++f) {
-      const int later = entry.slotOf[f];
-      if (later > slot && later <= slotCount &&
-          entry.slots[later - 1].name == entry.slots[slot - 1].name) {
+      const int later = NumberedSlot(entry, fields, f);
+      if (later > slot && entry.slots[later - 1].name == entry.slots[slot - 1].name) {
         supersededBy[slot] = f;
         break;
       }
@@ -206,8 +216,8 @@ std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection
     order.push_back({name, &entry.slots[slot - 1].value, author});
   };
   for (int f = 1; f <= tableLength; ++f) {
-    const int slot = entry.slotOf[f];
-    if (slot <= 0 || slot > slotCount || !selection.Holds(f)) continue;
+    const int slot = NumberedSlot(entry, fields, f);
+    if (slot == 0 || !selection.Holds(f)) continue;
     const bool author = fields.Row(f).author;
     for (int earlier = 1; earlier < slot; ++earlier) {
       if (supersededBy[earlier] == f) add(entry.slots[earlier - 1].name, earlier, author);
@@ -293,8 +303,8 @@ void WriteFieldList(Output& out, const Entry& entry, const FieldSelection& selec
     if (!selection.Holds(f)) continue;
     if (!first) out.Put(';');
     first = false;
-    const int slot = entry.slotOf[f];
-    if (slot <= 0 || slot > entry.SlotCount()) continue;
+    const int slot = NumberedSlot(entry, context.fields, f);
+    if (slot == 0) continue;
     std::string value = entry.slots[slot - 1].value;
     BalancedCopy(value, context);
     out.Put(value);

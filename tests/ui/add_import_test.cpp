@@ -2,6 +2,7 @@
 // the new entries go, the names they get, and what an import brings or leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -285,6 +286,32 @@ TEST_F(AddImportTest, AnImportedEntryKeepsEveryFieldWhole) {
     if (text.find(field) == std::string::npos) missing += field + "; ";
   }
   EXPECT_EQ(missing, "") << text;
+}
+
+// A real bibliography imported at the end arrives whole: every entry of a declared type, in its
+// order, writes exactly as it does when read from the file it came from.
+TEST_F(AddImportTest, ARealBibliographyArrivesWhole) {
+  const auto writtenEntries = [](const std::string& content, std::uint32_t from) {
+    testing::BrowseWorld reader;
+    reader.UseFile(content);
+    std::vector<std::string> written;
+    for (std::uint32_t n = from;
+         reader.scanner.LocateEntry(reader.entry, n, true, "", reader.filter) &&
+         reader.entry.number == n;
+         ++n) {
+      written.push_back(reader.Written(reader.entry));
+    }
+    return written;
+  };
+  const std::filesystem::path corpus = std::filesystem::path(QUARTO_TEST_DATA_DIR) / "corpus";
+  const std::string imported = testing::TempDir::Read(corpus / "IEEEexample.bib");
+  const std::vector<std::string> expected = writtenEntries(imported, 1);
+  ASSERT_GT(expected.size(), 10u);
+
+  world.UseFile(kThree);
+  Browse("IE" + Import("real.bib", imported) + "Q");
+  EXPECT_EQ(Text().substr(0, kThree.size()), kThree);
+  EXPECT_EQ(writtenEntries(Text(), 4), expected);
 }
 
 // A name that cannot be read is told and asked again; Esc then gives up.
