@@ -439,6 +439,21 @@ void ForEachEntry(const fs::path& file, FieldTable& fields, Visit visit) {
   }
 }
 
+// An entry kept while later entries are read (queued by an import, held on the clipboard) keeps
+// the names of its undeclared fields, although the rows the reader appended for them were cut
+// off and taken by other names since.
+TEST_F(WriterTest, UndeclaredFieldsKeepTheirNamesAfterLaterReads) {
+  testing::TempDir dir;
+  const std::string path = dir.Write("two.bib",
+                                     "@misc{first, paper = {p1}, title = {T}, pages = {3}}\n"
+                                     "@misc{second, isbn = {i2}, volume = {v2}}\n");
+  std::vector<Entry> kept;
+  ForEachEntry(path, fields, [&](const Entry& entry) { kept.push_back(entry); });
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(Write(kept[0]), "@MISC{first,\n  title = {T},\n  paper = {p1},\n  pages = 3\n}\n");
+  EXPECT_EQ(Write(kept[1]), "@MISC{second,\n  isbn = {i2},\n  volume = {v2}\n}\n");
+}
+
 struct Read {
   std::string type, key;
   Slots slots;  // sorted: the writer puts fields in table order
