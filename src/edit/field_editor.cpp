@@ -36,8 +36,6 @@ constexpr std::uint8_t kCtrlW = keys::Ctrl('W');
 constexpr std::uint8_t kAltS = keys::kAltScanCodes['S' - 'A'];
 constexpr std::uint8_t kAltR = keys::kAltScanCodes['R' - 'A'];
 constexpr std::uint8_t kAltC = keys::kAltScanCodes['C' - 'A'];
-constexpr int kFirstHighCode = 128;
-constexpr int kLastCode = 254;
 
 // Keys after which a selection stays: the Ctrl moves extend it, the others use it or only
 // scroll.
@@ -124,7 +122,6 @@ class FieldSession {
   void End();
   void StoreInRegister();
   void RecallRegister();
-  bool AnyHighCodeAllowed() const;
   RegisterScreenContext RegisterContext() const {
     return {context_.screen, context_.keyboard, context_.messages, context_.colours,
             context_.showHelp};
@@ -188,7 +185,7 @@ void FieldSession::Run() {
     } else {
       anchor_ = pos_;
       const std::uint8_t before = key;
-      if (key == kCtrlQ && AnyHighCodeAllowed()) editor_.Line().AskAsciiNumber(key);
+      if (key == kCtrlQ && AllowsAnyHighCode(excluded_)) editor_.Line().AskAsciiNumber(key);
       if (key != before) {
         // A code asked for in the box is a character to type, never a key to act on.
         Type(key);
@@ -472,13 +469,6 @@ void FieldSession::RecallRegister() {
   // A long register may end several rows further down: scroll until the cursor shows.
   while (layout_.RowOf(pos_) > LastVisibleRow())
     ++top_;
-}
-
-bool FieldSession::AnyHighCodeAllowed() const {
-  for (int code = kFirstHighCode; code <= kLastCode; ++code) {
-    if (!excluded_.test(static_cast<std::size_t>(code))) return true;
-  }
-  return false;
 }
 
 void FieldSession::DrawFrame() {

@@ -86,7 +86,6 @@ class EditSession {
   void End() { pos_ = pos_ == scroll_ + visibleWidth_ ? Length() + 1 : scroll_ + visibleWidth_; }
   void StoreInRegister();
   void RecallRegister();
-  bool AnyHighCodeAllowed() const;
 
   void DrawButtons();
   void Normalise();
@@ -139,7 +138,7 @@ void EditSession::Run() {
       accepted = OnClick();
     } else {
       const std::uint8_t before = key;
-      if (key == kCtrlQ && AnyHighCodeAllowed()) editor_.AskAsciiNumber(key);
+      if (key == kCtrlQ && AllowsAnyHighCode(excluded_)) editor_.AskAsciiNumber(key);
       if (key != before) {
         // A code asked for in the box is a character to type, never a key to act on (13 is not
         // Enter here); the excluded set still applies.
@@ -307,13 +306,6 @@ void EditSession::RecallRegister() {
   scroll_ = 0;
 }
 
-bool EditSession::AnyHighCodeAllowed() const {
-  for (int code = kFirstHighCode; code <= kLastCode; ++code) {
-    if (!excluded_.test(static_cast<std::size_t>(code))) return true;
-  }
-  return false;
-}
-
 void EditSession::DrawButtons() {
   screen::Screen& screen = context_.screen;
   // The buttons take the colour of the frame they are drawn on.
@@ -373,6 +365,13 @@ ExcludedChars PathCharsAnd(std::string_view alsoAllowed) {
     if (store::IsPathChar(static_cast<char>(c))) excluded.reset(static_cast<std::size_t>(c));
   }
   return excluded;
+}
+
+bool AllowsAnyHighCode(const ExcludedChars& excluded) {
+  for (int code = kFirstHighCode; code <= kLastCode; ++code) {
+    if (!excluded.test(static_cast<std::size_t>(code))) return true;
+  }
+  return false;
 }
 
 void LineEditor::EditString(std::string_view prompt, std::string& text, int row, int column,

@@ -26,6 +26,8 @@ ExcludedChars ExcludeAllBut(std::string_view allowed);
 ExcludedChars DigitsOnly();
 // The set of path prompts: everything but the characters of a path and those of `alsoAllowed`.
 ExcludedChars PathCharsAnd(std::string_view alsoAllowed = "");
+// True when some character from 128 to 254 may be typed: only then does Ctrl-Q ask for a code.
+bool AllowsAnyHighCode(const ExcludedChars& excluded);
 
 // What the editor needs from the running program.
 struct LineEditorContext {

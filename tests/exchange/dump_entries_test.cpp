@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/dump_fixture.h"
 #include "exchange/dump_state.h"
 #include "store/line_reader.h"
 #include "store/writer.h"
@@ -14,21 +15,8 @@
 namespace quarto::exchange {
 namespace {
 
-// A header with a sort environment, an @string, and six entries; the odd ones are "red".
-const std::string kHeader =
-    "% Reading list\n"
-    "\\sort{\n"
-    "  sortkey{author}\n"
-    "}\n"
-    "@string{acm = \"ACM\"}\n"
-    "\n";
-const std::string kSix = kHeader +
-                         "@article{k1, author={Ann}, year={2001}, note={red}}\n"
-                         "@book{k2, author={Bob}, year={2002}, note={blue}}\n"
-                         "@misc{K3, year={2003}, note={red}}\n"
-                         "@book{k4, author={Dan}, year={2004}, note={blue}}\n"
-                         "@article{k5, author={Eve}, note={red}}\n"
-                         "@book{k6, author={Fay}, year={2006}, note={blue}}\n";
+const std::string& kHeader = testing::kDumpHeader;
+const std::string& kSix = testing::kDumpSix;
 
 std::string Keys(const std::vector<std::string>& keys) {
   std::string text;

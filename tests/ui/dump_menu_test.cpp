@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/dump_fixture.h"
 #include "exchange/dump_state.h"
 #include "startup/entry_display.h"
 #include "startup/show_format.h"
@@ -20,21 +21,8 @@
 namespace quarto::ui {
 namespace {
 
-const std::string kHeader =
-    "% Reading list\n"
-    "\\sort{\n"
-    "  sortkey{author}\n"
-    "}\n"
-    "@string{acm = \"ACM\"}\n"
-    "\n";
-// The odd entries are "red".
-const std::string kSix = kHeader +
-                         "@article{k1, author={Ann}, year={2001}, note={red}}\n"
-                         "@book{k2, author={Bob}, year={2002}, note={blue}}\n"
-                         "@misc{K3, year={2003}, note={red}}\n"
-                         "@book{k4, author={Dan}, year={2004}, note={blue}}\n"
-                         "@article{k5, author={Eve}, note={red}}\n"
-                         "@book{k6, author={Fay}, year={2006}, note={blue}}\n";
+const std::string& kHeader = testing::kDumpHeader;
+const std::string& kSix = testing::kDumpSix;
 const std::string kAllKeys = "k1\nk2\nK3\nk4\nk5\nk6\n";
 
 class DumpMenuTest : public ::testing::Test {
