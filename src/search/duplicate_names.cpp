@@ -10,8 +10,9 @@ namespace {
 
 enum class Attempt { kAccepted, kRefused, kEmptied };
 
-// What the test does with one record that equals the name but for letter case, exactly as the
-// record-by-record test below does with it; nothing when the test goes on with the next record.
+// What the test does with one record that equals the name but for letter case, in the plain
+// record-by-record test and in the indexed one alike; nothing when the test goes on with the
+// next record.
 std::optional<Attempt> TestRecord(const SortKeyRecord& record, std::string& name,
                                   std::string_view oldName,
                                   const DuplicateNameQuestions* questions) {
@@ -37,18 +38,9 @@ Attempt TestName(const std::vector<SortKeyRecord>& list, std::string& name,
   for (const SortKeyRecord& record : list) {
     // A record without a key ends a list read from a file.
     if (record.key.empty()) break;
-    if (record.key == oldName) continue;
-    if (record.key == name) {
-      if (questions == nullptr) {
-        name.clear();
-        return Attempt::kEmptied;
-      }
-      questions->messages.ShowError(" The name \"" + name + "\" already exists! ");
-      return Attempt::kRefused;
-    }
-    if (questions != nullptr && text::Lower(record.key) == foldedName) {
-      const std::string question = " \"" + name + "\" is similar to \"" + record.key + "\"! ";
-      if (!questions->askButtons(question, "", "Accept", "Reject")) return Attempt::kRefused;
+    if (record.key != name && text::Lower(record.key) != foldedName) continue;
+    if (const std::optional<Attempt> attempt = TestRecord(record, name, oldName, questions)) {
+      return *attempt;
     }
   }
   return Attempt::kAccepted;

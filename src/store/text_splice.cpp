@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -205,6 +207,27 @@ class NewTextSink : public TextSink {
   char last_ = 0;
 };
 
+// New text always starts a line. When the byte at `last`, the one before the new text, does not
+// end a line, a line ending goes first: the one the text `after` the new text begins with (which
+// is then skipped there, so that no empty line appears), else the sink's own.
+bool LineEndBeforeNewText(ByteFile& file, std::uint64_t last, std::optional<ByteRange> after,
+                          const TextSink& sink, std::string& lineEndBefore,
+                          std::uint64_t& tailSkip) {
+  std::string bytes;
+  if (!file.Read({last, last + 1}, bytes)) return false;
+  if (bytes == "\n") return true;
+  lineEndBefore = sink.LineEnd();
+  if (!after) return true;
+  if (!file.Read({after->begin, std::min(after->end, after->begin + 2)}, bytes)) return false;
+  if (bytes.starts_with('\n')) {
+    lineEndBefore = "\n";
+  } else if (bytes == "\r\n") {
+    lineEndBefore = bytes;
+  }
+  if (bytes.starts_with(lineEndBefore)) tailSkip = lineEndBefore.size();
+  return true;
+}
+
 }  // namespace
 
 std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const SplicePlan& plan) {
@@ -231,23 +254,11 @@ bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink&
   // that line's own end closes the head, so the tail does not begin with an empty line.
   std::string lineEndBefore;
   std::uint64_t tailSkip = 0;
-  std::string bytes;
-  if (!head.empty()) {
-    const std::uint64_t last = head.back().end - 1;
-    if (!file.Read({last, last + 1}, bytes)) return false;
-    if (bytes != "\n") {
-      lineEndBefore = sink.LineEnd();
-      if (!tail.empty()) {
-        const ByteRange& first = tail.front();
-        if (!file.Read({first.begin, std::min(first.end, first.begin + 2)}, bytes)) return false;
-        if (bytes.starts_with('\n')) {
-          lineEndBefore = "\n";
-        } else if (bytes == "\r\n") {
-          lineEndBefore = bytes;
-        }
-        if (bytes.starts_with(lineEndBefore)) tailSkip = lineEndBefore.size();
-      }
-    }
+  if (!head.empty() &&
+      !LineEndBeforeNewText(file, head.back().end - 1,
+                            tail.empty() ? std::nullopt : std::optional<ByteRange>(tail.front()),
+                            sink, lineEndBefore, tailSkip)) {
+    return false;
   }
 
   NewTextSink newText(sink, lineEndBefore);
@@ -284,7 +295,6 @@ bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePla
   });
 
   std::uint64_t copied = 0;  // the file is copied up to here
-  std::string bytes;
   for (const Resolved& r : resolved) {
     if (!Copy(file, Without({copied, r.cut}, {}), sink)) return false;
     copied = std::max(copied, r.cut);
@@ -292,20 +302,11 @@ bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePla
     // The new text starts a line, as in SpliceFile.
     std::string lineEndBefore;
     std::uint64_t tailSkip = 0;
-    if (r.cut > 0) {
-      if (!file.Read({r.cut - 1, r.cut}, bytes)) return false;
-      if (bytes != "\n") {
-        lineEndBefore = sink.LineEnd();
-        if (r.cut < file.Size()) {
-          if (!file.Read({r.cut, std::min(file.Size(), r.cut + 2)}, bytes)) return false;
-          if (bytes.starts_with('\n')) {
-            lineEndBefore = "\n";
-          } else if (bytes == "\r\n") {
-            lineEndBefore = bytes;
-          }
-          if (bytes.starts_with(lineEndBefore)) tailSkip = lineEndBefore.size();
-        }
-      }
+    const std::optional<ByteRange> after =
+        r.cut < file.Size() ? std::optional<ByteRange>(ByteRange{r.cut, file.Size()})
+                            : std::nullopt;
+    if (r.cut > 0 && !LineEndBeforeNewText(file, r.cut - 1, after, sink, lineEndBefore, tailSkip)) {
+      return false;
     }
     NewTextSink newText(sink, lineEndBefore);
     if (!r.place->writeNewEntries(newText)) return false;
