@@ -1,6 +1,8 @@
 // How fast stepping through a large bibliography goes: a header-only scan of a generated 80 MB
 // file, next to the floor set by reading the same file with the line reader alone and with a
-// plain fread loop, and next to reading every entry's fields.
+// plain fread loop, and next to reading every entry's fields; the steps Goto lAst and Count
+// take; a count with a filter that reads the whole entries or only the field it looks at; and
+// the value scan alone.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "generated_file.h"
+#include "store/value_scan.h"
 
 namespace {
 
@@ -52,6 +55,114 @@ void BM_ScanReadingEveryEntry(benchmark::State& state) {
   ScanAll(state, everyEntry);
 }
 BENCHMARK(BM_ScanReadingEveryEntry)->Unit(benchmark::kMillisecond);
+
+// Lets pass the entries whose author names Knuth, as the pattern `author: Knuth` does; told
+// that it looks at the author only, or not told.
+class AuthorKnuth : public quarto::store::EntryFilter {
+ public:
+  AuthorKnuth(int author, bool tells) : author_(author), tells_(tells) {}
+  bool Restricts() const override { return true; }
+  bool Passes(const Entry& entry) const override {
+    return entry.Value(author_).find("Knuth") != std::string::npos;
+  }
+  bool LooksOnlyAt(quarto::store::FieldNumbers& fields) const override {
+    fields.reset();
+    fields.set(static_cast<std::size_t>(author_));
+    return tells_;
+  }
+
+ private:
+  int author_;
+  bool tells_;
+};
+
+// Counts the entries a filter lets pass, as Count does with an active pattern.
+void CountPassing(benchmark::State& state, bool tells) {
+  const GeneratedFile& file = File();
+  ScanWorld world;
+  const AuthorKnuth filter(world.fields.Find("author"), tells);
+  for (auto _ : state) {
+    world.scanner.RewindFiles(world.entry);
+    std::uint32_t count = 0;
+    std::uint32_t lastPosition = 0;
+    while (world.scanner.NextMatching(world.entry, filter) && world.entry.position > lastPosition) {
+      ++count;
+      lastPosition = world.entry.position;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Bytes()));
+}
+
+void BM_CountPassingReadingWhole(benchmark::State& state) {
+  CountPassing(state, false);
+}
+BENCHMARK(BM_CountPassingReadingWhole)->Unit(benchmark::kMillisecond);
+
+void BM_CountPassingReadingAuthor(benchmark::State& state) {
+  CountPassing(state, true);
+}
+BENCHMARK(BM_CountPassingReadingAuthor)->Unit(benchmark::kMillisecond);
+
+// Steps as Goto lAst and Count do: one move to the next number at a time, each reading the
+// header of the entry where it stops.
+void BM_LocateEveryNumber(benchmark::State& state) {
+  const GeneratedFile& file = File();
+  if (file.Bytes() == 0) {
+    state.SkipWithError("could not write the generated file");
+    return;
+  }
+  ScanWorld world;
+  const quarto::store::PassEveryEntry everyEntry;
+  for (auto _ : state) {
+    world.scanner.RewindFiles(world.entry);
+    std::uint32_t highest = 0;
+    while (world.scanner.LocateEntry(world.entry, world.entry.number + 1, /*readFields=*/false, "",
+                                     everyEntry) &&
+           world.entry.number > highest) {
+      highest = world.entry.number;
+    }
+    if (highest != file.Entries()) {
+      state.SkipWithError("the moves counted a different number of entries");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Bytes()));
+}
+BENCHMARK(BM_LocateEveryNumber)->Unit(benchmark::kMillisecond);
+
+// The lines of the first part of the generated file, for the value scan alone.
+const std::vector<std::string>& SampleLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> read;
+    quarto::store::LineReader reader;
+    std::string line;
+    if (!reader.Open(File().Path())) return read;
+    while (read.size() < 200000 && reader.ReadLine(line)) {
+      read.push_back(line);
+    }
+    return read;
+  }();
+  return lines;
+}
+
+// Each line scanned as the inside of a braced value.
+void BM_ValuePieces(benchmark::State& state) {
+  const std::vector<std::string>& lines = SampleLines();
+  std::int64_t bytes = 0;
+  for (const std::string& line : lines)
+    bytes += static_cast<std::int64_t>(line.size());
+  for (auto _ : state) {
+    std::size_t ends = 0;
+    for (const std::string& line : lines) {
+      quarto::store::ValueScan scan{.depth = 1, .closer = '}'};
+      ends += quarto::store::ScanValuePiece(line, scan) != std::string::npos ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(ends);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ValuePieces)->Unit(benchmark::kMillisecond);
 
 void BM_LineReaderAlone(benchmark::State& state) {
   const GeneratedFile& file = File();

@@ -1,6 +1,9 @@
 // The active pattern as the scanner's entry filter.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "search/pattern.h"
 #include "store/entry_filter.h"
 
@@ -14,6 +17,20 @@ class PatternFilter : public store::EntryFilter {
   bool Restricts() const override { return pattern_.Restricts(); }
   bool Passes(const store::Entry& entry) const override {
     return MatchPattern(entry, pattern_, fields_);
+  }
+  // The fields the terms search; the entry name and type come with every header.
+  bool LooksOnlyAt(store::FieldNumbers& fields) const override {
+    fields.reset();
+    for (int term = 0; term < pattern_.termCount && term < Pattern::kMaxTerms; ++term) {
+      const int count = std::min<int>(pattern_.fieldCounts[term], Pattern::kMaxFieldsPerTerm);
+      for (int j = 0; j < count; ++j) {
+        const std::uint8_t code = pattern_.fieldLists[term][j];
+        if (code == Pattern::kKeyField || code == Pattern::kTypeField) continue;
+        if (code >= fields.size()) return false;
+        fields.set(code);
+      }
+    }
+    return true;
   }
 
  private:

@@ -22,20 +22,20 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-void EntryEndFinder::Drop(std::size_t count) {
-  start_ = std::min(line_.size(), start_ + count);
-}
-
 void EntryEndFinder::TrimLeft(char c) {
-  while (!Empty() && (Front() == c || (c == kBlank && IsBlank(Front())))) {
-    ++start_;
+  std::size_t count = 0;
+  while (count < rest_.size() && (rest_[count] == c || (c == kBlank && IsBlank(rest_[count])))) {
+    ++count;
   }
+  rest_.remove_prefix(count);
 }
 
 void EntryEndFinder::TrimRight() {
-  while (!Empty() && IsBlank(line_.back())) {
-    line_.pop_back();
+  std::size_t size = rest_.size();
+  while (size > 0 && IsBlank(rest_[size - 1])) {
+    --size;
   }
+  rest_ = rest_.substr(0, size);
 }
 
 void EntryEndFinder::Trim() {
@@ -44,13 +44,10 @@ void EntryEndFinder::Trim() {
 }
 
 bool EntryEndFinder::Continue(ReadingState& state) {
-  while (Empty()) {
-    start_ = 0;
-    if (!state.bibText.ReadLine(line_)) break;
+  while (Empty() && state.bibText.NextLine(rest_)) {
     ++state.lineCounter;
     // No blanks at the ends, as the reader prepares a continuation line.
-    TrimRight();
-    TrimLeft(kBlank);
+    Trim();
   }
   return state.bibText.AtEnd();
 }
@@ -59,11 +56,10 @@ void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state,
   header_.assign(headerLine);
   const HeaderParts parts = TakeHeaderApart(header_, state);
   if (entry != nullptr) SetTypeAndKey(*entry, header_, parts);
-  line_.assign(header_, parts.restStart);
-  start_ = 0;
+  rest_ = std::string_view(header_).substr(parts.restStart);
   if (!parts.closedInHeader) SkipFields(parts.entryCloser, state);
   Trim();
-  state.pendingLine.assign(View());
+  state.pendingLine.assign(rest_);
   std::replace(state.pendingLine.begin(), state.pendingLine.end(), text::kTab, kBlank);
 }
 
@@ -84,7 +80,7 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
       Drop(1);
       return;
     }
-    const std::size_t equals = View().find('=');
+    const std::size_t equals = rest_.find('=');
     if (equals == std::string_view::npos) return;
 
     Drop(equals + 1);
@@ -105,7 +101,7 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
     bool fileEnded = false;
     do {
       fileEnded = Continue(state);
-      const std::size_t end = ScanValuePiece(View(), scan);
+      const std::size_t end = ScanValuePiece(rest_, scan);
       if (end == std::string_view::npos) {
         Clear();
       } else {

@@ -4,6 +4,7 @@
 // reading every field would, at the cost of one pass over the bytes and no allocation per line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,11 +23,10 @@ class EntryEndFinder {
   void SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry = nullptr);
 
  private:
-  bool Empty() const { return start_ >= line_.size(); }
-  char Front() const { return line_[start_]; }
-  std::string_view View() const { return std::string_view(line_).substr(start_); }
-  void Drop(std::size_t count);
-  void Clear() { start_ = line_.size(); }
+  bool Empty() const { return rest_.empty(); }
+  char Front() const { return rest_.front(); }
+  void Drop(std::size_t count) { rest_.remove_prefix(std::min(count, rest_.size())); }
+  void Clear() { rest_ = {}; }
   void TrimLeft(char c);
   void TrimRight();
   void Trim();
@@ -34,10 +34,11 @@ class EntryEndFinder {
   bool Continue(ReadingState& state);
   void SkipFields(char entryCloser, ReadingState& state);
 
-  // The part of the current line not yet consumed starts at start_; both buffers are reused
-  // from entry to entry.
-  std::string line_;
-  std::size_t start_ = 0;
+  // The part of the current line not yet consumed: the rest of the header, or a line as the
+  // file reader holds it in its buffer, which stays there until the next line is read. Lines
+  // are looked at where they lie, never copied.
+  std::string_view rest_;
+  // Reused from entry to entry.
   std::string header_;
 };
 

@@ -2,9 +2,15 @@
 // patterns: the active pattern reaches the scanner through this small interface.
 #pragma once
 
+#include <bitset>
+
 #include "store/entry.h"
+#include "store/field_table.h"
 
 namespace quarto::store {
+
+// A set of field numbers 1..36.
+using FieldNumbers = std::bitset<FieldTable::kMaxFields + 1>;
 
 class EntryFilter {
  public:
@@ -13,6 +19,9 @@ class EntryFilter {
   virtual bool Restricts() const = 0;
   // Decides for an entry whose fields have been read.
   virtual bool Passes(const Entry& entry) const = 0;
+  // True when Passes looks at no values but those of the fields it puts in `fields` (besides
+  // the type and the key): the scanner may then read only those to decide.
+  virtual bool LooksOnlyAt(FieldNumbers& /*fields*/) const { return false; }
 };
 
 // Lets every entry pass: no pattern, or the pattern switched off for a while.

@@ -19,6 +19,19 @@ void EntryOffsets::Clear() {
   pool_.clear();
 }
 
+void EntryOffsets::KeepBefore(std::uint64_t unchangedBytes, const FileStamp& stamp) {
+  if (!owned_) return;
+  // A line that ended where the unchanged bytes end may go on in the new version.
+  const auto firstChanged = std::find_if(
+      checkpoints_.begin(), checkpoints_.end(),
+      [unchangedBytes](const EntryCheckpoint& c) { return c.resumeOffset >= unchangedBytes; });
+  checkpoints_.erase(firstChanged, checkpoints_.end());
+  pool_.resize(checkpoints_.empty()
+                   ? 0
+                   : checkpoints_.back().headerStart + checkpoints_.back().headerLength);
+  stamp_ = stamp;
+}
+
 void EntryOffsets::Note(std::uint32_t ordinal, std::int32_t line, std::uint64_t lineOffset,
                         std::uint64_t resumeOffset, std::string_view header) {
   if (!owned_ || header.size() > kMaxHeader) return;

@@ -33,6 +33,10 @@ class EntryOffsets {
   void Reset(const std::string& path, const FileStamp& stamp);
   // Forgets every entry and the file it belonged to.
   void Clear();
+  // The file was replaced by a version `stamp` whose first `unchangedBytes` bytes are those of
+  // the version noted: a header whose line and everything before it lie there is met in the new
+  // version exactly as it was, so it stays noted, now for `stamp`; the rest is forgotten.
+  void KeepBefore(std::uint64_t unchangedBytes, const FileStamp& stamp);
   // True when the table was filled from this very version of the file.
   bool BelongsTo(const std::string& path, const FileStamp& stamp) const {
     return owned_ && path == path_ && stamp == stamp_;

@@ -23,7 +23,8 @@ bool LineReader::Open(const std::string& path) {
 void LineReader::Close() {
   file_.reset();
   path_.clear();
-  bufferPos_ = bufferEnd_ = 0;
+  bufferPos_ = bufferEnd_ = ctrlZ_ = 0;
+  spill_.clear();
   endSeen_ = failed_ = lastHadCr_ = lastHadLf_ = false;
   lastLineOffset_ = offset_ = 0;
 }
@@ -32,10 +33,14 @@ bool LineReader::Refill() {
   if (endSeen_ || !file_) return false;
   bufferPos_ = 0;
   bufferEnd_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+  ctrlZ_ = bufferEnd_;
   if (bufferEnd_ == 0) {
     if (std::ferror(file_.get())) failed_ = true;
     endSeen_ = true;
     return false;
+  }
+  if (const void* ctrlZ = std::memchr(buffer_.data(), kCtrlZ, bufferEnd_)) {
+    ctrlZ_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
   }
   return true;
 }
@@ -65,7 +70,7 @@ bool LineReader::Seek(std::uint64_t offset) {
     offset_ = offset;
     return true;
   }
-  bufferPos_ = bufferEnd_ = 0;
+  bufferPos_ = bufferEnd_ = ctrlZ_ = 0;
   offset_ = offset;
   endSeen_ = false;
   if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) {
@@ -84,7 +89,7 @@ bool LineReader::Seek(const Mark& mark) {
   return true;
 }
 
-bool LineReader::AtEnd() {
+bool LineReader::AtEndOfBuffer() {
   if (bufferPos_ == bufferEnd_ && !Refill()) return true;
   if (buffer_[bufferPos_] == kCtrlZ) {
     endSeen_ = true;
@@ -95,10 +100,48 @@ bool LineReader::AtEnd() {
 }
 
 bool LineReader::ReadLine(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool read = NextLine(view);
+  line.assign(view);
+  return read;
+}
+
+bool LineReader::NextLine(std::string_view& line) {
+  line = {};
   lastHadCr_ = lastHadLf_ = false;
   if (AtEnd()) return false;
   lastLineOffset_ = offset_;
+  const char* start = buffer_.data() + bufferPos_;
+  const std::size_t available = bufferEnd_ - bufferPos_;
+  if (ctrlZ_ < bufferPos_) {
+    // A seek went past the Ctrl-Z found first: look again from here.
+    const void* ctrlZ = std::memchr(start, kCtrlZ, available);
+    ctrlZ_ = ctrlZ == nullptr
+                 ? bufferEnd_
+                 : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
+  }
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+  const std::size_t lineBytes = lf == nullptr ? available : static_cast<std::size_t>(lf - start);
+  // The common case: the line and its LF lie in the buffer before any Ctrl-Z, and something
+  // follows them there, so that AtEnd will not refill the buffer under the line's text.
+  if (lf != nullptr && lineBytes + 1 < available && ctrlZ_ > bufferPos_ + lineBytes) {
+    bufferPos_ += lineBytes + 1;
+    offset_ += lineBytes + 1;
+    lastHadLf_ = true;
+    line = std::string_view(start, lineBytes);
+  } else {
+    GatherLine();
+    line = spill_;
+  }
+  if (!line.empty() && line.back() == '\r' && lastHadLf_) {
+    line.remove_suffix(1);
+    lastHadCr_ = true;
+  }
+  return true;
+}
+
+void LineReader::GatherLine() {
+  spill_.clear();
   for (;;) {
     if (bufferPos_ == bufferEnd_ && !Refill()) break;
     const char* start = buffer_.data() + bufferPos_;
@@ -110,7 +153,7 @@ bool LineReader::ReadLine(std::string& line) {
     const char* ctrlZ = static_cast<const char*>(std::memchr(start, kCtrlZ, lineBytes));
     if (ctrlZ != nullptr) {
       const auto taken = static_cast<std::size_t>(ctrlZ - start);
-      line.append(start, taken);
+      spill_.append(start, taken);
       offset_ += taken;
       bufferPos_ = bufferEnd_;
       endSeen_ = true;
@@ -118,21 +161,16 @@ bool LineReader::ReadLine(std::string& line) {
     }
     if (lf != nullptr) {
       const auto taken = static_cast<std::size_t>(lf - start);
-      line.append(start, taken);
+      spill_.append(start, taken);
       bufferPos_ += taken + 1;
       offset_ += taken + 1;
       lastHadLf_ = true;
       break;
     }
-    line.append(start, available);
+    spill_.append(start, available);
     bufferPos_ = bufferEnd_;
     offset_ += available;
   }
-  if (!line.empty() && line.back() == '\r' && lastHadLf_) {
-    line.pop_back();
-    lastHadCr_ = true;
-  }
-  return true;
 }
 
 }  // namespace quarto::store

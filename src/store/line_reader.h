@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarto::store {
@@ -41,8 +42,16 @@ class LineReader {
 
   // Reads the next line into `line`. False, with `line` empty, when nothing is left.
   bool ReadLine(std::string& line);
+  // Reads the next line without copying it where it can: `line` then shows the reader's own
+  // buffer. The text stays valid until the next ReadLine, NextLine, Seek or Close (AtEnd keeps
+  // it). False, with `line` empty, when nothing is left.
+  bool NextLine(std::string_view& line);
   // True when nothing is left to read: the physical end of the file or a Ctrl-Z.
-  bool AtEnd();
+  bool AtEnd() {
+    // Asked after nearly every line: the usual answer needs no call.
+    if (bufferPos_ < bufferEnd_ && buffer_[bufferPos_] != kCtrlZ) return false;
+    return AtEndOfBuffer();
+  }
   // True when a read from the file failed.
   bool Failed() const { return failed_; }
 
@@ -76,12 +85,20 @@ class LineReader {
   };
 
   bool Refill();
+  // AtEnd once the buffer is used up or stands at a Ctrl-Z.
+  bool AtEndOfBuffer();
+  // Gathers a line that does not lie whole in the buffer into spill_.
+  void GatherLine();
 
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
   std::vector<char> buffer_;
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
+  // Where the buffer holds its first Ctrl-Z, or bufferEnd_: found once per fill, so that a line
+  // needs only one search for its end.
+  std::size_t ctrlZ_ = 0;
+  std::string spill_;
   bool endSeen_ = false;  // physical end, Ctrl-Z or failure
   bool failed_ = false;
   bool lastHadCr_ = false;

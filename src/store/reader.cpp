@@ -21,26 +21,30 @@ char EntryCloser(char open) {
   return 0;
 }
 
-// The part of the current line not yet consumed. Consuming moves a start mark instead of
-// erasing, so a long line with many fields is not copied once per field.
+// The part of the current line not yet consumed. Consuming moves the start of a view instead of
+// erasing, so a long line with many fields is not copied once per field, and a line read from
+// the file is looked at where the file reader holds it: only a line with a tab, which becomes a
+// blank, is copied.
 class RestLine {
  public:
-  explicit RestLine(std::string text) : text_(std::move(text)) {}
+  explicit RestLine(std::string_view text) : own_(text), view_(own_) {}
+  RestLine(const RestLine&) = delete;
+  RestLine& operator=(const RestLine&) = delete;
 
-  std::string_view View() const { return std::string_view(text_).substr(start_); }
-  bool Empty() const { return start_ >= text_.size(); }
-  char Front() const { return text_[start_]; }
+  std::string_view View() const { return view_; }
+  bool Empty() const { return view_.empty(); }
+  char Front() const { return view_.front(); }
 
-  void Drop(std::size_t count) { start_ = std::min(text_.size(), start_ + count); }
-  void Clear() { start_ = text_.size(); }
+  void Drop(std::size_t count) { view_.remove_prefix(std::min(view_.size(), count)); }
+  void Clear() { view_ = {}; }
   void TrimLeft(char c) {
     while (!Empty() && Front() == c) {
-      ++start_;
+      view_.remove_prefix(1);
     }
   }
   void TrimRight() {
-    while (!Empty() && text_.back() == kBlank) {
-      text_.pop_back();
+    while (!Empty() && view_.back() == kBlank) {
+      view_.remove_suffix(1);
     }
   }
   void Trim() {
@@ -48,18 +52,27 @@ class RestLine {
     TrimLeft(kBlank);
   }
 
-  // Brings in the next non-empty line when nothing is left; returns whether the file has ended.
+  // Brings in the next non-empty line when nothing is left, prepared as ReadContinuation
+  // prepares it; returns whether the file has ended.
   bool Continue(ReadingState& state) {
-    if (Empty()) {
-      text_.clear();
-      start_ = 0;
+    std::string_view line;
+    while (Empty() && state.bibText.NextLine(line)) {
+      ++state.lineCounter;
+      if (line.find(text::kTab) != std::string_view::npos) {
+        own_.assign(line);
+        std::replace(own_.begin(), own_.end(), text::kTab, kBlank);
+        line = own_;
+      }
+      view_ = line;
+      Trim();
     }
-    return ReadContinuation(text_, state);
+    return state.bibText.AtEnd();
   }
 
  private:
-  std::string text_;
-  std::size_t start_ = 0;
+  // The text the view shows when it is not the file reader's.
+  std::string own_;
+  std::string_view view_;
 };
 
 bool IsNumber(std::string_view value) {
@@ -106,9 +119,38 @@ std::string ReadValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool
   return value;
 }
 
+// The chosen field whose name `written` is, letters in either case; 0 when none is.
+int ChosenFieldNamed(std::string_view written, const FieldNumbers& chosen,
+                     const FieldTable& fields) {
+  const int last = std::min(fields.Length(), FieldTable::kMaxFields);
+  for (int f = 1; f <= last; ++f) {
+    if (!chosen.test(static_cast<std::size_t>(f))) continue;
+    const std::string& name = fields.Row(f).name;
+    if (name.size() == written.size() &&
+        std::equal(written.begin(), written.end(), name.begin(),
+                   [](char a, char b) { return text::AsciiLower(a) == b; })) {
+      return f;
+    }
+  }
+  return 0;
+}
+
+// Goes over one value as ReadValue does, ending at the same character, without taking it.
+void PassOverValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool& fileEnded) {
+  do {
+    fileEnded = rest.Continue(state);
+    const std::size_t end = ScanValuePiece(rest.View(), scan);
+    if (end == kNone) {
+      rest.Clear();
+    } else {
+      rest.Drop(end + 1);
+    }
+  } while (!fileEnded && !scan.ended);
+}
+
 // The field loop: one name, "=" and value per pass, until the entry's closer, a line without
 // "=", or the end of the file. Leaves what follows the entry as the pending line.
-void ReadFields(Entry& entry, RestLine rest, char entryCloser, ReadContext& context) {
+void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& context) {
   ReadingState& state = context.state;
   FieldTable& fields = context.fields;
   for (;;) {
@@ -130,14 +172,27 @@ void ReadFields(Entry& entry, RestLine rest, char entryCloser, ReadContext& cont
     const std::size_t equals = rest.View().find('=');
     if (equals == kNone) break;
 
-    std::string name = text::Lower(text::TrimRight(rest.View().substr(0, equals)));
-    int field = fields.Find(name);
-    // An undeclared name gets a row while the table has room; otherwise the slot is kept but
-    // no field number reaches it.
-    if (field == 0) field = fields.Append(FieldDefinition{.name = name});
-    entry.slots.push_back(EntrySlot{.name = std::move(name), .value = {}});
+    const std::string_view written = text::TrimRight(rest.View().substr(0, equals));
+    std::string name;
+    int field = 0;
+    bool kept = true;
+    if (context.onlyFields != nullptr && context.onlyDeclaredNames) {
+      field = ChosenFieldNamed(written, *context.onlyFields, fields);
+      kept = field > 0;
+      if (kept) name = text::Lower(written);
+    } else {
+      name = text::Lower(written);
+      field = fields.Find(name);
+      // An undeclared name gets a row while the table has room; otherwise the slot is kept but
+      // no field number reaches it.
+      if (field == 0) field = fields.Append(FieldDefinition{.name = name});
+      kept = context.onlyFields == nullptr || (field > 0 && context.onlyFields->test(field));
+    }
+    if (kept) {
+      entry.slots.push_back(EntrySlot{.name = std::move(name), .value = {}});
+      if (field > 0) entry.slotOf[field] = entry.SlotCount();
+    }
     const int slot = entry.SlotCount();
-    if (field > 0) entry.slotOf[field] = slot;
 
     rest.Drop(equals + 1);
     rest.TrimLeft(kBlank);
@@ -157,6 +212,12 @@ void ReadFields(Entry& entry, RestLine rest, char entryCloser, ReadContext& cont
     rest.Trim();
 
     bool fileEnded = false;
+    if (!kept) {
+      PassOverValue(rest, state, scan, fileEnded);
+      if (scan.depth < 0) break;
+      if (fileEnded && rest.Empty()) break;
+      continue;
+    }
     std::string value = ReadValue(rest, state, scan, fileEnded);
     ShapeValue(value, first, scan);
     if (!value.empty() && value.back() == kBlank) value.pop_back();
@@ -224,12 +285,32 @@ HeaderParts TakeHeaderApart(std::string& header, ReadingState& state) {
   return parts;
 }
 
+namespace {
+
+// `to` becomes `from` without its blanks; letters lower-cased when `lower` is set. Written in
+// place, since every step through the file takes a type and a key.
+void AssignWithoutBlanks(std::string& to, std::string_view from, bool lower) {
+  to.clear();
+  for (const char c : from) {
+    if (c != kBlank) to.push_back(lower ? text::AsciiLower(c) : c);
+  }
+}
+
+}  // namespace
+
 void SetTypeAndKey(Entry& entry, std::string_view header, const HeaderParts& parts) {
-  if (parts.open != kNone && parts.open > 1) entry.entryType = header.substr(1, parts.open - 1);
-  entry.key = parts.keyEnd > parts.keyStart
-                  ? text::RemoveBlanks(header.substr(parts.keyStart, parts.keyEnd - parts.keyStart))
-                  : std::string();
-  entry.entryType = text::Lower(text::RemoveBlanks(entry.entryType));
+  if (parts.open != kNone && parts.open > 1) {
+    AssignWithoutBlanks(entry.entryType, header.substr(1, parts.open - 1), /*lower=*/true);
+  } else {
+    // The type read before stays, in the same form.
+    std::string type = std::move(entry.entryType);
+    AssignWithoutBlanks(entry.entryType, type, /*lower=*/true);
+  }
+  AssignWithoutBlanks(entry.key,
+                      parts.keyEnd > parts.keyStart
+                          ? header.substr(parts.keyStart, parts.keyEnd - parts.keyStart)
+                          : std::string_view(),
+                      /*lower=*/false);
 }
 
 void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadContext& context) {
@@ -241,13 +322,13 @@ void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadC
 
   entry.slots.clear();
   entry.slotOf.fill(0);
-  RestLine rest(header.substr(parts.restStart));
+  RestLine rest(std::string_view(header).substr(parts.restStart));
   if (parts.closedInHeader) {
     rest.Trim();
     context.state.pendingLine = std::string(rest.View());
     return;
   }
-  ReadFields(entry, std::move(rest), parts.entryCloser, context);
+  ReadFields(entry, rest, parts.entryCloser, context);
 }
 
 }  // namespace quarto::store

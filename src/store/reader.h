@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "store/entry.h"
+#include "store/entry_filter.h"
 #include "store/field_table.h"
 #include "store/reading_state.h"
 
@@ -28,6 +29,14 @@ struct ReadContext {
   bool alwaysReadFields = false;
   // Empty when values are kept as read.
   ValueTranslator translateIn;
+  // When set, only the values of these fields are kept; the others are passed over by the same
+  // rules without being taken, and get no slot. The entry still ends on the same line with the
+  // same rest, and (unless onlyDeclaredNames) the field table grows by the same names.
+  const FieldNumbers* onlyFields = nullptr;
+  // Set with onlyFields when every chosen field is a declared one whose name no earlier row
+  // has: a name is then compared with the chosen fields' names alone, and a field passed over
+  // is neither looked up nor added to the field table.
+  bool onlyDeclaredNames = false;
 };
 
 // Where the parts of an entry's header line lie.

@@ -41,6 +41,19 @@ bool LineHoldsHeader(std::string_view line, std::string_view header) {
   return false;
 }
 
+// True when every field of `chosen` is declared and no earlier row has its name.
+bool NamedOnceAmongDeclared(const FieldNumbers& chosen, const FieldTable& fields) {
+  for (std::size_t f = 1; f < chosen.size(); ++f) {
+    if (!chosen.test(f)) continue;
+    const int row = static_cast<int>(f);
+    if (row > fields.DeclaredLength()) return false;
+    for (int earlier = 1; earlier < row; ++earlier) {
+      if (fields.Row(earlier).name == fields.Row(row).name) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // Marks the outermost public operation, so that each failure is shown once per operation even
@@ -69,15 +82,23 @@ void Scanner::Report(const std::string& text) {
 }
 
 void Scanner::OpenCurrentFile() {
+  CompletePartialRead();
   headerLine_.clear();
   bodyPending_ = false;
   headersSeen_ = 0;
   headersCounted_ = false;
+  openStamp_.reset();
+  headerLineOffset_.reset();
+  // What an update said may be kept holds for this opening of that file only.
+  const bool kept = kept_ && kept_->file == files_.currentFile;
+  const std::uint64_t keptBytes = kept ? kept_->unchangedBytes : 0;
+  kept_.reset();
   // Someone else closed the file (an update, a shell, a suspension): any file of the set may
   // have changed meanwhile, whatever the stamps say.
   if (!State().bibText.IsOpen()) {
-    for (EntryOffsets& offsets : offsets_)
-      offsets.Clear();
+    for (EntryOffsets& offsets : offsets_) {
+      if (!kept || &offsets != &OffsetsOfCurrent()) offsets.Clear();
+    }
   }
   const std::string& name = files_.Current().fileName;
   if (name.empty()) {
@@ -98,8 +119,22 @@ void Scanner::OpenCurrentFile() {
     offsets.Clear();
     return;
   }
+  openStamp_ = stamp;
+  if (kept && !offsets.BelongsTo(name, *stamp)) offsets.KeepBefore(keptBytes, *stamp);
   if (!offsets.BelongsTo(name, *stamp)) offsets.Reset(name, *stamp);
   headersCounted_ = true;
+}
+
+std::optional<Scanner::HeaderLinePlace> Scanner::CurrentHeaderLinePlace() const {
+  if (!openStamp_ || !headerLineOffset_ || headerLine_.empty()) return std::nullopt;
+  return HeaderLinePlace{*headerLineOffset_, headerLineNumber_, *openStamp_};
+}
+
+void Scanner::KeepOffsetsBefore(const FileStamp& oldStamp, std::uint64_t unchangedBytes) {
+  kept_.reset();
+  if (OffsetsOfCurrent().BelongsTo(files_.Current().fileName, oldStamp)) {
+    kept_ = KeptOffsets{files_.currentFile, unchangedBytes};
+  }
 }
 
 void Scanner::SetCheckpointInterval(std::uint32_t interval) {
@@ -151,6 +186,8 @@ bool Scanner::JumpTowards(Entry& entry, std::uint32_t target, const EntryFilter&
   }
   const std::uint32_t passed = checkpoint->ordinal - headersSeen_;
   headerLine_.assign(header);
+  headerLineOffset_ = checkpoint->lineOffset;
+  headerLineNumber_ = checkpoint->line;
   bodyPending_ = true;
   State().pendingLine.clear();
   State().lineCounter = checkpoint->line;
@@ -174,11 +211,13 @@ bool Scanner::NextAtLine() {
     return true;
   }
   state.pendingLine.clear();
-  while (state.bibText.ReadLine(lineBuffer_)) {
+  std::string_view line;
+  while (state.bibText.NextLine(line)) {
     ++state.lineCounter;
-    const std::size_t first = lineBuffer_.find_first_not_of(" \t");
-    if (first != std::string::npos && lineBuffer_[first] == '@') {
-      headerLine_.assign(lineBuffer_, first);
+    // Only a line that may hold a header is copied.
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '@') {
+      headerLine_.assign(line.substr(first));
       std::replace(headerLine_.begin(), headerLine_.end(), text::kTab, kBlank);
       return true;
     }
@@ -206,6 +245,8 @@ void Scanner::FinishBody() {
 void Scanner::ReadCurrent(Entry& entry, bool readFields) {
   if (!bodyPending_) return;
   bodyPending_ = false;
+  // What a filter read of the entry before left out is there before this one is read over it.
+  if (partial_.entry == &entry) CompletePartialRead();
   if (readFields || ReadsFieldsAlways()) {
     reading_.fields.CutToDeclared();
     ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
@@ -214,6 +255,47 @@ void Scanner::ReadCurrent(Entry& entry, bool readFields) {
   }
   // The entry may be all the move reads: a failure inside it is told now, not at the next move.
   ReportReadFailure();
+}
+
+void Scanner::ReadForFilter(Entry& entry) {
+  if (!bodyPending_ || !filterLooksOnly_) {
+    ReadCurrent(entry, /*readFields=*/true);
+    return;
+  }
+  bodyPending_ = false;
+  // The header was just found, so nothing is pending: the reader's place and the line count
+  // are all it takes to read the entry again.
+  partial_.entry = &entry;
+  partial_.mark = State().bibText.Tell();
+  partial_.line = State().lineCounter;
+  partial_.header = headerLine_;
+  reading_.fields.CutToDeclared();
+  reading_.onlyFields = &filterLooks_;
+  reading_.onlyDeclaredNames = filterNamesOnce_;
+  ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
+  reading_.onlyFields = nullptr;
+  reading_.onlyDeclaredNames = false;
+  ReportReadFailure();
+}
+
+void Scanner::CompletePartialRead() {
+  Entry* const entry = partial_.entry;
+  if (entry == nullptr) return;
+  partial_.entry = nullptr;
+  ReadingState& state = State();
+  LineReader& reader = state.bibText;
+  if (!reader.IsOpen()) return;
+  const LineReader::Mark back = reader.Tell();
+  const std::int32_t line = state.lineCounter;
+  const std::string pending = state.pendingLine;
+  if (!reader.Seek(partial_.mark)) return;
+  state.lineCounter = partial_.line;
+  state.pendingLine.clear();
+  reading_.fields.CutToDeclared();
+  ReadEntry(*entry, partial_.header, /*readFields=*/true, reading_);
+  reader.Seek(back);
+  state.lineCounter = line;
+  state.pendingLine = pending;
 }
 
 bool Scanner::ScanToHeader(const Entry& entry) {
@@ -225,11 +307,18 @@ bool Scanner::ScanToHeader(const Entry& entry) {
       // with the rest of its line.
       if (IsHeader()) {
         bodyPending_ = true;
+        // A pending header stands on the line read last, after the end of the entry before it.
+        headerLineOffset_ = State().bibText.LastLineOffset();
+        headerLineNumber_ = State().lineCounter;
         NoteHeader();
         return true;
       }
       continue;
     }
+    headerLineOffset_.reset();
+    // The entry read last stays the current one's content: it is read whole before the file
+    // is left.
+    CompletePartialRead();
     ReportReadFailure();
     if (files_.Linked() && files_.linkIndex < files_.LinkCount()) {
       ++files_.linkIndex;
@@ -254,8 +343,9 @@ bool Scanner::MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_
     if (entry.position == start) --wrapCount;
     bool passes = true;
     if (filter.Restricts()) {
-      ReadCurrent(entry, /*readFields=*/true);
+      ReadForFilter(entry);
       passes = filter.Passes(entry);
+      if (passes) CompletePartialRead();
     }
     if (passes) {
       ++entry.number;
@@ -269,6 +359,9 @@ bool Scanner::MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_
 bool Scanner::NextMatching(Entry& entry, const EntryFilter& filter) {
   Operation operation(*this);
   reading_.fields.CutToDeclared();
+  // What the filter looks at holds for the whole move.
+  filterLooksOnly_ = filter.Restricts() && filter.LooksOnlyAt(filterLooks_);
+  filterNamesOnce_ = filterLooksOnly_ && NamedOnceAmongDeclared(filterLooks_, reading_.fields);
   std::uint32_t start = entry.position;
   int wrapCount = 0;
   if (start == 0) {
@@ -283,6 +376,8 @@ bool Scanner::NextMatching(Entry& entry, const EntryFilter& filter) {
     found = MatchingPass(entry, filter, start, wrapCount, /*secondPass=*/true);
   }
   if (!found) RewindFiles(entry);
+  // Whatever the outcome, the entry left holds every field it has.
+  CompletePartialRead();
   return found;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,20 @@ class Scanner {
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }
 
+  // Where the line of the header the scan stands at begins in the open file, with the file's
+  // stamp when it was opened: an update finds the entry there instead of reading up to it.
+  struct HeaderLinePlace {
+    std::uint64_t lineOffset = 0;
+    std::int32_t line = 0;  // its line number
+    FileStamp stamp;
+  };
+  std::optional<HeaderLinePlace> CurrentHeaderLinePlace() const;
+
+  // The open file, as `oldStamp` tells it, is replaced by a version whose first `unchangedBytes`
+  // bytes are the same: the next time the file is opened, the entries noted there stay noted
+  // (see EntryOffsets::KeepBefore) instead of being forgotten with the rest.
+  void KeepOffsetsBefore(const FileStamp& oldStamp, std::uint64_t unchangedBytes);
+
   // How many headers apart the entries noted in each file are at least (1 notes every one).
   void SetCheckpointInterval(std::uint32_t interval);
   // How often a move went on from a noted entry instead of scanning towards it.
@@ -98,6 +113,13 @@ class Scanner {
   void FinishBody();
   // Reads the entry whose header was found last, unless its body has been consumed already.
   void ReadCurrent(Entry& entry, bool readFields);
+  // Reads the entry whose header was found last for the filter of the move to decide on: only
+  // the fields the filter looks at, when it tells which, and then the entry is noted as read in
+  // part.
+  void ReadForFilter(Entry& entry);
+  // Reads the entry read in part again, whole, and goes back to where the scan stood: an entry
+  // the scan stops at, or the last one it read, holds every field as if it had been read whole.
+  void CompletePartialRead();
 
   EntryOffsets& OffsetsOfCurrent() {
     return offsets_.at(static_cast<std::size_t>(files_.currentFile - 1));
@@ -130,6 +152,19 @@ class Scanner {
   bool countingAll_ = false;
   std::string lineBuffer_;
   std::string typeBuffer_;
+  // The entry last read with only the fields a filter looks at, and where its reading began.
+  struct PartialRead {
+    Entry* entry = nullptr;
+    LineReader::Mark mark;
+    std::int32_t line = 0;
+    std::string header;
+  };
+  PartialRead partial_;
+  // The fields the filter of the current move looks at, when it tells them, and whether they
+  // are declared ones named once (see ReadContext::onlyDeclaredNames).
+  FieldNumbers filterLooks_;
+  bool filterLooksOnly_ = false;
+  bool filterNamesOnce_ = false;
   // Where entries begin, per file of the set.
   std::array<EntryOffsets, BibFileSet::kMaxFiles> offsets_;
   // Headers found in the open file since its start; unknown when the scan did not start there
@@ -137,6 +172,16 @@ class Scanner {
   std::uint32_t headersSeen_ = 0;
   bool headersCounted_ = false;
   std::uint64_t checkpointJumps_ = 0;
+  // The file's stamp when it was opened, and where the current header's line begins in it.
+  std::optional<FileStamp> openStamp_;
+  std::optional<std::uint64_t> headerLineOffset_;
+  std::int32_t headerLineNumber_ = 0;
+  // What an update left to keep of the entries noted in the file it replaced.
+  struct KeptOffsets {
+    int file = 0;
+    std::uint64_t unchangedBytes = 0;
+  };
+  std::optional<KeptOffsets> kept_;
   // Errors already shown during the outermost operation, so that one failure shows once.
   int operationDepth_ = 0;
   std::vector<std::string> reported_;
