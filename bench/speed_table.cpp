@@ -2,10 +2,12 @@
 // program (headless, driven by keys), next to what plain tools take on the same file in the
 // same run, with each operation's limit and whether it holds. Prints a Markdown table.
 //
-//   quarto_speed_table [--runs N] [--screens]
+//   quarto_speed_table [--runs N] [--screens] [--only GROUPS]
 //
 // --runs sets how often each operation and floor command is repeated (the best run counts);
-// --screens writes the screen each operation ended on to standard error.
+// --screens writes the screen each operation ended on to standard error; --only measures only the
+// groups named, separated by commas: startup, moves, changes, imports (the rows of the others
+// then fail as not measured).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -331,13 +333,16 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
 int main(int argc, char** argv) {
   int runs = 3;
   bool showScreens = false;
+  std::string only;  // the groups to measure; empty: all
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--screens") == 0) {
       showScreens = true;
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = "," + std::string(argv[++i]) + ",";
     } else {
-      std::cerr << "usage: " << argv[0] << " [--runs N] [--screens]\n";
+      std::cerr << "usage: " << argv[0] << " [--runs N] [--screens] [--only GROUPS]\n";
       return 2;
     }
   }
@@ -356,10 +361,13 @@ int main(int argc, char** argv) {
   Floors floors;
   TimeFloors(large, runs, floors);
   Measurements measurements(showScreens);
-  MeasureStartUp(large, single, runs, measurements);
-  MeasureMoves(large, runs, measurements);
-  MeasureChanges(large, runs, measurements);
-  MeasureImports(large, imported, sorted, measurements);
+  const auto wanted = [&only](const char* group) {
+    return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
+  };
+  if (wanted("startup")) MeasureStartUp(large, single, runs, measurements);
+  if (wanted("moves")) MeasureMoves(large, runs, measurements);
+  if (wanted("changes")) MeasureChanges(large, runs, measurements);
+  if (wanted("imports")) MeasureImports(large, imported, sorted, measurements);
   TimeFloors(large, runs, floors);
   if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0) {
     std::cerr << "a floor command could not be run\n";

@@ -185,7 +185,24 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
+// Where the system cannot copy between the two files itself (another kind of file system, an
+// older kernel), the bytes come through a buffer.
+bool SystemCopyNotPossible(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 std::optional<FileStepResult> CopyBytes(int from, int to) {
+  // Copied within the system, without passing through this process, from where each file
+  // stands; what it cannot copy goes on through the buffer from where it stopped.
+  for (;;) {
+    constexpr std::size_t kStep = std::size_t{1} << 30;
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kStep, 0);
+    if (copied > 0) continue;
+    if (copied == 0) return std::nullopt;
+    if (errno == EINTR) continue;
+    if (!SystemCopyNotPossible(errno)) return Failed("write", errno);
+    break;
+  }
   std::vector<char> buffer(kCopyBufferBytes);
   for (;;) {
     const ssize_t got = ::read(from, buffer.data(), buffer.size());

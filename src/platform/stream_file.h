@@ -29,6 +29,11 @@ class StreamFile {
   // (EIO), since the caller knows the size and asks only for bytes that are there.
   int ReadAt(std::uint64_t offset, char* data, std::size_t count) const;
   int WriteAt(std::uint64_t offset, const char* data, std::size_t count) const;
+  // Writes `count` bytes of the file at `sourcePath`, from `sourceOffset` on, at `offset`: copied
+  // within the system where it can, without passing through this process. Returns 0 or the errno
+  // of the failure; a source with fewer bytes there is EIO.
+  int CopyFromAt(std::uint64_t offset, const std::string& sourcePath, std::uint64_t sourceOffset,
+                 std::uint64_t count) const;
   int Resize(std::uint64_t size) const;
   int Sync() const;
   // Closes the descriptor; a write error the system kept back until now is reported here.

@@ -43,12 +43,18 @@ struct HeaderPlace {
   std::uint64_t at = 0;  // the offset of the "@"
 };
 
-// Reads up to line `headerLine` and picks out the header `headerTail` characters from its end,
-// as the scanner picks out a header on a saved line.
+// Reads up to line `headerLine` (or only that line, where it is known to begin) and picks out
+// the header `headerTail` characters from its end, as the scanner picks out a header on a saved
+// line.
 std::optional<HeaderPlace> FindHeader(ReadingState& state, const std::string& path,
-                                      std::int32_t headerLine, std::size_t headerTail) {
+                                      std::int32_t headerLine, std::size_t headerTail,
+                                      std::optional<std::uint64_t> lineOffset) {
   if (headerLine < 1 || !state.Open(path)) return std::nullopt;
   std::string line;
+  if (lineOffset) {
+    if (!state.bibText.Seek(*lineOffset) || !state.bibText.ReadLine(line)) return std::nullopt;
+    state.lineCounter = headerLine;
+  }
   while (state.lineCounter < headerLine) {
     if (!state.bibText.ReadLine(line)) return std::nullopt;
     ++state.lineCounter;
@@ -115,9 +121,10 @@ bool ByteFile::Read(ByteRange range, std::string& out) {
 }
 
 std::optional<std::uint64_t> LocateEntryStart(const std::string& path, std::int32_t headerLine,
-                                              std::size_t headerTail, std::string_view key) {
+                                              std::size_t headerTail, std::string_view key,
+                                              std::optional<std::uint64_t> lineOffset) {
   ReadingState state;
-  std::optional<HeaderPlace> place = FindHeader(state, path, headerLine, headerTail);
+  std::optional<HeaderPlace> place = FindHeader(state, path, headerLine, headerTail, lineOffset);
   if (!place) return std::nullopt;
   const HeaderParts parts = TakeHeaderApart(place->header, state);
   Entry entry;
@@ -127,9 +134,10 @@ std::optional<std::uint64_t> LocateEntryStart(const std::string& path, std::int3
 }
 
 std::optional<EntrySpan> LocateEntrySpan(const std::string& path, std::int32_t headerLine,
-                                         std::size_t headerTail, std::string_view key) {
+                                         std::size_t headerTail, std::string_view key,
+                                         std::optional<std::uint64_t> lineOffset) {
   ReadingState state;
-  std::optional<HeaderPlace> place = FindHeader(state, path, headerLine, headerTail);
+  std::optional<HeaderPlace> place = FindHeader(state, path, headerLine, headerTail, lineOffset);
   if (!place) return std::nullopt;
   Entry entry;
   EntryEndFinder finder;

@@ -78,6 +78,15 @@ int FileStore::Write(std::string_view data) {
   return 0;
 }
 
+int FileStore::CopyFrom(const std::string& path, std::uint64_t from, std::uint64_t count) {
+  if (const int error = file_.CopyFromAt(position_, path, from, count)) {
+    return DosErrorFromErrno(error);
+  }
+  position_ += count;
+  size_ = std::max(size_, position_);
+  return 0;
+}
+
 int FileStore::Truncate() {
   if (const int error = file_.Resize(position_)) return DosErrorFromErrno(error);
   size_ = position_;

@@ -26,6 +26,16 @@ class ByteStore {
   virtual int Read(char* data, std::size_t count) = 0;
   // Writes at the position, over what is there and beyond the end.
   virtual int Write(std::string_view data) = 0;
+  // Writes `count` bytes of the file at `path`, from `from` on, at the position, without their
+  // passing through the program; only a disk store can (IsDisk()).
+  virtual int CopyFrom(const std::string& path, std::uint64_t from, std::uint64_t count) {
+    (void)path;
+    (void)from;
+    (void)count;
+    return kCannotCopy;
+  }
+  // The error detail of a store that cannot copy a file.
+  static constexpr int kCannotCopy = 1;
   // Cuts the store at the position.
   virtual int Truncate() = 0;
   // Makes what was written durable (a disk file reaches the disk).
@@ -71,6 +81,7 @@ class FileStore : public ByteStore {
 
   int Read(char* data, std::size_t count) override;
   int Write(std::string_view data) override;
+  int CopyFrom(const std::string& path, std::uint64_t from, std::uint64_t count) override;
   int Truncate() override;
   int Sync() override;
   int Close() override;

@@ -99,7 +99,10 @@ std::optional<std::uint64_t> TextEnd(ByteFile& file) {
   return file.Size();
 }
 
-std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
+// Without `placesNewText` the insertion point is left as it is: finding the end of the text would
+// read the whole file for nothing.
+std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
+                                 bool placesNewText = true) {
   if (plan.removed.end > file.Size() || (plan.insertAt && *plan.insertAt > file.Size())) {
     return std::nullopt;
   }
@@ -130,6 +133,7 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan) {
     }
   }
 
+  if (!placesNewText) return cut;
   std::uint64_t insertAt = 0;
   if (plan.insertAt) {
     insertAt = *plan.insertAt;
@@ -167,9 +171,17 @@ std::vector<ByteRange> Without(ByteRange range, ByteRange removed) {
   return pieces;
 }
 
-bool Copy(ByteFile& file, const std::vector<ByteRange>& pieces, TextSink& sink) {
+// The bytes of `pieces` of the file at `path`, open as `file`, in order: copied by the sink
+// itself where it can, so that a large file's text does not pass through this program.
+bool Copy(const std::string& path, ByteFile& file, const std::vector<ByteRange>& pieces,
+          TextSink& sink) {
   std::string chunk;
   for (const ByteRange& piece : pieces) {
+    if (piece.end > file.Size()) return false;
+    if (const std::optional<bool> copied = sink.CopyFileBytes(path, piece.begin, piece.end)) {
+      if (!*copied) return false;
+      continue;
+    }
     for (std::uint64_t from = piece.begin; from < piece.end; from += kChunk) {
       if (!file.Read({from, std::min(piece.end, from + kChunk)}, chunk) || !sink.Write(chunk)) {
         return false;
@@ -237,18 +249,22 @@ std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const Spli
 }
 
 bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink& sink,
-                const NewEntriesWriter& writeNewEntries) {
+                const NewEntriesWriter& writeNewEntries, std::uint64_t* unchangedBytes) {
   ByteFile file;
   if (!file.Open(sourcePath)) return false;
-  const std::optional<SpliceCut> cut = Resolve(file, plan);
+  const std::optional<SpliceCut> cut = Resolve(file, plan, static_cast<bool>(writeNewEntries));
   if (!cut) return false;
+  if (unchangedBytes != nullptr) {
+    *unchangedBytes = cut->removed.Empty() ? file.Size() : cut->removed.begin;
+    if (writeNewEntries) *unchangedBytes = std::min(*unchangedBytes, cut->insertAt);
+  }
   if (!writeNewEntries) {
-    return Copy(file, Without({0, file.Size()}, cut->removed), sink);
+    return Copy(sourcePath, file, Without({0, file.Size()}, cut->removed), sink);
   }
 
   const std::vector<ByteRange> head = Without({0, cut->insertAt}, cut->removed);
   std::vector<ByteRange> tail = Without({cut->insertAt, file.Size()}, cut->removed);
-  if (!Copy(file, head, sink)) return false;
+  if (!Copy(sourcePath, file, head, sink)) return false;
 
   // The new text starts a line. When the head stops inside a line that the removed entry ended,
   // that line's own end closes the head, so the tail does not begin with an empty line.
@@ -268,11 +284,11 @@ bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink&
     if (cut->emptyLineAfter && !sink.Write(sink.LineEnd())) return false;
     if (tailSkip > 0) tail.front().begin += tailSkip;
   }
-  return Copy(file, tail, sink);
+  return Copy(sourcePath, file, tail, sink);
 }
 
 bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePlace> places,
-                        TextSink& sink) {
+                        TextSink& sink, std::uint64_t* unchangedBytes) {
   ByteFile file;
   if (!file.Open(sourcePath)) return false;
   struct Resolved {
@@ -286,6 +302,11 @@ bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePla
     if (!cut) return false;
     resolved.push_back({cut->insertAt, cut->emptyLineAfter, &place});
   }
+  if (unchangedBytes != nullptr) {
+    *unchangedBytes = file.Size();
+    for (const Resolved& r : resolved)
+      *unchangedBytes = std::min(*unchangedBytes, r.cut);
+  }
   // Text put in at one spot by a later pass lands before the text of the earlier ones there: the
   // end of the file is filled first, then the places from the highest offset down.
   std::stable_sort(resolved.begin(), resolved.end(), [](const Resolved& a, const Resolved& b) {
@@ -296,7 +317,7 @@ bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePla
 
   std::uint64_t copied = 0;  // the file is copied up to here
   for (const Resolved& r : resolved) {
-    if (!Copy(file, Without({copied, r.cut}, {}), sink)) return false;
+    if (!Copy(sourcePath, file, Without({copied, r.cut}, {}), sink)) return false;
     copied = std::max(copied, r.cut);
     if (!r.place->writeNewEntries) continue;
     // The new text starts a line, as in SpliceFile.
@@ -316,7 +337,7 @@ bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePla
       copied = std::min(file.Size(), copied + tailSkip);
     }
   }
-  return Copy(file, Without({copied, file.Size()}, {}), sink);
+  return Copy(sourcePath, file, Without({copied, file.Size()}, {}), sink);
 }
 
 }  // namespace quarto::store

@@ -52,9 +52,10 @@ std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const Spli
 // lines of its own: a line end goes before it when the text before it does not end with one (the
 // line end that followed the removed entry, when there is one, else the sink's) and after it when
 // it does not end with one. Nothing is added when the writer writes nothing. False when any read
-// or write failed or the plan does not fit the file.
+// or write failed or the plan does not fit the file. `unchangedBytes`, when given, is set to a
+// count of bytes at the start of the file that the new text begins with unchanged.
 bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink& sink,
-                const NewEntriesWriter& writeNewEntries);
+                const NewEntriesWriter& writeNewEntries, std::uint64_t* unchangedBytes = nullptr);
 
 }  // namespace quarto::store
 
@@ -70,8 +71,9 @@ struct SplicePlace {
 // SpliceFile applied place by place, the place nearest the end of the file first, each to the
 // text the one before produced, which would copy the whole file once per place. Every place is
 // resolved in the file itself: text put in further on changes nothing before it. The writers are
-// called in the order their places stand in the file. False as for SpliceFile.
+// called in the order their places stand in the file. False as for SpliceFile, and
+// `unchangedBytes` as there.
 bool SpliceFileAtPlaces(const std::string& sourcePath, std::span<const SplicePlace> places,
-                        TextSink& sink);
+                        TextSink& sink, std::uint64_t* unchangedBytes = nullptr);
 
 }  // namespace quarto::store

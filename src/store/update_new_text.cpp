@@ -57,6 +57,9 @@ NewTextResult WriteCopy(const std::string& source, const std::string& target,
     result.failure = NewTextResult::Failure::kCannotCreate;
     return result;
   }
+  // A question asked while the entries are written may end the program: the half-written file
+  // goes with it.
+  WorkingFileGuard created(name);
   const std::int64_t size = std::max<std::int64_t>(0, FileSizeOf(source));
   std::unique_ptr<WorkingStream> stream = MakeStream(name, size + kNewTextSlack, messages);
   if (stream == nullptr) {
@@ -80,6 +83,7 @@ NewTextResult WriteCopy(const std::string& source, const std::string& target,
     result.failure = NewTextResult::Failure::kCannotWrite;
     return result;
   }
+  created.Keep();
   result.workingFile = name;
   return result;
 }
@@ -92,14 +96,17 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
   if (pass.group != nullptr) {
     writer = [&](TextSink& out) { return writeGroup(out, *pass.group); };
   }
+  std::uint64_t unchanged = 0;
   const TextFiller fill = [&](TextSink& sink) {
     if (FileSizeOf(source) < 0 && !FileExists(source)) {
       // A file named at start-up that does not exist yet: its text is the new entries alone.
       return !writer || writer(sink);
     }
-    return SpliceFile(source, pass.plan, sink, writer);
+    return SpliceFile(source, pass.plan, sink, writer, &unchanged);
   };
-  return WriteCopy(source, target, lineEnd, fill, messages, reportStep);
+  NewTextResult result = WriteCopy(source, target, lineEnd, fill, messages, reportStep);
+  result.unchangedBytes = unchanged;
+  return result;
 }
 
 // Every group in one copy of the file, which the sorted merge of a large import needs: one copy
@@ -112,8 +119,13 @@ NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
     places.push_back(
         {group.at, [&writeGroup, &group](TextSink& out) { return writeGroup(out, group); }});
   }
-  const TextFiller fill = [&](TextSink& sink) { return SpliceFileAtPlaces(path, places, sink); };
-  return WriteCopy(path, path, lineEnd, fill, messages, reportStep);
+  std::uint64_t unchanged = 0;
+  const TextFiller fill = [&](TextSink& sink) {
+    return SpliceFileAtPlaces(path, places, sink, &unchanged);
+  };
+  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep);
+  result.unchangedBytes = unchanged;
+  return result;
 }
 
 }  // namespace
@@ -145,6 +157,8 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
   }
   std::string source = path;
   bool first = true;
+  // Each copy changes the text only before the changes of the copies made before it.
+  std::uint64_t unchanged = UINT64_MAX;
   for (const Pass& pass : Passes(plan)) {
     result = WritePass(source, path, pass, lineEnd, writeGroup, messages,
                        first ? reportStep : StepReporter());
@@ -153,7 +167,9 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
     if (source != path) DeleteFileQuiet(source);
     if (result.failure != NewTextResult::Failure::kNone) return result;
     source = result.workingFile;
+    unchanged = std::min(unchanged, result.unchangedBytes);
   }
+  result.unchangedBytes = unchanged;
   if (reportStep) reportStep("After writing tail");
   return result;
 }

@@ -33,6 +33,8 @@ struct NewTextResult {
   enum class Failure { kNone, kCannotCreate, kCannotWrite };
   Failure failure = Failure::kNone;
   std::string workingFile;  // the complete new text, flushed to the disk; empty on failure
+  // How many bytes at the start of the file the new text keeps exactly as they were.
+  std::uint64_t unchangedBytes = 0;
 };
 
 // The line ending new text in `path` gets: that of its first line; LF for a file without one.

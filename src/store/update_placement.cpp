@@ -15,13 +15,18 @@ namespace {
 
 // Line `headerLine` of the file as the scanner sees a header line: tabs as blanks, no trailing
 // blanks. Nothing when the file has no such line.
-std::optional<std::string> ShownLine(const std::string& path, std::int32_t headerLine) {
+std::optional<std::string> ShownLine(const std::string& path, std::int32_t headerLine,
+                                     std::optional<std::uint64_t> lineOffset) {
   if (headerLine < 1) return std::nullopt;
   LineReader reader;
   if (!reader.Open(path)) return std::nullopt;
   std::string line;
-  for (std::int32_t n = 0; n < headerLine; ++n) {
-    if (!reader.ReadLine(line)) return std::nullopt;
+  if (lineOffset) {
+    if (!reader.Seek(*lineOffset) || !reader.ReadLine(line)) return std::nullopt;
+  } else {
+    for (std::int32_t n = 0; n < headerLine; ++n) {
+      if (!reader.ReadLine(line)) return std::nullopt;
+    }
   }
   if (reader.Failed()) return std::nullopt;
   return std::string(text::TrimRight(text::TabsToBlanks(line)));
@@ -32,9 +37,9 @@ bool KeyMatches(std::string_view found, std::string_view key) {
   return found == key || (found.empty() && key == kUnNamedKey);
 }
 
-bool Leads(const std::string& path, std::int32_t headerLine, std::size_t tail,
-           std::string_view key) {
-  return LocateEntryStart(path, headerLine, tail, key).has_value();
+bool Leads(const std::string& path, std::int32_t headerLine, std::size_t tail, std::string_view key,
+           std::optional<std::uint64_t> lineOffset) {
+  return LocateEntryStart(path, headerLine, tail, key, lineOffset).has_value();
 }
 
 }  // namespace
@@ -48,29 +53,36 @@ std::size_t CurrentHeaderTail(const Scanner& scanner, const Entry& entry) {
 }
 
 std::optional<std::size_t> FindHeaderTail(const std::string& path, std::int32_t headerLine,
-                                          std::size_t preferredTail, std::string_view key) {
-  if (preferredTail > 0 && Leads(path, headerLine, preferredTail, key)) return preferredTail;
-  const std::optional<std::string> line = ShownLine(path, headerLine);
+                                          std::size_t preferredTail, std::string_view key,
+                                          std::optional<std::uint64_t> lineOffset) {
+  if (preferredTail > 0 && Leads(path, headerLine, preferredTail, key, lineOffset)) {
+    return preferredTail;
+  }
+  const std::optional<std::string> line = ShownLine(path, headerLine, lineOffset);
   if (!line) return std::nullopt;
   for (std::size_t at = line->find('@'); at != std::string::npos; at = line->find('@', at + 1)) {
     const std::size_t tail = line->size() - at;
-    if (tail != preferredTail && Leads(path, headerLine, tail, key)) return tail;
+    if (tail != preferredTail && Leads(path, headerLine, tail, key, lineOffset)) return tail;
   }
   return std::nullopt;
 }
 
 std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t headerLine,
-                                       std::size_t preferredTail, std::string_view key) {
-  const std::optional<std::size_t> tail = FindHeaderTail(path, headerLine, preferredTail, key);
+                                       std::size_t preferredTail, std::string_view key,
+                                       std::optional<std::uint64_t> lineOffset) {
+  const std::optional<std::size_t> tail =
+      FindHeaderTail(path, headerLine, preferredTail, key, lineOffset);
   if (!tail) return std::nullopt;
-  return LocateEntrySpan(path, headerLine, *tail, key);
+  return LocateEntrySpan(path, headerLine, *tail, key, lineOffset);
 }
 
 std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,
-                                            std::size_t preferredTail, std::string_view key) {
-  const std::optional<std::size_t> tail = FindHeaderTail(path, headerLine, preferredTail, key);
+                                            std::size_t preferredTail, std::string_view key,
+                                            std::optional<std::uint64_t> lineOffset) {
+  const std::optional<std::size_t> tail =
+      FindHeaderTail(path, headerLine, preferredTail, key, lineOffset);
   if (!tail) return std::nullopt;
-  return LocateEntryStart(path, headerLine, *tail, key);
+  return LocateEntryStart(path, headerLine, *tail, key, lineOffset);
 }
 
 std::vector<std::optional<std::uint64_t>> FindEntryStarts(const std::string& path,

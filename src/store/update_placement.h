@@ -24,15 +24,18 @@ std::size_t CurrentHeaderTail(const Scanner& scanner, const Entry& entry);
 
 // The header tail of the entry on line `headerLine` of `path` whose key is `key`: `preferredTail`
 // when it leads to that entry, else the first "@" of the line that does. Nothing when the line
-// holds no such entry.
+// holds no such entry. `lineOffset`, as for LocateEntrySpan, is where that line is known to begin.
 std::optional<std::size_t> FindHeaderTail(const std::string& path, std::int32_t headerLine,
-                                          std::size_t preferredTail, std::string_view key);
+                                          std::size_t preferredTail, std::string_view key,
+                                          std::optional<std::uint64_t> lineOffset = std::nullopt);
 
 // The bytes of that entry, and the offset of its "@".
 std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t headerLine,
-                                       std::size_t preferredTail, std::string_view key);
+                                       std::size_t preferredTail, std::string_view key,
+                                       std::optional<std::uint64_t> lineOffset = std::nullopt);
 std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,
-                                            std::size_t preferredTail, std::string_view key);
+                                            std::size_t preferredTail, std::string_view key,
+                                            std::optional<std::uint64_t> lineOffset = std::nullopt);
 
 // An entry looked for by the line of its header and its key.
 struct EntryPlace {

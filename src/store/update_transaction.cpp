@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "common/fatal.h"
+#include "common/text.h"
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "search/entry_list.h"
 #include "search/sort_environment_writer.h"
 #include "search/sort_key_record.h"
@@ -14,7 +16,9 @@
 #include "store/entry_span.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
+#include "store/label_match.h"
 #include "store/line_reader.h"
+#include "store/raw_text_search.h"
 #include "store/update_new_text.h"
 #include "store/update_placement.h"
 #include "store/working_copy.h"
@@ -133,13 +137,18 @@ class Transaction : public NewEntryQueue {
     context_.scanner.RewindFiles(current_);
     context_.scanner.GoToPosition(current_, context_.filter, savedNumber_, savedPosition_);
   }
+  // The user may not write the file itself (its directory is tested by making the working file).
+  bool WriteProtected() const { return FileExists(path_) && !platform::MayWrite(path_); }
   bool Refuse(std::string_view message) {
     Messages().ShowError(message);
     PutBack();
     return false;
   }
 
+  std::optional<std::uint64_t> KnownHeaderLineOffset(std::size_t tail) const;
   bool LocateChange();
+  bool RemovedEntryUnchanged();
+  bool NeedsEntryList() const;
   bool CheckSortedness();
   bool ChooseInsertion();
   bool UseSortedInsertion();
@@ -150,6 +159,7 @@ class Transaction : public NewEntryQueue {
   bool MakeBackup();
   bool WriteGroup(TextSink& sink, const InsertionGroup& group);
   bool Transfer(const std::string& workingFile);
+  bool RepositionDirectly(const std::string& key, const std::string& label);
   void Reposition();
 
   UpdateContext& context_;
@@ -162,6 +172,8 @@ class Transaction : public NewEntryQueue {
   WriteContext writeContext_;
 
   FileStamp stamp_;
+  // The file as the update found it, to tell the scanner what of its notes still holds after.
+  std::optional<::quarto::store::FileStamp> readerStamp_;
   NewTextPlan plan_;
   std::optional<std::uint64_t> insertAt_;  // where the entries go when not sorted; none: the end
   search::SortState sortState_;
@@ -180,21 +192,66 @@ class Transaction : public NewEntryQueue {
   std::size_t lastWritten_ = 0;
 };
 
+// Where the current entry's header line begins, when the scan standing at that entry read this
+// very version of the file: the entry is then found there instead of after every line before it.
+std::optional<std::uint64_t> Transaction::KnownHeaderLineOffset(std::size_t tail) const {
+  const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
+  // A tail of 0: the scan stands at another entry's header.
+  if (!place || tail == 0 || place->line != savedLine_ || !readerStamp_ ||
+      place->stamp != *readerStamp_) {
+    return std::nullopt;
+  }
+  return place->lineOffset;
+}
+
 // Where the removed entry lies and where an entry inserted before the current one goes, both
 // found again in the file as it is now.
 bool Transaction::LocateChange() {
   if (!Removes(request_.operation) && request_.operation != UpdateOperation::kInsert) return true;
   if (current_.position == 0) return true;  // nothing current: an insert goes to the end
   const std::size_t tail = CurrentHeaderTail(context_.scanner, current_);
+  const std::optional<std::uint64_t> lineOffset = KnownHeaderLineOffset(tail);
   if (request_.operation == UpdateOperation::kInsert) {
-    insertAt_ = FindEntryStart(path_, savedLine_, tail, current_.key);
+    insertAt_ = FindEntryStart(path_, savedLine_, tail, current_.key, lineOffset);
     return insertAt_.has_value();
   }
-  const std::optional<EntrySpan> span = FindEntrySpan(path_, savedLine_, tail, current_.key);
+  const std::optional<EntrySpan> span =
+      FindEntrySpan(path_, savedLine_, tail, current_.key, lineOffset);
   if (!span) return false;
   plan_.removed = *span;
   insertAt_ = span->begin;
   return true;
+}
+
+// The entry a replace or delete takes away still reads as the user last saw it. Another program
+// may have rewritten it meanwhile without moving its header: taking it away then would throw that
+// change away unseen. Read from this very version of the file, it needs no second look.
+bool Transaction::RemovedEntryUnchanged() {
+  if (!Removes(request_.operation)) return true;
+  const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
+  if (place && readerStamp_ && place->stamp == *readerStamp_) return true;
+  Entry again;
+  context_.scanner.RewindFiles(again);
+  context_.scanner.GoToPosition(again, context_.filter, savedNumber_, savedPosition_);
+  const auto sameSlot = [](const EntrySlot& a, const EntrySlot& b) {
+    return a.name == b.name && a.value == b.value;
+  };
+  return again.position == savedPosition_ && again.key == current_.key &&
+         again.entryType == current_.entryType &&
+         std::ranges::equal(again.slots, current_.slots, sameSlot);
+}
+
+// The file's entries are listed for the sortedness test, the sorted merge and the duplicate-name
+// test. Without sorting, the one entry a replace or insert stores needs no list when no entry of
+// the file can bear its name or one like it: the test would let the name pass without a word.
+bool Transaction::NeedsEntryList() const {
+  if (sortState_.mode != search::kSortModeOff || !sortState_.sortPatternPath.empty()) return true;
+  if ((request_.operation != UpdateOperation::kReplace &&
+       request_.operation != UpdateOperation::kInsert) ||
+      request_.newEntry == nullptr) {
+    return true;
+  }
+  return MayHoldText(path_, text::RemoveBlanks(request_.newEntry->key), UINT64_MAX);
 }
 
 bool Transaction::CheckSortedness() {
@@ -362,24 +419,62 @@ bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
 
 // Puts the new text under the file's name; false when it stays where it is.
 bool Transaction::Transfer(const std::string& workingFile) {
+  // Gone on every way out but Abort: renamed into place, dropped, or (for a file reached through
+  // a link, which gets a copy) left over once copied.
+  WorkingFileGuard working(workingFile);
   // The file read and the file about to be replaced must be the same: otherwise another
   // program's change would be lost.
   if (StampOf(path_) != stamp_) {
-    DeleteFileQuiet(workingFile);
     PleaseWait(false);
     return Refuse(kFileChangedOnDisk);
+  }
+  // Made read-only while the update ran: the user's protection stands.
+  if (WriteProtected()) {
+    PleaseWait(false);
+    return Refuse(ReadOnlyRefusal(path_));
   }
   context_.reading.bibText.Close();
   if (platform::ReplaceFileAtomically(path_, workingFile).Succeeded()) return true;
   if (context_.dialogs.askButtons(kCopyBackFailed, "", "Abort", "Continue")) {
     // The file is untouched; the new text the user made is kept for them.
+    working.Keep();
     PleaseWait(false);
     FatalError(LatestContentsMessage(workingFile));
   }
-  DeleteFileQuiet(workingFile);
   PleaseWait(false);
   PutBack();
   return false;
+}
+
+// True when the search for `label` from the file's start would stop at the one entry a replace or
+// insert stored, and the current entry now stands there as that search would have left it. The
+// entry took the place of the current one, so it is that entry's number when every entry counts;
+// a header before it could still match, which the raw bytes before its line rule out unless they
+// hold something like `key`. Otherwise the current entry is left anywhere, for the search.
+bool Transaction::RepositionDirectly(const std::string& key, const std::string& label) {
+  if (queue_.items.size() != 1 || savedPosition_ == 0 || context_.filter.Restricts() ||
+      (request_.operation != UpdateOperation::kReplace &&
+       request_.operation != UpdateOperation::kInsert)) {
+    return false;
+  }
+  Scanner& scanner = context_.scanner;
+  scanner.GoToPosition(current_, context_.filter, savedPosition_, savedPosition_);
+  if (current_.position != savedPosition_ || !HeaderMatchesLabel(scanner.HeaderLine(), label)) {
+    return false;
+  }
+  // Its line must begin with it: no other header shares the line.
+  const std::optional<Scanner::HeaderLinePlace> place = scanner.CurrentHeaderLinePlace();
+  if (!place) return false;
+  ByteFile file;
+  std::string start;
+  constexpr std::uint64_t kLook = 256;
+  if (!file.Open(path_) ||
+      !file.Read({place->lineOffset, std::min(file.Size(), place->lineOffset + kLook)}, start)) {
+    return false;
+  }
+  const std::size_t first = start.find_first_not_of(" \t");
+  if (first == std::string::npos || start[first] != '@') return false;
+  return !MayHoldText(path_, key, place->lineOffset);
 }
 
 void Transaction::Reposition() {
@@ -389,7 +484,14 @@ void Transaction::Reposition() {
     if (context_.pattern.Restricts() && !context_.filter.Passes(current_)) {
       context_.pattern.active = false;
     }
-    const std::string label = "<" + current_.key + ">";
+    const std::string key = current_.key;
+    const std::string label = "<" + key + ">";
+    current_.number = 0;
+    current_.position = 0;
+    current_.lineNumber = 0;
+    scanner.RewindFiles(current_);
+    if (RepositionDirectly(key, label)) return;
+    current_ = queue_.items[lastWritten_].entry;
     current_.number = 0;
     current_.position = 0;
     current_.lineNumber = 0;
@@ -422,14 +524,19 @@ bool Transaction::Run() {
     Debug(request_.equivalent ? kEntriesEquivalent : kEntriesNotEquivalent);
   }
   stamp_ = StampOf(path_);
-  if (!LocateChange()) return Refuse(kFileChangedOnDisk);
+  if (LineReader probe; probe.Open(path_)) readerStamp_ = probe.Stamp();
+  // The file was there when it was read and is gone now: it is not made again with only the
+  // new entries in it.
+  if (!stamp_.exists && context_.reading.bibText.IsOpen()) return Refuse(kFileChangedOnDisk);
+  if (WriteProtected()) return Refuse(ReadOnlyRefusal(path_));
+  if (!LocateChange() || !RemovedEntryUnchanged()) return Refuse(kFileChangedOnDisk);
   context_.reading.bibText.Close();
 
   sortState_ = search::ApplySortParameters(context_.sortParameters, context_.fields,
                                            context_.settings.TexInputs);
   keysNeeded_ = (context_.settings.CheckDuplicate || sortState_.mode != search::kSortModeOff) &&
                 request_.operation != UpdateOperation::kDelete && !Equivalent();
-  if (keysNeeded_) {
+  if (keysNeeded_ && NeedsEntryList()) {
     existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
     if (!sortState_.sortPatternPath.empty()) {
       search::LoadSortPattern(sortState_, sortPattern_, Messages());
@@ -478,17 +585,26 @@ bool Transaction::Run() {
       Messages(), [this](std::string_view step) { Step(step); });
   if (text.failure != NewTextResult::Failure::kNone) {
     PleaseWait(false);
+    // Another program's change to the file can make its new text unwritable; that is the cause
+    // the user needs to know.
+    if (StampOf(path_) != stamp_) return Refuse(kFileChangedOnDisk);
     return Refuse(text.failure == NewTextResult::Failure::kCannotCreate ? kNoAuxiliaryFile
                                                                         : kNewTextFailed);
   }
   if (!Transfer(text.workingFile)) return false;
   Step("After transferring to bib");
   PleaseWait(false);
+  // The entries before the change stand where they stood: the scanner's notes of them stay.
+  if (readerStamp_) context_.scanner.KeepOffsetsBefore(*readerStamp_, text.unchangedBytes);
   Reposition();
   return true;
 }
 
 }  // namespace
+
+std::string ReadOnlyRefusal(std::string_view fileName) {
+  return " " + std::string(fileName) + " is Read Only! ";
+}
 
 std::string LatestContentsMessage(std::string_view workingFile) {
   return " Latest BIB contents can be found in file " + std::string(workingFile) + ". ";

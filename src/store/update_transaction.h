@@ -49,6 +49,9 @@ inline constexpr std::string_view kFileChangedOnDisk =
 inline constexpr std::string_view kNewTextFailed =
     " Error writing the new file contents - the file was not changed! ";
 
+// " " + the file + " is Read Only! ": the file may no longer be written.
+std::string ReadOnlyRefusal(std::string_view fileName);
+
 // " Latest BIB contents can be found in file " + the working file + ". "
 std::string LatestContentsMessage(std::string_view workingFile);
 

@@ -168,6 +168,14 @@ bool WorkingStream::Write(std::string_view text) {
   return true;
 }
 
+bool WorkingStream::WriteFileBytes(const std::string& path, std::uint64_t begin,
+                                   std::uint64_t end) {
+  if (mode_ != Mode::kWriting || !Ok() || !WritePending()) return false;
+  if (end <= begin) return true;
+  const int detail = store_->CopyFrom(path, begin, end - begin);
+  return detail == 0 || Fail(kStreamWriteError, detail);
+}
+
 bool WorkingStream::WriteLine(std::string_view text, std::string_view lineEnd) {
   return Write(text) && Write(lineEnd);
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,9 @@ class WorkingStream {
   // the stream has failed.
   bool Write(std::string_view text);
   bool WriteLine(std::string_view text, std::string_view lineEnd = "\n");
+  // Writes bytes [begin, end) of the file at `path` as Write would, copied by the system without
+  // passing through the program: a disk stream only (IsDisk()).
+  bool WriteFileBytes(const std::string& path, std::uint64_t begin, std::uint64_t end);
 
   // ---- The byte view: at the current position, whatever the text view is doing ----
 
@@ -153,6 +157,11 @@ class StreamSink : public TextSink {
       : stream_(stream), lineEnd_(std::move(lineEnd)) {}
   bool Write(std::string_view text) override { return stream_.Write(text); }
   std::string_view LineEnd() const override { return lineEnd_; }
+  std::optional<bool> CopyFileBytes(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end) override {
+    if (!stream_.IsDisk()) return std::nullopt;
+    return stream_.WriteFileBytes(path, begin, end);
+  }
 
  private:
   WorkingStream& stream_;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,16 @@ class TextSink {
   virtual bool Write(std::string_view text) = 0;
   // The line ending of the text being written ("\n" or "\r\n"): the file's own.
   virtual std::string_view LineEnd() const = 0;
+  // Appends bytes [begin, end) of the file at `path` without their passing through the caller:
+  // true when done, false when it failed, nothing when this sink has no such way (the caller
+  // then reads the bytes and writes them).
+  virtual std::optional<bool> CopyFileBytes(const std::string& path, std::uint64_t begin,
+                                            std::uint64_t end) {
+    (void)path;
+    (void)begin;
+    (void)end;
+    return std::nullopt;
+  }
 };
 
 // Keeps everything written in memory.

@@ -1,0 +1,151 @@
+#include "store/raw_text_search.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/text.h"
+#include "store/line_reader.h"
+
+namespace quarto::store {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+// Bytes a candidate is looked at with on either side: a candidate near a chunk's end waits for
+// the next chunk, which is read after what stood before it.
+constexpr std::size_t kCarry = 4096;
+
+bool IsPassedOver(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A key stands after its entry's opening delimiter: "{" and "(" are one symbol here.
+char Folded(char c) {
+  return c == '(' ? '{' : text::AsciiLower(c);
+}
+
+// What may follow a key on its line, blanks passed over: a comma, the entry's closer, or the end
+// of the line or the text.
+bool EndsKey(char c) {
+  return c == ',' || c == '}' || c == ')' || c == '\r' || c == '\n' || c == LineReader::kCtrlZ;
+}
+
+// How often a character turns up in bibliographies, roughly: the search starts from the rarest
+// character of the text.
+double Frequency(char c) {
+  static constexpr std::string_view kLetters = "etaoinsrhldcumwfgypbvkjxqz";
+  if (c >= 'a' && c <= 'z') {
+    return 1.0 + static_cast<double>(kLetters.size() - kLetters.find(c));
+  }
+  if (c >= '0' && c <= '9') return c <= '2' ? 12.0 : 6.0;
+  if (c == '{') return 30.0;
+  return 3.0;
+}
+
+// An opening delimiter, the text and what may end a key, blanks and line ends within passed
+// over and A-Z read as a-z, looked for around the places where its rarest character stands.
+class KeySearch {
+ public:
+  explicit KeySearch(std::string_view text) {
+    pattern_.push_back('{');
+    for (const char c : text) {
+      if (!IsPassedOver(c)) pattern_.push_back(Folded(c));
+    }
+    if (pattern_.size() < 2) return;
+    anchor_ = 1;
+    for (std::size_t i = 2; i < pattern_.size(); ++i) {
+      if (Frequency(pattern_[i]) < Frequency(pattern_[anchor_])) anchor_ = i;
+    }
+    const char a = pattern_[anchor_];
+    forms_.push_back(a);
+    if (a >= 'a' && a <= 'z') forms_.push_back(static_cast<char>(a - 'a' + 'A'));
+    if (a == '{') forms_.push_back('(');
+  }
+
+  bool Empty() const { return pattern_.size() < 2; }
+
+  // True when the text may stand around a place of its rarest character in [from, to) of
+  // `data`, of which `size` bytes are there to look at.
+  bool Look(const char* data, std::size_t size, std::size_t from, std::size_t to) const {
+    for (const char form : forms_) {
+      for (std::size_t i = from; i < to;) {
+        const void* found = std::memchr(data + i, form, to - i);
+        if (found == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        if (MatchesAround(data, size, i)) return true;
+        ++i;
+      }
+    }
+    return false;
+  }
+
+ private:
+  // Running out of bytes on either side (the end of the text, or of what is there to look at)
+  // gives perhaps.
+  bool MatchesAround(const char* data, std::size_t size, std::size_t at) const {
+    std::size_t k = anchor_;
+    for (std::size_t p = at; k > 0;) {
+      if (p == 0) return true;
+      const char c = data[--p];
+      if (IsPassedOver(c)) continue;
+      if (Folded(c) != pattern_[--k]) return false;
+    }
+    std::size_t q = at + 1;
+    for (k = anchor_ + 1; k < pattern_.size(); ++q) {
+      if (q >= size) return true;
+      const char c = data[q];
+      if (IsPassedOver(c)) continue;
+      if (Folded(c) != pattern_[k++]) return false;
+    }
+    for (; q < size; ++q) {
+      const char c = data[q];
+      if (c != ' ' && c != '\t') return EndsKey(c);
+    }
+    return true;
+  }
+
+  std::string pattern_;
+  std::size_t anchor_ = 0;
+  std::vector<char> forms_;  // the bytes the rarest character stands as
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end) {
+  const KeySearch search(text);
+  if (search.Empty()) return true;
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) return true;
+  // The chunks are large: the stream's own buffer would only copy them once more.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  std::vector<char> buffer(2 * kCarry + kChunk);
+  std::size_t carried = 0;  // bytes at the buffer's start kept from the chunk before
+  std::size_t from = 0;     // where places not yet looked at begin
+  for (std::uint64_t read = 0;;) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - read));
+    const std::size_t got =
+        wanted == 0 ? 0 : std::fread(buffer.data() + carried, 1, wanted, file.get());
+    if (got == 0 && wanted > 0 && std::ferror(file.get()) != 0) return true;
+    read += got;
+    const std::size_t size = carried + got;
+    const bool atEnd = got == 0 || read >= end;
+    // Places near the end are looked at with the next chunk, which brings what follows them.
+    const std::size_t to = atEnd ? size : size - std::min(size, kCarry);
+    if (search.Look(buffer.data(), size, std::min(from, to), to)) return true;
+    if (atEnd) return false;
+    const std::size_t keepFrom = to - std::min(to, kCarry);
+    std::memmove(buffer.data(), buffer.data() + keepFrom, size - keepFrom);
+    carried = size - keepFrom;
+    from = to - keepFrom;
+  }
+}
+
+}  // namespace quarto::store
