@@ -37,11 +37,12 @@ bool ComponentsFit(std::string_view path) {
 }  // namespace
 
 bool IsPathChar(char c) {
-  // Letters, digits and these marks. Everything else stays outside: the blank, quotes, wildcards,
-  // ";", "<", ">", "[", "]", "^", "|", "\\", control codes and every byte of an 8-bit or UTF-8
-  // character.
+  // Letters, digits, these marks, and every byte of an 8-bit or UTF-8 character: names on this
+  // system are bytes, and a name in UTF-8 must open. Everything else stays outside: the blank,
+  // quotes, wildcards, ";", "<", ">", "[", "]", "^", "|", "\\" and control codes.
   constexpr std::string_view kOthers = "!#$%&'()+,-./:=@_`{}~";
-  return text::IsAsciiLetter(c) || text::IsDigit(c) || kOthers.find(c) != std::string_view::npos;
+  return text::IsAsciiLetter(c) || text::IsDigit(c) || static_cast<unsigned char>(c) >= 0x80 ||
+         kOthers.find(c) != std::string_view::npos;
 }
 
 bool IsValidPath(std::string_view path) {

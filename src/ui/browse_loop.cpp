@@ -198,8 +198,10 @@ class BrowseSession {
     const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
     if (row == kViewBottomFrameRow) {
       const screen::WordAtResult word =
-          screen::WordAt(context_.screen, column, row,
-                         [](std::uint8_t c) { return store::IsPathChar(static_cast<char>(c)); });
+          screen::WordAt(context_.screen, column, row, [](std::uint8_t c) {
+            // High codes on the screen are frame lines and code-page glyphs, not a name's bytes.
+            return c < 0x80 && store::IsPathChar(static_cast<char>(c));
+          });
       if (!word.word.empty() && word.startColumn < kTitleClickLimit) {
         keyboard.WaitMouseRelease();
         FilesCommand(context_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "store/corpus_files.h"
 #include "store/reader.h"
 
 namespace quarto::store {
@@ -19,15 +20,8 @@ namespace fs = std::filesystem;
 
 using Slots = std::vector<std::pair<std::string, std::string>>;
 
-const fs::path kCorpus = fs::path(QUARTO_TEST_DATA_DIR) / "corpus";
-
-// The standard BibTeX types and the biblatex ones the corpus uses.
-const std::set<std::string> kEntryTypes = {
-    "article",      "book",          "booklet",    "conference",    "inbook",
-    "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
-    "phdthesis",    "proceedings",   "techreport", "unpublished",   "periodical",
-    "electronic",   "patent",        "online",     "mvbook",        "standard",
-    "collection",   "thesis",        "set",        "report",        "mvcollection"};
+const fs::path& kCorpus = testing::kCorpusDir;
+const std::set<std::string>& kEntryTypes = testing::kCorpusEntryTypes;
 
 // The entry type of an "@" line, or "" when the line has no delimiter.
 std::string HeaderType(std::string_view line) {

@@ -100,11 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      " AuxDir: \"/x|y\" not a valid directory name! ",
                      " AuxDir: \"[bibdir]Old*\" not a valid directory name! "}},
         DirListCase{"InvalidItemsSilentWithoutListName", "a*b;[xms];/ok", "", "/ok/", {}},
-        DirListCase{"EightBitNamesRefused",
-                    "/caf\xc3\xa9",
-                    "TexInputs",
-                    "",
-                    {" TexInputs: \"/caf\xc3\xa9\" not a valid directory name! "}}),
+        DirListCase{"EightBitNamesKept", "/caf\xc3\xa9", "TexInputs", "/caf\xc3\xa9/", {}}),
     [](const ::testing::TestParamInfo<DirListCase>& info) { return info.param.label; });
 
 TEST(NormalizeDirListLimitTest, KeepsTheFirstHundredItems) {

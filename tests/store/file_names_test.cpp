@@ -24,7 +24,8 @@ TEST(FileNamesTest, PathCharsAreThePosixSet) {
       "!#$%&'()+,-./0123456789:=@ABCDEFGHIJKLMNOPQRSTUVWXYZ_`abcdefghijklmnopqrstuvwxyz{}~";
   for (int code = 0; code < 256; ++code) {
     const char c = static_cast<char>(code);
-    EXPECT_EQ(IsPathChar(c), inside.find(c) != std::string::npos) << "code " << code;
+    // Every byte of a character beyond ASCII belongs to a name too.
+    EXPECT_EQ(IsPathChar(c), code >= 128 || inside.find(c) != std::string::npos) << "code " << code;
   }
 }
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"my refs.bib", false, false}, NameCase{"refs*.bib", false, false},
         NameCase{"refs.b?b", false, false}, NameCase{"[refs].bib", false, false},
         NameCase{"refs;old.bib", false, false}, NameCase{"dir\\refs.bib", false, false},
-        NameCase{"my dir/refs.bib", false, false}, NameCase{"caf\xc3\xa9.bib", false, false},
+        NameCase{"my dir/refs.bib", false, false}, NameCase{"caf\xc3\xa9.bib", true, true},
         NameCase{"tab\t.bib", false, false}, NameCase{std::string(255, 'a'), true, true},
         NameCase{std::string(256, 'a'), false, false},
         NameCase{"d/" + std::string(251, 'a') + ".bib", true, true},

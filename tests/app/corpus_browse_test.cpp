@@ -1,0 +1,85 @@
+// The whole program over real bibliography files: stepping through every entry and leaving
+// changes nothing, and leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/bib_file_set.h"
+#include "store/corpus_files.h"
+#include "store/entry_type_table.h"
+#include "store/field_table.h"
+#include "store/reading_state.h"
+#include "store/scanner.h"
+#include "support/headless_app.h"
+#include "support/recording_messages.h"
+
+namespace quarto::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The entry types of the shipped configuration.
+const std::vector<std::string> kShippedTypes = {
+    "article",      "book",          "booklet",    "conference",    "inbook",
+    "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
+    "phdthesis",    "proceedings",   "techreport", "unpublished"};
+
+// The keys of the entries of `file` the shipped configuration sees, in order.
+std::vector<std::string> EntryKeys(const std::string& file) {
+  store::FieldTable fields;
+  store::EntryTypeTable types;
+  for (const std::string& type : kShippedTypes)
+    types.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
+  store::ReadingState state;
+  store::ReadContext context{state, fields};
+  store::BibFileSet files;
+  files.File(1).fileName = file;
+  files.currentFile = 1;
+  files.BuildLinkOrder();
+  testing::RecordingMessages messages;
+  store::Scanner scanner{files, context, types, messages};
+  const store::PassEveryEntry every;
+  store::Entry entry;
+  scanner.RewindFiles(entry);
+  std::vector<std::string> keys;
+  while (scanner.LocateEntry(entry, entry.number + 1, false, "", every) &&
+         entry.number == keys.size() + 1) {
+    keys.push_back(entry.key);
+  }
+  return keys;
+}
+
+TEST(CorpusBrowseTest, SteppingThroughEveryEntryAndLeavingChangesNothing) {
+  for (const fs::path& file : testing::CorpusBibFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    testing::HeadlessApp app;
+    const std::string original = testing::TempDir::Read(file);
+    const std::string name = file.filename().string();
+    const std::string copy = app.dir.Write(name, original);
+    const std::vector<std::string> keys = EntryKeys(copy);
+
+    // Count the entries, step to the last one, leave. (A file of types the configuration does
+    // not know has no entries to step through.)
+    const std::string count = keys.empty() ? " No entries found. "
+                              : keys.size() == 1
+                                  ? " One entry found. "
+                                  : " " + std::to_string(keys.size()) + " entries found. ";
+    EXPECT_EQ(app.Run({name}, "mc<Enter>" + std::string(keys.size(), 'n') + "qy"), 0);
+    EXPECT_TRUE(app.Showed(count)) << count;
+    EXPECT_FALSE(app.Showed(" No entry found. "));
+    EXPECT_FALSE(app.Showed(" No additional entry found. "));
+    // A screen for every step, the last one showing the last entry.
+    EXPECT_GT(app.terminal.Presented().size(), keys.size());
+    if (!keys.empty()) {
+      EXPECT_TRUE(app.Showed(keys.back())) << keys.back();
+    }
+
+    EXPECT_EQ(testing::TempDir::Read(copy), original);
+    EXPECT_EQ(app.FilesInDirectory(), std::vector<std::string>{name});
+  }
+}
+
+}  // namespace
+}  // namespace quarto::app
