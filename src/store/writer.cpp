@@ -40,8 +40,10 @@ class Output {
   bool ok_ = true;
 };
 
-bool EscapedAt(std::string_view text, std::size_t i) {
-  return i > 0 && text[i - 1] == '\\';
+// Where the scan of a value goes on after its first character: a backslash takes the character
+// after it along, as the reader pairs them ("\\" is a backslash, and a quote after it counts).
+std::size_t SecondCharacter(std::string_view value) {
+  return value.front() == '\\' ? 2 : 1;
 }
 
 // The brace test for a value too long for one line. Unlike the one-line test, order matters: a
@@ -54,8 +56,11 @@ edit::LineBalance CheckFieldBalance(std::string_view value) {
   if (value.front() != '@') {
     result.hasQuote = value.front() == kQuote;
     depth = value.front() == '{' ? 1 : (value.front() == '}' ? -1 : 0);
-    for (std::size_t i = 1; i < value.size() && depth >= 0; ++i) {
-      if (EscapedAt(value, i)) continue;
+    for (std::size_t i = SecondCharacter(value); i < value.size() && depth >= 0; ++i) {
+      if (value[i] == '\\') {
+        ++i;
+        continue;
+      }
       if (value[i] == '{') ++depth;
       if (value[i] == '}') --depth;
       if (value[i] == kQuote) result.hasQuote = true;
@@ -65,7 +70,10 @@ edit::LineBalance CheckFieldBalance(std::string_view value) {
   }
   char closer = '}';
   for (std::size_t i = 1; i < value.size() && depth >= 0; ++i) {
-    if (EscapedAt(value, i)) continue;
+    if (value[i] == '\\') {
+      ++i;
+      continue;
+    }
     const char c = value[i];
     if (depth == 0) {
       if (c == '{' || c == kQuote) {
@@ -95,9 +103,13 @@ void RepairFieldBraces(std::string& value) {
     value.erase(0, value.find_first_not_of('}'));
     if (value.empty()) return;
     depth = value.front() == '{' ? 1 : 0;
-    for (std::size_t i = 1; i < value.size();) {
-      if (!EscapedAt(value, i) && value[i] == '{') ++depth;
-      if (!EscapedAt(value, i) && value[i] == '}' && --depth < 0) {
+    for (std::size_t i = SecondCharacter(value); i < value.size();) {
+      if (value[i] == '\\') {
+        i += 2;
+        continue;
+      }
+      if (value[i] == '{') ++depth;
+      if (value[i] == '}' && --depth < 0) {
         value.erase(i, 1);
         depth = 0;
         continue;
@@ -110,8 +122,8 @@ void RepairFieldBraces(std::string& value) {
   char closer = '}';
   for (std::size_t i = 1; i < value.size();) {
     const char c = value[i];
-    if (EscapedAt(value, i)) {
-      ++i;
+    if (c == '\\') {
+      i += 2;
       continue;
     }
     if (depth == 0) {
@@ -143,7 +155,10 @@ void RepairFieldBraces(std::string& value) {
 bool BalancedCopy(std::string& copy, const WriteContext& context) {
   const bool isLong = copy.size() > Entry::kShortLength;
   const edit::LineBalance balance = isLong ? CheckFieldBalance(copy) : edit::CheckLineBalance(copy);
-  if (!balance.balanced) {
+  // Written between delimiters, a short value must close its braces in order too: "}{" has as
+  // many of each, but its "}" would end the value early and the rest would read back otherwise.
+  const bool inOrder = isLong || CheckFieldBalance(copy).balanced;
+  if (!balance.balanced || !inOrder) {
     if (context.askButtons) {
       const std::string shown =
           isLong ? std::string(text::Left(copy, kBoxTextLength)) + "..." : copy;
@@ -152,10 +167,12 @@ bool BalancedCopy(std::string& copy, const WriteContext& context) {
     if (isLong) {
       RepairFieldBraces(copy);
     } else {
-      edit::RepairLineBraces(copy);
+      if (!balance.balanced) edit::RepairLineBraces(copy);
+      if (!CheckFieldBalance(copy).balanced) RepairFieldBraces(copy);
     }
   }
-  return balance.hasQuote;
+  // The one-line test takes a quote after "\\" for an escaped one; the reader does not.
+  return balance.hasQuote || CheckFieldBalance(copy).hasQuote;
 }
 
 bool AllDigits(std::string_view value) {
@@ -267,6 +284,12 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
     }
   }
   out.Put(line);
+  // A backslash that ends the value would take the closing delimiter along as an escape pair: a
+  // blank goes between them, which the reader drops again.
+  const std::size_t lastText = line.find_last_not_of('\\');
+  const std::size_t endingBackslashes =
+      line.size() - (lastText == std::string::npos ? 0 : lastText + 1);
+  if (delimited && endingBackslashes % 2 == 1) out.Put(' ');
   if (delimited) out.Put(braces ? '}' : kQuote);
 }
 

@@ -225,6 +225,80 @@ TEST_F(WriterTest, UnbalancedShortValueIsShownAndRepairedOnACopy) {
   EXPECT_EQ(Write(entry, EntryForm::kFieldList, FieldSelection::All()), ";a{b};;;;{x};k\n");
 }
 
+// The slots of the one entry `written` holds, as the reader reads them back.
+Slots ReadBack(const std::string& written, FieldTable& fields) {
+  testing::TempDir dir;
+  ReadingState state;
+  EXPECT_TRUE(state.Open(dir.Write("back.bib", written)));
+  std::string header;
+  EXPECT_TRUE(state.bibText.ReadLine(header));
+  Entry back;
+  ReadContext readContext{state, fields};
+  ReadEntry(back, header, /*readFields=*/true, readContext);
+  return SlotsOf(back);
+}
+
+// A short value read from a file may hold as many "{" as "}" in the wrong order. Written between
+// braces as it was, its first "}" would end it and the entry would read back otherwise: it is
+// shown and repaired like any unbalanced value, and what was written reads back as written.
+TEST_F(WriterTest, ShortValueClosingBeforeItOpensIsShownAndRepaired) {
+  const struct {
+    std::string value;
+    std::string repaired;
+  } cases[] = {
+      {"a}{b", "a{b}"},
+      {"}a{", "a{}"},
+      {"}\"{", "\"{}"},  // a quote inside: written between braces whatever the setting
+      {"x}}{{", "x{{}}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    boxes.clear();
+    const std::string written = Write(Make("misc", "k", {{"note", c.value}}));
+    EXPECT_EQ(written, "@MISC{k,\n  note = {" + c.repaired + "}\n}\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.value);
+    EXPECT_EQ(boxes[0].title, kUnbalancedTitle);
+    EXPECT_EQ(ReadBack(written, fields), (Slots{{"note", c.repaired}}));
+  }
+  // Braces in order, and escaped ones, are written as they are without a box.
+  boxes.clear();
+  EXPECT_EQ(Write(Make("misc", "k", {{"note", "{a}{b} \\}x\\{"}})),
+            "@MISC{k,\n  note = {{a}{b} \\}x\\{}\n}\n");
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The reader pairs a backslash with the character after it, so "\\" is a backslash and the
+// brace or quote after it counts. The writer must see it so too: otherwise a "}" after "\\" would
+// end the value (and the entry) early, a quote after it would end a value written between quotes,
+// and a backslash ending the value would take its closing delimiter along.
+TEST_F(WriterTest, BackslashesAreWrittenSoTheReaderPairsThemAlike) {
+  const struct {
+    std::string value;
+    FieldDelimiter delimiter;
+    std::string line;  // how the value is written
+    std::string back;  // what reads back
+    bool shown;
+  } cases[] = {
+      {"a\\\\}", FieldDelimiter::kBraces, "note = {a\\\\}", "a\\\\", true},
+      {"x\\\\\"y", FieldDelimiter::kQuotes, "note = {x\\\\\"y}", "x\\\\\"y", false},
+      {"@\\\\\"", FieldDelimiter::kBraces, "note = \\\\\"\"", "@\\\\\"\"", true},
+      {"x\\\"y", FieldDelimiter::kQuotes, "note = \"x\\\"y\"", "x\\\"y", false},
+      {"x\\", FieldDelimiter::kBraces, "note = {x\\ }", "x\\", false},
+      {"x\\", FieldDelimiter::kQuotes, "note = \"x\\ \"", "x\\", false},
+      {"x\\\\", FieldDelimiter::kBraces, "note = {x\\\\}", "x\\\\", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    boxes.clear();
+    context.fieldDelimit = c.delimiter;
+    const std::string written = Write(Make("misc", "k", {{"note", c.value}}));
+    EXPECT_EQ(written, "@MISC{k,\n  " + c.line + "\n}\n");
+    EXPECT_EQ(boxes.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(ReadBack(written, fields), (Slots{{"note", c.back}}));
+  }
+}
+
 struct LongRepairCase {
   const char* name;
   std::string value;     // a prefix of filler words follows
