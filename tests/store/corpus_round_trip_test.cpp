@@ -92,14 +92,6 @@ class CorpusRoundTripTest : public UpdateFixture {
     }
   }
 
-  std::string Written(const Entry& written, std::string lineEnd) {
-    StringSink sink(std::move(lineEnd));
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
-                           WriteContext(fields), bytes));
-    return sink.Text();
-  }
-
   // Replaces entry `number` by itself and checks the file around it and the entry read back.
   void ReplaceBySelf(std::uint32_t number) {
     SCOPED_TRACE("entry " + std::to_string(number));

@@ -2,9 +2,6 @@
 // a large file over and over and is killed without warning; afterwards the file is exactly one
 // of the texts the updates produce, and a backup made in that run is the original text.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +11,7 @@
 
 #include "store/update_fixture.h"
 #include "store/update_transaction.h"
-#include "store/writer.h"
+#include "support/file_faults.h"
 
 namespace quarto::store {
 namespace {
@@ -23,33 +20,11 @@ namespace fs = std::filesystem;
 
 class UpdateCrashTest : public UpdateFixture {
  protected:
-  std::string Written(const Entry& written) {
-    StringSink sink;
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
-                           WriteContext(fields), bytes));
-    return sink.Text();
-  }
-
   // Leaves only the bibliography file in the directory: backups and working files of a killed
   // run go.
   void ClearDirectory() {
     for (const auto& item : fs::directory_iterator(dir.Path())) {
       if (item.path().filename() != "refs1.bib") fs::remove(item.path());
-    }
-  }
-
-  // Replaces the current entry by `first` and `second` in turn until killed; never returns.
-  [[noreturn]] void ReplaceForever(const Entry& first, const Entry& second, int readyPipe) {
-    try {
-      StandAt(kTargetNumber);
-      const char ready = 'r';
-      if (::write(readyPipe, &ready, 1) != 1) ::_exit(3);
-      for (long round = 0;; ++round) {
-        if (!Update(UpdateOperation::kReplace, round % 2 == 0 ? &first : &second)) ::_exit(4);
-      }
-    } catch (...) {
-      ::_exit(5);
     }
   }
 
@@ -90,23 +65,11 @@ TEST_F(UpdateCrashTest, AKilledUpdateLeavesTheOldOrTheNewTextAndAWholeBackup) {
     SCOPED_TRACE("run " + std::to_string(run));
     ClearDirectory();
     Open(original);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      ReplaceForever(first, second, ready[1]);
-    }
-    ::close(ready[1]);
-    char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-    ::close(ready[0]);
-    ::usleep(static_cast<useconds_t>(delay(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+    StandAt(kTargetNumber);
+    const auto replace = [&](long round) {
+      return Update(UpdateOperation::kReplace, round % 2 == 0 ? &first : &second);
+    };
+    ASSERT_TRUE(testing::KillWhileRepeating(replace, delay(random)));
 
     const std::string text = Text();
     EXPECT_EQ(complete.count(text), 1u) << "a file of " << text.size() << " bytes is no whole text";

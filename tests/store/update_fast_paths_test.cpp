@@ -44,15 +44,6 @@ const std::vector<std::string> kShapes = {
 
 class UpdateFastPathsTest : public UpdateFixture {
  protected:
-  // The entry as the writer lays it out: what a comparison of two entries looks at.
-  std::string Written(const Entry& written) {
-    StringSink sink;
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
-                           WriteContext(fields), bytes));
-    return sink.Text();
-  }
-
   // Where a scanner of its own, started afresh on the file as it is now, arrives: at the first
   // entry matching `label`, or (no label) at entry `position` numbered `number`.
   struct Found {

@@ -3,9 +3,6 @@
 // file changed or deleted meanwhile, an end asked for while a question waits, a kill. Each time
 // the user is told in a box, the file (and its backup) stays whole, and no working file is left.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -30,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FileSizeLimit;
+using testing::KillWhileRepeating;
 using testing::Listed;
 using testing::NamesIn;
 using testing::SmallDisk;
@@ -75,13 +73,6 @@ class UpdateFaultsTest : public UpdateFixture {
   bool Replace() {
     const Entry edited = Edited();
     return Update(UpdateOperation::kReplace, &edited);
-  }
-  std::string Written(const Entry& written) {
-    StringSink sink;
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
-                           WriteContext(fields), bytes));
-    return sink.Text();
   }
   std::string Replaced() { return kBefore + Written(Edited()) + kAfter; }
 
@@ -541,31 +532,7 @@ TEST_F(UpdateFaultsTest, AKilledCutPasteOrEditLeavesAWholeTextAndAWholeBackup) {
   for (int run = 0; run < 30; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     openOriginal();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      const char go = 'r';
-      if (::write(ready[1], &go, 1) != 1) ::_exit(3);
-      try {
-        for (long round = 0;; ++round) {
-          if (!step(round)) ::_exit(4);
-        }
-      } catch (...) {
-        ::_exit(5);
-      }
-    }
-    ::close(ready[1]);
-    char go = 0;
-    ASSERT_EQ(::read(ready[0], &go, 1), 1);
-    ::close(ready[0]);
-    ::usleep(static_cast<useconds_t>(delay(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << WEXITSTATUS(status);
+    ASSERT_TRUE(KillWhileRepeating(step, delay(random)));
 
     const std::string text = Text();
     EXPECT_EQ(complete.count(text), 1u) << "a file of " << text.size() << " bytes is no whole text";

@@ -19,6 +19,7 @@
 #include "store/file_names.h"
 #include "store/scanner_fixture.h"
 #include "store/update_transaction.h"
+#include "store/writer.h"
 
 namespace quarto::store {
 
@@ -109,6 +110,15 @@ class UpdateFixture : public ScannerFixture {
     return UpdateFile(
         context, entry,
         {.operation = operation, .newEntry = newEntry, .equivalent = equivalent, .source = source});
+  }
+
+  // The entry as the writer lays it out in `lineEnd`.
+  std::string Written(const Entry& written, std::string lineEnd = "\n") {
+    StringSink sink(std::move(lineEnd));
+    std::int64_t bytes = 0;
+    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
+                           WriteContext(fields), bytes));
+    return sink.Text();
   }
 
   search::Pattern pattern;

@@ -28,14 +28,6 @@ class UpdateFileTest : public UpdateFixture {
   Entry NewEntry(std::string key = "new", std::string title = "N") {
     return Make("book", std::move(key), {{"title", std::move(title)}});
   }
-  // The entry as the writer lays it out in `lineEnd`.
-  std::string Written(const Entry& written, std::string lineEnd = "\n") {
-    StringSink sink(std::move(lineEnd));
-    std::int64_t bytes = 0;
-    EXPECT_TRUE(WriteEntry(sink, written, FieldSelection::All(), EntryForm::kBibTeX,
-                           WriteContext(fields), bytes));
-    return sink.Text();
-  }
   std::string BackupText() const { return testing::TempDir::Read(dir.Path() / "refs1.bak"); }
 };
 

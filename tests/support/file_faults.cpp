@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,39 @@ void WriteLock::Release() {
   if (immutable_) SetImmutable(path_, false);
   std::error_code ignored;
   fs::permissions(path_, oldPermissions_, ignored);
+}
+
+::testing::AssertionResult KillWhileRepeating(const std::function<bool(long round)>& step,
+                                              long delayMicroseconds) {
+  int ready[2];
+  if (::pipe(ready) != 0) return ::testing::AssertionFailure() << "no pipe: " << errno;
+  const pid_t child = ::fork();
+  if (child < 0) return ::testing::AssertionFailure() << "no child: " << errno;
+  if (child == 0) {
+    ::close(ready[0]);
+    const char go = 'r';
+    if (::write(ready[1], &go, 1) != 1) ::_exit(3);
+    try {
+      for (long round = 0;; ++round) {
+        if (!step(round)) ::_exit(4);
+      }
+    } catch (...) {
+      ::_exit(5);
+    }
+  }
+  ::close(ready[1]);
+  char go = 0;
+  const bool began = ::read(ready[0], &go, 1) == 1;
+  ::close(ready[0]);
+  if (began) ::usleep(static_cast<useconds_t>(delayMicroseconds));
+  ::kill(child, SIGKILL);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "no wait";
+  if (!began) return ::testing::AssertionFailure() << "the child never began";
+  if (!WIFSIGNALED(status)) {
+    return ::testing::AssertionFailure() << "the child ended by itself: " << WEXITSTATUS(status);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 std::set<std::string> NamesIn(const fs::path& directory) {

@@ -1,12 +1,16 @@
 // Faults of the file system that a test causes on real files: a small disk that fills up, a limit
-// on the size of the files the process may write, and files or directories that may not be
-// written (for root as well). Each fault lasts as long as the object that made it.
+// on the size of the files the process may write, files or directories that may not be written
+// (for root as well), and a process killed at a moment the test does not choose. Each fault lasts
+// as long as the object that made it.
 #pragma once
 
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -71,6 +75,13 @@ class WriteLock {
   bool immutable_ = false;
   bool released_ = false;
 };
+
+// Forks a child that runs step(0), step(1), ... until it is killed, and kills it with SIGKILL
+// `delayMicroseconds` after its first step began. The child ends with 4 when a step returns false
+// and with 5 when one throws; the result fails when the child could not be made or ended on its
+// own.
+::testing::AssertionResult KillWhileRepeating(const std::function<bool(long round)>& step,
+                                              long delayMicroseconds);
 
 // The names in `directory` (not below it), hidden ones included.
 std::set<std::string> NamesIn(const std::filesystem::path& directory);
