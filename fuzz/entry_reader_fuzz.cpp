@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -234,18 +233,6 @@ bool PlainHeader(std::string_view text, std::string_view key) {
   return i < text.size() && text[i] == ',';
 }
 
-// Whether a replaced entry must also read back as it was (QUARTO_FUZZ_REREAD=1). Malformed
-// entries (a raw value holding what ends a value, a header without its comma) still read back
-// differently after the writer's own layout, a known fault; until it is mended this stronger check
-// runs only when asked for, so that the short runs catch everything else.
-bool ReReadChecked() {
-  static const bool checked = [] {
-    const char* value = std::getenv("QUARTO_FUZZ_REREAD");
-    return value != nullptr && std::string_view(value) == "1";
-  }();
-  return checked;
-}
-
 // Replaces entry `number` by itself and checks what the file became.
 void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   World world;
@@ -274,7 +261,7 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   // The entry that was written reads back as it was, unless the writer had to repair it (and
   // said so).
   const bool plain = PlainHeader(std::string_view(before).substr(span->begin), stored.key);
-  if (ReReadChecked() && plain && world.questions == 0 && world.messages.errors.empty() &&
+  if (plain && world.questions == 0 && world.messages.errors.empty() &&
       world.messages.messages.empty()) {
     World again;
     again.Open(path);

@@ -92,8 +92,12 @@ void ShapeValue(std::string& value, char first, const ValueScan& scan) {
       value.insert(0, {'@', first});
       return;
     }
-    const std::size_t last = value.rfind(first == '{' ? '}' : kQuote);
+    const char closer = first == '{' ? '}' : kQuote;
+    const std::size_t last = value.rfind(closer);
     value.resize(last == kNone ? 0 : last);
+    // A leading "@" marks a raw expression, so a delimited text beginning with one keeps its
+    // delimiters as a raw expression: written back, it is the same string again.
+    if (value.starts_with('@')) value = std::string{'@', first} + value + closer;
     return;
   }
   if (scan.delimited || !IsNumber(value)) value.insert(0, 1, '@');

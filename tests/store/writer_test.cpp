@@ -299,6 +299,32 @@ TEST_F(WriterTest, BackslashesAreWrittenSoTheReaderPairsThemAlike) {
   }
 }
 
+// A leading "@" marks a raw expression, so a string in the file whose text begins with one is
+// kept as a raw expression with its delimiters: written back it is the same string, where a
+// plain value "@x, y" would lose its delimiters and end at its comma.
+TEST_F(WriterTest, DelimitedTextBeginningWithAtIsWrittenBackAsItWas) {
+  const struct {
+    std::string line;  // in the file and as written back
+    std::string stored;
+  } cases[] = {
+      {"note = {@ietsche, Luzia}", "@{@ietsche, Luzia}"},
+      {"note = \"@x, y\"", "@\"@x, y\""},
+      {"note = {@1}", "@{@1}"},
+      {"note = {@}", "@{@}"},
+  };
+  for (const FieldDelimiter delimiter : {FieldDelimiter::kBraces, FieldDelimiter::kQuotes}) {
+    context.fieldDelimit = delimiter;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.line);
+      const std::string file = "@MISC{k,\n  " + c.line + "\n}\n";
+      const Slots read = ReadBack(file, fields);
+      ASSERT_EQ(read, (Slots{{"note", c.stored}}));
+      EXPECT_EQ(Write(Make("misc", "k", read)), file);
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 struct LongRepairCase {
   const char* name;
   std::string value;     // a prefix of filler words follows
