@@ -270,10 +270,16 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   if (raw) value.erase(0, 1);
   if (context.translateOut) context.translateOut(value, field.author);
 
+  // A CR just before a line end would be read as part of the line end and lost: a blank after
+  // it keeps it in the value (the reader drops the blank again).
+  const auto putKeepingCr = [&out](const std::string& text) {
+    out.Put(text);
+    if (text.ends_with('\r')) out.Put(' ');
+  };
   std::string line;
   for (const std::string& word : text::Split(value, isLong ? " \t" : " ", /*skipEmpty=*/true)) {
     if (word.size() + line.size() + 1 + column > kLineWidth) {
-      out.Put(line);
+      putKeepingCr(line);
       out.EndLine();
       column = 0;
       line.assign(indent, ' ');
@@ -283,7 +289,11 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
       line += word;
     }
   }
-  out.Put(line);
+  if (delimited) {
+    out.Put(line);
+  } else {
+    putKeepingCr(line);
+  }
   // A backslash that ends the value would take the closing delimiter along as an escape pair: a
   // blank goes between them, which the reader drops again.
   const std::size_t lastText = line.find_last_not_of('\\');

@@ -325,6 +325,23 @@ TEST_F(WriterTest, DelimitedTextBeginningWithAtIsWrittenBackAsItWas) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The reader takes a CR just before a line end as part of the line end; a CR that ends a value
+// written without delimiters, or a word before the long value's line breaks, stays in the value.
+TEST_F(WriterTest, ACarriageReturnBeforeALineEndStaysInTheValue) {
+  std::string words = "@";
+  for (int i = 0; i < 60; ++i)
+    words += i == 0 ? "abcdefg\r" : " abcdefg\r";
+  for (const std::string& value : {std::string("@{}\r"), std::string("@x\r"), words}) {
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+      SCOPED_TRACE(::testing::PrintToString(value) + ::testing::PrintToString(lineEnd));
+      const std::string written = Write(Make("misc", "k", {{"note", value}}), EntryForm::kBibTeX,
+                                        FieldSelection::All(), lineEnd);
+      EXPECT_EQ(ReadBack(written, fields), (Slots{{"note", value}}));
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
 struct LongRepairCase {
   const char* name;
   std::string value;     // a prefix of filler words follows
