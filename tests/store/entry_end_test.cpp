@@ -103,6 +103,31 @@ const EndCase kEndCases[] = {
     {"CrLfEndings", "@misc{a,\r\n  title = {A\r\n B}} @misc{b,\r\n", "@misc{b,", 3, "a"},
     {"CtrlZEndsTheFile", "@misc{a,\n  title = {A}\n\x1a}\n@misc{b, title = {B}}\n", "", 2, "a"},
     {"LastLineWithoutNewline", "@misc{a, title = {A}} @misc{b}", "@misc{b}", 1, "a"},
+    // Values over many lines: both count the lines alike and end at the same place.
+    {"GroupOverLinesWithCrLfAndEmptyLines",
+     "@misc{a,\r\n  abstract = {one\r\n\r\n two {three\r\n four} five\r\n six}, note = {n}} "
+     "@misc{b,\r\n",
+     "@misc{b,", 6, "a"},
+    {"GroupClosesAndOpensAgainOnALine", "@misc{a,\n title = {one\n two} # {three\n four}} tail\n",
+     "tail", 4, "a"},
+    {"BackslashEndsALineInsideAGroup", "@misc{a,\n title = {one \\\n} two}} tail\n", "} tail", 3,
+     "a"},
+    {"BackslashEscapesTheFirstBraceOfALine", "@misc{a,\n title = {one\n \\} two\n three}} tail\n",
+     "tail", 4, "a"},
+    {"QuotedValueLosesItsDepthToABrace",
+     "@misc{a,\n title = \"one\n two } three\n four\", note = {n}} @misc{b,\n@misc{c}\n", "", 5,
+     "a"},
+    {"CtrlZInsideAGroup", "@misc{a,\n title = {one\n two\n\x1a three}}\n", "", 3, "a"},
+    {"GroupLongerThanTheReadBuffer",
+     "@misc{a,\n abstract = {" +
+         [] {
+           std::string lines;
+           for (int i = 0; i < 5000; ++i)
+             lines += "line " + std::to_string(i) + " of {a} long \\{abstract\r\n";
+           return lines;
+         }() +
+         "end}} @misc{b,\n",
+     "@misc{b,", 5002, "a"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EntryEnd, EntryEndCases, ::testing::ValuesIn(kEndCases),
