@@ -24,7 +24,8 @@ inline bool IsEscapedByBackslash(char c) {
 
 // Scans `rest` from its start until the value ends: a "," at depth 0, or a ")" or "}" at depth 0,
 // which closes the entry too (the depth becomes -1). Returns the position of the character that
-// ended it, or npos when the whole line belongs to the value.
+// ended it, or npos when the whole line belongs to the value. Called while the value has not
+// ended.
 std::size_t ScanValuePiece(std::string_view rest, ValueScan& scan);
 
 }  // namespace quarto::store

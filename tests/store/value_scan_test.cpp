@@ -57,6 +57,7 @@ const std::vector<ValueScan> kStarts = {
     {.depth = 1, .closer = '}', .delimited = true, .bare = false, .ended = false},
     {.depth = 1, .closer = '"', .delimited = true, .bare = false, .ended = false},
     {.depth = 3, .closer = '}', .delimited = true, .bare = true, .ended = false},
+    {.depth = 2, .closer = '"', .delimited = true, .bare = false, .ended = false},
 };
 
 void ExpectSameScan(std::string_view piece) {
