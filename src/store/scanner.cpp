@@ -56,21 +56,6 @@ bool NamedOnceAmongDeclared(const FieldNumbers& chosen, const FieldTable& fields
 
 }  // namespace
 
-// Marks the outermost public operation, so that each failure is shown once per operation even
-// when a rewind retries the same file.
-class Scanner::Operation {
- public:
-  explicit Operation(Scanner& scanner) : scanner_(scanner) {
-    if (scanner_.operationDepth_++ == 0) scanner_.reported_.clear();
-  }
-  ~Operation() { --scanner_.operationDepth_; }
-  Operation(const Operation&) = delete;
-  Operation& operator=(const Operation&) = delete;
-
- private:
-  Scanner& scanner_;
-};
-
 Scanner::Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
                  MessageSink& messages)
     : files_(files), reading_(reading), entryTypes_(entryTypes), messages_(messages) {}

@@ -29,6 +29,22 @@ namespace quarto::store {
 
 class Scanner {
  public:
+  // Held by every public call, and by a caller around the calls that make up one step of its
+  // own (an update putting the current entry back, say): a failure to open or read a file is
+  // shown once in it however often the file is tried.
+  class Operation {
+   public:
+    explicit Operation(Scanner& scanner) : scanner_(scanner) {
+      if (scanner_.operationDepth_++ == 0) scanner_.reported_.clear();
+    }
+    ~Operation() { --scanner_.operationDepth_; }
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+   private:
+    Scanner& scanner_;
+  };
+
   // `reading` holds the shared reading state, the field table and the AlwaysReadFields setting.
   // A file that cannot be opened or read is reported to `messages` and then reads as empty.
   Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
@@ -95,8 +111,6 @@ class Scanner {
   std::size_t CheckpointBytes() const;
 
  private:
-  class Operation;
-
   ReadingState& State() { return reading_.state; }
   bool ReadsFieldsAlways() const { return reading_.alwaysReadFields; }
 

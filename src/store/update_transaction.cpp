@@ -611,6 +611,8 @@ std::string LatestContentsMessage(std::string_view workingFile) {
 }
 
 bool UpdateFile(UpdateContext& context, Entry& current, const UpdateRequest& request) {
+  // A file that cannot be opened again is told once, however often the update tries it.
+  const Scanner::Operation operation(context.scanner);
   Transaction transaction(context, current, request);
   return transaction.Run();
 }

@@ -283,9 +283,9 @@ TEST_F(UpdateFaultsAppTest, AFileChangedOrDeletedByAnotherProgramIsNotWrittenOve
   RunCases({
       {"ChangedCut", Fault::kChanged, kCut, "<Enter>", {kChanged}},
       {"ChangedEdit", Fault::kChanged, kEdit, "<Enter>", {kChanged}},
-      // The file is gone: putting the entry back finds nothing to open, and says so.
-      {"DeletedCut", Fault::kDeleted, kCut, "<Enter><Enter><Enter>", {kChanged, kCannotOpen}},
-      {"DeletedEdit", Fault::kDeleted, kEdit, "<Enter><Enter><Enter>", {kChanged, kCannotOpen}},
+      // The file is gone: putting the entry back finds nothing to open, and says so once.
+      {"DeletedCut", Fault::kDeleted, kCut, "<Enter><Enter>", {kChanged, kCannotOpen}},
+      {"DeletedEdit", Fault::kDeleted, kEdit, "<Enter><Enter>", {kChanged, kCannotOpen}},
   });
 }
 
