@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+#include "store/reading_state.h"
+
 namespace quarto::testing {
 
 inline const std::filesystem::path kCorpusDir =
@@ -31,6 +34,30 @@ inline std::vector<std::filesystem::path> CorpusBibFiles() {
   files.push_back(std::filesystem::path(QUARTO_SHIPPED_DATA_DIR).parent_path() / "examples" /
                   "sample.bib");
   return files;
+}
+
+// The entry type of an "@" line as the reader takes it, or "" when the line has no delimiter.
+inline std::string HeaderType(std::string_view line) {
+  std::size_t open = line.find('{');
+  if (open == std::string_view::npos) open = line.find('(');
+  if (open == std::string_view::npos) return "";
+  return text::Lower(text::RemoveBlanks(line.substr(1, open - 1)));
+}
+
+// The next header of a corpus entry type, found independently of the scanner: the pending line
+// first, then whole lines. False at the end of the file.
+inline bool NextCorpusHeader(store::ReadingState& state, std::string& line) {
+  std::string raw;
+  for (;;) {
+    line = state.pendingLine;
+    state.pendingLine.clear();
+    while ((line.empty() || line[0] != '@') && state.bibText.ReadLine(raw)) {
+      ++state.lineCounter;
+      line = text::TrimLeft(text::TabsToBlanks(raw));
+    }
+    if (line.empty() || line[0] != '@') return false;
+    if (kCorpusEntryTypes.count(HeaderType(line)) == 1) return true;
+  }
 }
 
 }  // namespace quarto::testing

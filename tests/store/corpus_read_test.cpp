@@ -23,14 +23,6 @@ using Slots = std::vector<std::pair<std::string, std::string>>;
 const fs::path& kCorpus = testing::kCorpusDir;
 const std::set<std::string>& kEntryTypes = testing::kCorpusEntryTypes;
 
-// The entry type of an "@" line, or "" when the line has no delimiter.
-std::string HeaderType(std::string_view line) {
-  std::size_t open = line.find('{');
-  if (open == std::string_view::npos) open = line.find('(');
-  if (open == std::string_view::npos) return "";
-  return text::Lower(text::RemoveBlanks(line.substr(1, open - 1)));
-}
-
 struct ReadResult {
   std::string type;
   std::string key;
@@ -54,17 +46,7 @@ std::vector<ReadResult> ReadAllEntries(const fs::path& file) {
     return results;
   }
   std::string line;
-  std::string raw;
-  for (;;) {
-    line = state.pendingLine;
-    state.pendingLine.clear();
-    while ((line.empty() || line[0] != '@') && state.bibText.ReadLine(raw)) {
-      ++state.lineCounter;
-      line = text::TrimLeft(text::TabsToBlanks(raw));
-    }
-    if (line.empty() || line[0] != '@') break;
-    if (kEntryTypes.count(HeaderType(line)) == 0) continue;
-
+  while (testing::NextCorpusHeader(state, line)) {
     fields.CutToDeclared();
     Entry entry;
     entry.lineNumber = state.lineCounter;
@@ -92,7 +74,8 @@ std::vector<std::string> HeaderKeys(const fs::path& file) {
   std::string raw;
   while (state.bibText.ReadLine(raw)) {
     const std::string line(text::TrimLeft(text::TabsToBlanks(raw)));
-    if (line.empty() || line[0] != '@' || kEntryTypes.count(HeaderType(line)) == 0) continue;
+    if (line.empty() || line[0] != '@' || kEntryTypes.count(testing::HeaderType(line)) == 0)
+      continue;
     const std::size_t open = line.find_first_of("{(");
     const std::size_t comma = line.find(',', open);
     keys.push_back(text::RemoveBlanks(line.substr(open + 1, comma - open - 1)));

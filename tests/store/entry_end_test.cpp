@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 
-#include "common/text.h"
+#include "store/corpus_files.h"
 #include "store/reader.h"
 #include "support/temp_dir.h"
 
@@ -133,34 +132,6 @@ const EndCase kEndCases[] = {
 INSTANTIATE_TEST_SUITE_P(EntryEnd, EntryEndCases, ::testing::ValuesIn(kEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The standard BibTeX types and the biblatex ones the corpus uses.
-const std::set<std::string> kEntryTypes = {
-    "article",      "book",          "booklet",    "conference",    "inbook",
-    "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
-    "phdthesis",    "proceedings",   "techreport", "unpublished",   "periodical",
-    "electronic",   "patent",        "online",     "mvbook",        "standard",
-    "collection",   "thesis",        "set",        "report",        "mvcollection"};
-
-// The next header of a declared type: the pending line first, then whole lines.
-bool NextHeader(ReadingState& state, std::string& line) {
-  std::string raw;
-  for (;;) {
-    line = state.pendingLine;
-    state.pendingLine.clear();
-    while ((line.empty() || line[0] != '@') && state.bibText.ReadLine(raw)) {
-      ++state.lineCounter;
-      line = text::TrimLeft(text::TabsToBlanks(raw));
-    }
-    if (line.empty() || line[0] != '@') return false;
-    std::size_t open = line.find('{');
-    if (open == std::string::npos) open = line.find('(');
-    if (open != std::string::npos &&
-        kEntryTypes.count(text::Lower(text::RemoveBlanks(line.substr(1, open - 1)))) == 1) {
-      return true;
-    }
-  }
-}
-
 TEST(EntryEndCorpusTest, EndFinderAndReaderAgreeOnEveryEntryOfTheCorpus) {
   int files = 0;
   for (const auto& item : fs::directory_iterator(fs::path(QUARTO_TEST_DATA_DIR) / "corpus")) {
@@ -179,8 +150,9 @@ TEST(EntryEndCorpusTest, EndFinderAndReaderAgreeOnEveryEntryOfTheCorpus) {
     std::string readHeader;
     std::string skippedHeader;
     for (;;) {
-      const bool readFound = NextHeader(read, readHeader);
-      ASSERT_EQ(NextHeader(skipped, skippedHeader), readFound) << "after entry " << entries;
+      const bool readFound = testing::NextCorpusHeader(read, readHeader);
+      ASSERT_EQ(testing::NextCorpusHeader(skipped, skippedHeader), readFound)
+          << "after entry " << entries;
       if (!readFound) break;
       ++entries;
       ASSERT_EQ(skippedHeader, readHeader);

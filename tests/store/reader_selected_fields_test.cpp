@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "common/text.h"
 #include "store/corpus_files.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
@@ -43,30 +41,6 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
     {"unclosed.bib",
      "@article{a1,\n  title = {open {group},\n  author = {A},\n}\n@misc{b2, author = {B}}\n"},
 };
-
-const std::set<std::string> kTypes = {"article", "book", "misc", "techreport"};
-
-// The next header of a declared type: the pending line first, then whole lines.
-bool NextHeader(ReadingState& state, std::string& line) {
-  std::string raw;
-  for (;;) {
-    line = state.pendingLine;
-    state.pendingLine.clear();
-    while ((line.empty() || line[0] != '@') && state.bibText.ReadLine(raw)) {
-      ++state.lineCounter;
-      line = text::TrimLeft(text::TabsToBlanks(raw));
-    }
-    if (line.empty() || line[0] != '@') return false;
-    std::size_t open = line.find('{');
-    if (open == std::string::npos) open = line.find('(');
-    if (open != std::string::npos &&
-        (kTypes.count(text::Lower(text::RemoveBlanks(line.substr(1, open - 1)))) == 1 ||
-         testing::kCorpusEntryTypes.count(
-             text::Lower(text::RemoveBlanks(line.substr(1, open - 1)))) == 1)) {
-      return true;
-    }
-  }
-}
 
 std::vector<std::string> RowNames(const FieldTable& fields) {
   std::vector<std::string> names;
@@ -115,8 +89,9 @@ void CompareReadings(const std::string& path, const FieldNumbers& selected) {
   part.context.onlyFields = &selected;
   int entries = 0;
   for (;;) {
-    const bool found = NextHeader(whole.state, whole.header);
-    ASSERT_EQ(NextHeader(part.state, part.header), found) << "after entry " << entries;
+    const bool found = testing::NextCorpusHeader(whole.state, whole.header);
+    ASSERT_EQ(testing::NextCorpusHeader(part.state, part.header), found)
+        << "after entry " << entries;
     if (!found) break;
     ++entries;
     ASSERT_EQ(part.header, whole.header);
