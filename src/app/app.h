@@ -110,7 +110,7 @@ class App {
   store::ReadContext readContext_;
   store::Scanner scanner_;
   store::Entry entry_;
-  store::Entry clipboard_;
+  ui::EntryClipboard clipboard_;
   search::Pattern pattern_;
   search::PatternFilter filter_;
   std::string auxFileName_;

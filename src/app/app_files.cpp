@@ -35,7 +35,7 @@ void App::OpenBibliography() {
   dumpFile_ = startup::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
                                           config_.settings.DefaultExtension, dialogs_);
   store::ClearEntry(entry_, config_.fields);
-  store::ClearEntry(clipboard_, config_.fields);
+  clipboard_.Clear();
   pattern_ = search::Pattern{};
   // A pattern named on the command line is loaded as the pattern editor loads one; a name that
   // fails is asked for again.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -24,8 +25,9 @@ struct Pass {
   const InsertionGroup* group = nullptr;  // none: nothing is written in
 };
 
-// One copy of the text per place, the last place first; the removal goes with the first copy,
-// whose offsets are those of the file itself.
+// One copy of the text per place, the last place first. The removal goes with the copy of the
+// first place not beyond it: the copies before it put text in only further on, which leaves the
+// removed bytes where they were, and taking them out moves none of the places still to come.
 std::vector<Pass> Passes(const NewTextPlan& plan) {
   std::vector<const InsertionGroup*> groups;
   for (const InsertionGroup& group : plan.groups)
@@ -40,7 +42,11 @@ std::vector<Pass> Passes(const NewTextPlan& plan) {
   for (const InsertionGroup* group : groups)
     passes.push_back({{{}, group->at}, group});
   if (passes.empty()) passes.push_back({{{}, std::nullopt}, nullptr});
-  passes.front().plan.removed = plan.removed;
+  auto withRemoval = std::ranges::find_if(passes, [&](const Pass& pass) {
+    return pass.group != nullptr && pass.group->at && *pass.group->at <= plan.removed.begin;
+  });
+  if (withRemoval == passes.end()) withRemoval = std::prev(passes.end());
+  withRemoval->plan.removed = plan.removed;
   return passes;
 }
 

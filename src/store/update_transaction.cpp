@@ -13,6 +13,7 @@
 #include "search/sort_environment_writer.h"
 #include "search/sort_key_record.h"
 #include "search/sort_state.h"
+#include "store/entry_relocation.h"
 #include "store/entry_span.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
@@ -140,17 +141,27 @@ class Transaction : public NewEntryQueue {
   // The user may not write the file itself (its directory is tested by making the working file).
   bool WriteProtected() const { return FileExists(path_) && !platform::MayWrite(path_); }
   bool Refuse(std::string_view message) {
-    Messages().ShowError(message);
+    const std::size_t kept = KeepTypedEntries();
+    Messages().ShowError(kept > 0 ? std::string(message) + KeptEntriesNote(kept)
+                                  : std::string(message));
     PutBack();
     return false;
   }
+  std::size_t KeepTypedEntries();
 
-  std::optional<std::uint64_t> KnownHeaderLineOffset(std::size_t tail) const;
+  bool ReadThisVersion() const;
+  std::optional<std::uint64_t> KnownHeaderLineOffset() const;
   bool LocateChange();
+  bool LocateCurrentEntry();
+  bool RelocateCurrentEntry();
   bool RemovedEntryUnchanged();
   bool NeedsEntryList() const;
+  void ListEntries();
   bool CheckSortedness();
+  std::string_view RelistChangedFile();
   bool ChooseInsertion();
+  bool ResolveInsertion();
+  std::optional<EntrySpan> FindChosenEntry(const InsertionPoint& point);
   bool UseSortedInsertion();
   void CheckNameAgainstLists(std::string& name, bool interactive, std::string_view oldName);
   bool RoomForEntry() const;
@@ -166,12 +177,23 @@ class Transaction : public NewEntryQueue {
   Entry& current_;
   const UpdateRequest& request_;
   const std::string path_;
-  const std::uint32_t savedNumber_;
-  const std::uint32_t savedPosition_;
-  const std::int32_t savedLine_;
+  // Where the current entry stands; moved with it when it is found again elsewhere.
+  std::uint32_t savedNumber_;
+  std::uint32_t savedPosition_;
+  std::int32_t savedLine_;
   WriteContext writeContext_;
 
+  // Where the scan found the current entry's header line, in the version of the file it read,
+  // and the entry's header tail there.
+  std::optional<Scanner::HeaderLinePlace> currentPlace_;
+  std::size_t currentTail_ = 0;
+  bool fileWasOpen_ = false;
+  // The file once the questions were answered: the version the change is made to.
   FileStamp stamp_;
+  // The file when its entries were listed.
+  FileStamp listStamp_;
+  bool listed_ = false;
+  std::optional<InsertionPoint> chosen_;  // where the user put the new entries
   // The file as the update found it, to tell the scanner what of its notes still holds after.
   std::optional<::quarto::store::FileStamp> readerStamp_;
   NewTextPlan plan_;
@@ -192,34 +214,65 @@ class Transaction : public NewEntryQueue {
   std::size_t lastWritten_ = 0;
 };
 
+// The current entry was read from the version of the file the change is made to.
+bool Transaction::ReadThisVersion() const {
+  return currentPlace_ && readerStamp_ && currentPlace_->line == savedLine_ &&
+         currentPlace_->stamp == *readerStamp_;
+}
+
 // Where the current entry's header line begins, when the scan standing at that entry read this
 // very version of the file: the entry is then found there instead of after every line before it.
-std::optional<std::uint64_t> Transaction::KnownHeaderLineOffset(std::size_t tail) const {
-  const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
+std::optional<std::uint64_t> Transaction::KnownHeaderLineOffset() const {
   // A tail of 0: the scan stands at another entry's header.
-  if (!place || tail == 0 || place->line != savedLine_ || !readerStamp_ ||
-      place->stamp != *readerStamp_) {
-    return std::nullopt;
-  }
-  return place->lineOffset;
+  if (currentTail_ == 0 || !ReadThisVersion()) return std::nullopt;
+  return currentPlace_->lineOffset;
 }
 
 // Where the removed entry lies and where an entry inserted before the current one goes, both
-// found again in the file as it is now.
+// found in the file as it is now: on the line the entry was read from, or else wherever lines put
+// in or entries taken out above it have moved it.
 bool Transaction::LocateChange() {
   if (!Removes(request_.operation) && request_.operation != UpdateOperation::kInsert) return true;
   if (current_.position == 0) return true;  // nothing current: an insert goes to the end
-  const std::size_t tail = CurrentHeaderTail(context_.scanner, current_);
-  const std::optional<std::uint64_t> lineOffset = KnownHeaderLineOffset(tail);
+  if (LocateCurrentEntry()) return true;
+  return RelocateCurrentEntry() && LocateCurrentEntry();
+}
+
+bool Transaction::LocateCurrentEntry() {
+  const std::optional<std::uint64_t> lineOffset = KnownHeaderLineOffset();
   if (request_.operation == UpdateOperation::kInsert) {
-    insertAt_ = FindEntryStart(path_, savedLine_, tail, current_.key, lineOffset);
+    insertAt_ = FindEntryStart(path_, savedLine_, currentTail_, current_.key, lineOffset);
     return insertAt_.has_value();
   }
   const std::optional<EntrySpan> span =
-      FindEntrySpan(path_, savedLine_, tail, current_.key, lineOffset);
-  if (!span) return false;
+      FindEntrySpan(path_, savedLine_, currentTail_, current_.key, lineOffset);
+  if (!span || !RemovedEntryUnchanged()) return false;
   plan_.removed = *span;
   insertAt_ = span->begin;
+  return true;
+}
+
+// Finds the current entry by its key and its text as the user last saw it (an entry inserted
+// before, by its key alone when its text changed), nearest to where it was; the scan is left
+// standing at it in the file as it is now.
+bool Transaction::RelocateCurrentEntry() {
+  const Entry& wanted = current_;
+  std::optional<Entry> found =
+      RelocateEntry(context_.scanner, current_.key, savedLine_,
+                    [&](const Entry& candidate) { return ReadsAlike(candidate, wanted); });
+  // An entry is inserted before the current one even when another program changed that.
+  if (!found && !Removes(request_.operation)) {
+    found = RelocateEntry(context_.scanner, current_.key, savedLine_,
+                          [](const Entry&) { return true; });
+  }
+  if (!found) return false;
+  // Every entry counts in the position; the number keeps the distance the pattern made.
+  const std::int64_t moved = std::int64_t{found->position} - savedPosition_;
+  savedNumber_ = static_cast<std::uint32_t>(std::max<std::int64_t>(1, savedNumber_ + moved));
+  savedPosition_ = found->position;
+  savedLine_ = found->lineNumber;
+  currentPlace_ = context_.scanner.CurrentHeaderLinePlace();
+  currentTail_ = CurrentHeaderTail(context_.scanner, *found);
   return true;
 }
 
@@ -227,18 +280,11 @@ bool Transaction::LocateChange() {
 // may have rewritten it meanwhile without moving its header: taking it away then would throw that
 // change away unseen. Read from this very version of the file, it needs no second look.
 bool Transaction::RemovedEntryUnchanged() {
-  if (!Removes(request_.operation)) return true;
-  const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
-  if (place && readerStamp_ && place->stamp == *readerStamp_) return true;
+  if (!Removes(request_.operation) || ReadThisVersion()) return true;
   Entry again;
   context_.scanner.RewindFiles(again);
   context_.scanner.GoToPosition(again, context_.filter, savedNumber_, savedPosition_);
-  const auto sameSlot = [](const EntrySlot& a, const EntrySlot& b) {
-    return a.name == b.name && a.value == b.value;
-  };
-  return again.position == savedPosition_ && again.key == current_.key &&
-         again.entryType == current_.entryType &&
-         std::ranges::equal(again.slots, current_.slots, sameSlot);
+  return again.position == savedPosition_ && ReadsAlike(again, current_);
 }
 
 // The file's entries are listed for the sortedness test, the sorted merge and the duplicate-name
@@ -248,10 +294,22 @@ bool Transaction::NeedsEntryList() const {
   if (sortState_.mode != search::kSortModeOff || !sortState_.sortPatternPath.empty()) return true;
   if ((request_.operation != UpdateOperation::kReplace &&
        request_.operation != UpdateOperation::kInsert) ||
-      request_.newEntry == nullptr) {
+      request_.newEntries.size() != 1) {
     return true;
   }
-  return MayHoldText(path_, text::RemoveBlanks(request_.newEntry->key), UINT64_MAX);
+  return MayHoldText(path_, text::RemoveBlanks(request_.newEntries.front().key), UINT64_MAX);
+}
+
+// Lists the file's entries as they are now, for the duplicate-name test, the sortedness test and
+// the sorted merge.
+void Transaction::ListEntries() {
+  listStamp_ = StampOf(path_);
+  existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
+  existingNames_ = search::DuplicateNameIndex(existing_);
+  if (!listed_ && !sortState_.sortPatternPath.empty()) {
+    search::LoadSortPattern(sortState_, sortPattern_, Messages());
+  }
+  listed_ = true;
 }
 
 bool Transaction::CheckSortedness() {
@@ -271,31 +329,74 @@ bool Transaction::CheckSortedness() {
   return true;
 }
 
-// Add and import ask where their entries go; false when the user cancelled.
+// When another program changed the file while the user was asked, its entries are listed again:
+// the sortedness and the names queued are tested against the file the change is made to. The
+// refusal to give, or nothing.
+std::string_view Transaction::RelistChangedFile() {
+  if (!listed_ || listStamp_ == stamp_) return {};
+  ListEntries();
+  if (sortState_.mode == search::kSortModeOn && existing_.size() >= 2 &&
+      !search::IsListSorted(existing_, sortState_)) {
+    return kImproperlySorted;
+  }
+  const std::string oldName =
+      request_.operation == UpdateOperation::kReplace ? current_.key : std::string();
+  for (const EntryQueue::Item& item : queue_.items) {
+    std::string name = item.entry.key;
+    search::CheckDuplicateName(&existingNames_, name, oldName, context_.settings.CheckDuplicate,
+                               nullptr);
+    if (name.empty()) return kFileChangedOnDisk;
+  }
+  return {};
+}
+
+// Add and import ask where their entries go; false when the user cancelled. The place is found
+// in the file only once the entries are typed (ResolveInsertion).
 bool Transaction::ChooseInsertion() {
   if (sortedInsertion_ || request_.source == nullptr) return true;
   if (request_.operation != UpdateOperation::kAdd &&
       request_.operation != UpdateOperation::kImport) {
     return true;
   }
-  const std::optional<InsertionPoint> point = request_.source->ChooseInsertion();
-  if (!point) return false;
-  switch (point->place) {
+  chosen_ = request_.source->ChooseInsertion();
+  if (!chosen_) return false;
+  if (chosen_->place == InsertionPlace::kSorted) return UseSortedInsertion();
+  return true;
+}
+
+// The chosen entry in the file as it is now: on its line, or else by its key nearest to it.
+std::optional<EntrySpan> Transaction::FindChosenEntry(const InsertionPoint& point) {
+  if (std::optional<EntrySpan> span =
+          FindEntrySpan(path_, point.headerLine, point.headerTail, point.key)) {
+    return span;
+  }
+  const std::optional<Entry> found = RelocateEntry(context_.scanner, point.key, point.headerLine,
+                                                   [](const Entry&) { return true; });
+  if (!found) return std::nullopt;
+  const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
+  return FindEntrySpan(path_, found->lineNumber, CurrentHeaderTail(context_.scanner, *found),
+                       point.key, place ? std::optional(place->lineOffset) : std::nullopt);
+}
+
+// Where the chosen place is in the file as it is now; false when the entry chosen is gone.
+bool Transaction::ResolveInsertion() {
+  if (!chosen_ || sortedInsertion_) return true;
+  switch (chosen_->place) {
     case InsertionPlace::kEnd:
+    case InsertionPlace::kSorted:
       insertAt_.reset();
       return true;
     case InsertionPlace::kStart:
       insertAt_ = 0;
       return true;
-    case InsertionPlace::kSorted:
-      return UseSortedInsertion();
     case InsertionPlace::kBefore:
-      insertAt_ = FindEntryStart(path_, point->headerLine, point->headerTail, point->key);
-      return insertAt_.has_value();
     case InsertionPlace::kAfter: {
-      const std::optional<EntrySpan> span =
-          FindEntrySpan(path_, point->headerLine, point->headerTail, point->key);
+      const std::optional<EntrySpan> span = FindChosenEntry(*chosen_);
       if (!span) return false;
+      if (chosen_->place == InsertionPlace::kBefore) {
+        insertAt_ = span->begin;
+        return true;
+      }
       bool failed = false;
       insertAt_ = OffsetAfterEntry(path_, span->end, failed);
       return !failed;
@@ -309,10 +410,7 @@ bool Transaction::ChooseInsertion() {
 bool Transaction::UseSortedInsertion() {
   if (!keysNeeded_) {
     keysNeeded_ = true;
-    existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
-    if (!sortState_.sortPatternPath.empty()) {
-      search::LoadSortPattern(sortState_, sortPattern_, Messages());
-    }
+    ListEntries();
   }
   sortedInsertion_ = true;
   return true;
@@ -366,11 +464,12 @@ void Transaction::QueueEntries() {
   switch (request_.operation) {
     case UpdateOperation::kReplace:
     case UpdateOperation::kInsert: {
-      if (request_.newEntry == nullptr) return;
-      Entry entry = *request_.newEntry;
       const std::string oldName =
           request_.operation == UpdateOperation::kReplace ? current_.key : std::string();
-      QueueNewEntry(entry, /*interactive=*/true, oldName);
+      for (const Entry& newEntry : request_.newEntries) {
+        Entry entry = newEntry;
+        QueueNewEntry(entry, /*interactive=*/true, oldName);
+      }
       return;
     }
     case UpdateOperation::kAdd:
@@ -393,6 +492,19 @@ bool Transaction::MakeBackup() {
   return !context_.dialogs.askButtons(kBackupFailed, "", "Abort", "Continue");
 }
 
+// Hands the entries the user typed to be kept when they cannot be stored: those queued, or the
+// ones the update was given. How many were kept.
+std::size_t Transaction::KeepTypedEntries() {
+  if (!request_.keepTypedEntries || !context_.dialogs.keepEntries) return 0;
+  std::vector<Entry> typed;
+  for (const EntryQueue::Item& item : queue_.items)
+    typed.push_back(item.entry);
+  if (typed.empty()) typed.assign(request_.newEntries.begin(), request_.newEntries.end());
+  const std::size_t count = typed.size();
+  if (count > 0) context_.dialogs.keepEntries(std::move(typed));
+  return count;
+}
+
 bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
   if (groupsWritten_ == 0) Step("After writing head");
   // A new file has no entries: its one group is the first and only one written.
@@ -411,7 +523,6 @@ bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
                     writeContext_, bytes)) {
       return false;
     }
-    lastWritten_ = index;
   }
   if (++groupsWritten_ == plan_.groups.size()) Step("After writing new entries");
   return true;
@@ -523,25 +634,20 @@ bool Transaction::Run() {
   if (request_.operation == UpdateOperation::kReplace) {
     Debug(request_.equivalent ? kEntriesEquivalent : kEntriesNotEquivalent);
   }
-  stamp_ = StampOf(path_);
-  if (LineReader probe; probe.Open(path_)) readerStamp_ = probe.Stamp();
+  currentPlace_ = context_.scanner.CurrentHeaderLinePlace();
+  currentTail_ = CurrentHeaderTail(context_.scanner, current_);
+  fileWasOpen_ = context_.reading.bibText.IsOpen();
   // The file was there when it was read and is gone now: it is not made again with only the
   // new entries in it.
-  if (!stamp_.exists && context_.reading.bibText.IsOpen()) return Refuse(kFileChangedOnDisk);
+  if (!FileExists(path_) && fileWasOpen_) return Refuse(kFileChangedOnDisk);
   if (WriteProtected()) return Refuse(ReadOnlyRefusal(path_));
-  if (!LocateChange() || !RemovedEntryUnchanged()) return Refuse(kFileChangedOnDisk);
   context_.reading.bibText.Close();
 
   sortState_ = search::ApplySortParameters(context_.sortParameters, context_.fields,
                                            context_.settings.TexInputs);
   keysNeeded_ = (context_.settings.CheckDuplicate || sortState_.mode != search::kSortModeOff) &&
                 request_.operation != UpdateOperation::kDelete && !Equivalent();
-  if (keysNeeded_ && NeedsEntryList()) {
-    existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
-    if (!sortState_.sortPatternPath.empty()) {
-      search::LoadSortPattern(sortState_, sortPattern_, Messages());
-    }
-  }
+  if (keysNeeded_ && NeedsEntryList()) ListEntries();
   if (!CheckSortedness()) return Refuse(kImproperlySorted);
   if (!ChooseInsertion()) {
     PutBack();
@@ -553,6 +659,17 @@ bool Transaction::Run() {
     PutBack();
     return false;
   }
+
+  // The questions are answered: the change is made to the file as it is now, which must stay
+  // so until the new text takes its name.
+  stamp_ = StampOf(path_);
+  if (LineReader probe; probe.Open(path_)) readerStamp_ = probe.Stamp();
+  if (!stamp_.exists && fileWasOpen_) return Refuse(kFileChangedOnDisk);
+  if (const std::string_view refusal = RelistChangedFile(); !refusal.empty()) {
+    return Refuse(refusal);
+  }
+  if (!LocateChange() || !ResolveInsertion()) return Refuse(kFileChangedOnDisk);
+  context_.reading.bibText.Close();
   if (sortedInsertion_) {
     auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
     if (!groups) return Refuse(kFileChangedOnDisk);
@@ -563,11 +680,17 @@ bool Transaction::Run() {
       group.entries.push_back(i);
     plan_.groups.push_back(std::move(group));
   }
+  // The groups stand in file order: the last new entry in the file becomes the current one,
+  // whatever order the copies of the file write them in.
+  if (!plan_.groups.empty()) lastWritten_ = plan_.groups.back().entries.back();
 
   PleaseWait(true);
   Step("Before Backup");
   if (!MakeBackup()) {
     PleaseWait(false);
+    if (const std::size_t kept = KeepTypedEntries(); kept > 0) {
+      Messages().ShowMessage(KeptEntriesNote(kept));
+    }
     PutBack();
     return false;
   }
@@ -604,6 +727,12 @@ bool Transaction::Run() {
 
 std::string ReadOnlyRefusal(std::string_view fileName) {
   return " " + std::string(fileName) + " is Read Only! ";
+}
+
+std::string KeptEntriesNote(std::size_t count) {
+  if (count == 1) return " Your entry is on the clipboard - Paste brings it back. ";
+  return " Your " + std::to_string(count) +
+         " entries are on the clipboard - Paste brings them back. ";
 }
 
 std::string LatestContentsMessage(std::string_view workingFile) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,8 @@ inline constexpr std::string_view kFileUnsorted = " File is unsorted ";
 // changed; the user finds the entry again and repeats the command.
 inline constexpr std::string_view kFileChangedOnDisk =
     " File was changed by another program - nothing changed, please try again! ";
+// Told after a refusal when the entries the user typed were kept on the clipboard instead.
+std::string KeptEntriesNote(std::size_t count);
 // Writing the new text failed (full disk, I/O error): the file itself was not touched.
 inline constexpr std::string_view kNewTextFailed =
     " Error writing the new file contents - the file was not changed! ";
@@ -64,6 +67,9 @@ struct UpdateDialogs {
   AskButtonsFunction askButtons;            // true for the first button
   std::function<void(bool on)> pleaseWait;  // may be empty
   search::NewNamePrompt askNewName;         // the duplicate-name test's prompt; may be empty
+  // Keeps the entries the user typed (on the clipboard) when the update cannot store them; may
+  // be empty.
+  std::function<void(std::vector<Entry> entries)> keepEntries;
 };
 
 // Where new entries go when the file is not kept sorted: at the end, at the very start of the
@@ -133,18 +139,25 @@ struct UpdateContext {
 
 struct UpdateRequest {
   UpdateOperation operation = UpdateOperation::kReplace;
-  // "replace" and "insert": the entry stored (its key may be changed by the duplicate test).
-  const Entry* newEntry = nullptr;
+  // "replace" and "insert": the entries stored, in this order (a key may be changed by the
+  // duplicate test).
+  std::span<const Entry> newEntries{};
   // "replace": the new entry sorts exactly like the old one.
   bool equivalent = false;
   // "add" and "import".
   NewEntrySource* source = nullptr;
+  // The entries were typed by the user (Add, Edit Entry): when the change is refused after all,
+  // they are handed to `keepEntries` and the refusal says so, so that no typing is lost.
+  bool keepTypedEntries = false;
 };
 
 // Runs one update of the open file on `current`, the current entry, which afterwards stands on
 // the last entry stored or, after a delete, on the entry that followed the deleted one. Returns
 // true when the file was changed. Refusals and failures are told to the user and leave the file
-// exactly as it was; the current entry is put back where it stood.
+// exactly as it was; the current entry is put back where it stood. The questions of the update
+// come first; the file is read for the change only after them, so another program may change it
+// while the user answers. The entry a replace, delete or insert works on is found where it was
+// read, or else by its key (and, to be taken away, its unchanged text) wherever it now stands.
 bool UpdateFile(UpdateContext& context, Entry& current, const UpdateRequest& request);
 
 }  // namespace quarto::store

@@ -245,7 +245,10 @@ class ImportSource : public store::NewEntrySource {
 bool AddCommand(const BrowseContext& context, startup::EntryDisplay& display) {
   if (RefusedAsReadOnly(context)) return false;
   AddSource source(context, display);
-  RunUpdate(context, {.operation = store::UpdateOperation::kAdd, .source = &source});
+  // Refused after all, every entry typed is kept on the clipboard.
+  RunUpdate(
+      context,
+      {.operation = store::UpdateOperation::kAdd, .source = &source, .keepTypedEntries = true});
   return source.BarPressed();
 }
 

@@ -27,6 +27,7 @@
 #include "ui/browse_menus.h"
 #include "ui/choose_list.h"
 #include "ui/dialogs.h"
+#include "ui/entry_clipboard.h"
 #include "ui/help_viewer.h"
 #include "ui/menu_bar.h"
 #include "ui/prompt_box.h"
@@ -55,8 +56,8 @@ struct BrowseContext {
   store::BibFileSet& files;
   store::ReadingState& reading;
   store::Scanner& scanner;
-  store::Entry& entry;               // the current entry; number 0 = before the first entry
-  store::Entry& clipboard;           // empty while it has no slots and no key
+  store::Entry& entry;  // the current entry; number 0 = before the first entry
+  EntryClipboard& clipboard;
   search::Pattern& pattern;          // the active pattern
   const store::EntryFilter& filter;  // the active pattern as the scanner applies it
   store::FieldTable& fields;

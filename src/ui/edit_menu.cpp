@@ -3,6 +3,7 @@
 // working copy to make the change in.
 #include "ui/edit_menu.h"
 
+#include <span>
 #include <string>
 
 #include "search/sort_key_record.h"
@@ -30,18 +31,30 @@ bool RefusedWithoutEntry(const BrowseContext& context, const char* message) {
 }
 
 bool RefusedWithEmptyClipboard(const BrowseContext& context) {
-  return Refuse(context, ClipboardEmpty(context.clipboard), " Clipboard is empty! ");
+  return Refuse(context, context.clipboard.Empty(), " Clipboard is empty! ");
 }
 
 bool RefusedWithoutWorkingCopy(const BrowseContext& context, const char* message) {
   return Refuse(context, context.auxFileName.empty(), message);
 }
 
-// The clipboard takes the current entry's place numbers before it is stored there.
-void CopyPlace(const store::Entry& from, store::Entry& to) {
-  to.number = from.number;
-  to.position = from.position;
-  to.lineNumber = from.lineNumber;
+// The clipboard's entries take the current entry's place numbers before they are stored there.
+void CopyPlace(const store::Entry& from, std::vector<store::Entry>& to) {
+  for (store::Entry& entry : to) {
+    entry.number = from.number;
+    entry.position = from.position;
+    entry.lineNumber = from.lineNumber;
+  }
+}
+
+// The clipboard's names for the Replace question: each in double quotation marks, ", " between.
+std::string QuotedKeys(const std::vector<store::Entry>& entries) {
+  std::string keys;
+  for (const store::Entry& entry : entries) {
+    if (!keys.empty()) keys += ", ";
+    keys += "\"" + entry.key + "\"";
+  }
+  return keys;
 }
 
 // Whether the edited entry sorts exactly like the old one, so that it can stay in its place:
@@ -60,10 +73,6 @@ bool SortsAlike(const BrowseContext& context, const store::Entry& old, const sto
 }
 
 }  // namespace
-
-bool ClipboardEmpty(const store::Entry& clipboard) {
-  return clipboard.slots.empty() && clipboard.key.empty();
-}
 
 bool RefusedAsReadOnly(const BrowseContext& context) {
   if (!context.files.openReadOnly) return false;
@@ -121,14 +130,16 @@ bool EditEntry(const BrowseContext& context, startup::EntryDisplay& display, int
     if (openedByClick) scrollOffset = scrollBefore;
     return false;
   }
+  // Refused after all, the edit is kept on the clipboard.
   return RunUpdate(context, {.operation = store::UpdateOperation::kReplace,
-                             .newEntry = &edited,
-                             .equivalent = SortsAlike(context, context.entry, edited)});
+                             .newEntries = std::span(&edited, 1),
+                             .equivalent = SortsAlike(context, context.entry, edited),
+                             .keepTypedEntries = true});
 }
 
 void CopyEntry(const BrowseContext& context) {
   if (RefusedWithoutEntry(context, " Nothing to copy! ")) return;
-  context.clipboard = context.entry;
+  context.clipboard.Hold(context.entry);
 }
 
 void CutEntry(const BrowseContext& context) {
@@ -138,7 +149,7 @@ void CutEntry(const BrowseContext& context) {
     return;
   }
   if (!context.dialogs.AskYesNo(" Delete " + context.entry.key + "? ")) return;
-  context.clipboard = context.entry;
+  context.clipboard.Hold(context.entry);
   RunUpdate(context, {.operation = store::UpdateOperation::kDelete});
 }
 
@@ -153,9 +164,9 @@ void PasteEntry(const BrowseContext& context) {
     context.reading.pendingLine.clear();
     context.scanner.LocateEntry(context.entry, 1, /*readFields=*/true, "", context.filter);
   }
-  CopyPlace(context.entry, context.clipboard);
-  RunUpdate(context,
-            {.operation = store::UpdateOperation::kInsert, .newEntry = &context.clipboard});
+  CopyPlace(context.entry, context.clipboard.Entries());
+  RunUpdate(context, {.operation = store::UpdateOperation::kInsert,
+                      .newEntries = context.clipboard.Entries()});
 }
 
 void ReplaceEntry(const BrowseContext& context) {
@@ -166,11 +177,11 @@ void ReplaceEntry(const BrowseContext& context) {
     return;
   }
   const std::string question =
-      " Replace \"" + context.entry.key + "\" by \"" + context.clipboard.key + "\"? ";
+      " Replace \"" + context.entry.key + "\" by " + QuotedKeys(context.clipboard.Entries()) + "? ";
   if (!context.dialogs.AskButtons(question, "", "Yes", "No")) return;
-  CopyPlace(context.entry, context.clipboard);
-  RunUpdate(context,
-            {.operation = store::UpdateOperation::kReplace, .newEntry = &context.clipboard});
+  CopyPlace(context.entry, context.clipboard.Entries());
+  RunUpdate(context, {.operation = store::UpdateOperation::kReplace,
+                      .newEntries = context.clipboard.Entries()});
 }
 
 }  // namespace quarto::ui

@@ -17,9 +17,6 @@ inline constexpr int kEditMenuColumn = 23;
 inline constexpr int kEditMenuHeight = 8;
 inline constexpr int kEditMenuWidth = 14;
 
-// The clipboard holds nothing until an entry is copied or cut into it.
-bool ClipboardEmpty(const store::Entry& clipboard);
-
 // True, after telling the user, when the open file may not be changed because it is read-only.
 bool RefusedAsReadOnly(const BrowseContext& context);
 

@@ -333,22 +333,23 @@ class EntryEditor {
     pendingPress_ =
         DropDownMenu(context_.Menus(), menu, kClipboardRow, kClipboardColumn, height, width);
     context_.screen.CloseWindow();
-    store::Entry& clipboard = context_.clipboard;
+    EntryClipboard& clipboard = context_.clipboard;
     switch (menu.selection) {
       case kClipCut:
-        clipboard = work_;
+        clipboard.Hold(work_);
         EmptyFields(work_);
         changed_ = false;
         break;
       case kClipCopy:
-        clipboard = work_;
+        clipboard.Hold(work_);
         break;
       case kClipPaste:
-        if (clipboard.slots.empty()) {
+        // Of several entries kept from one Add, the editor takes the first.
+        if (clipboard.Entries().empty() || clipboard.Entries().front().slots.empty()) {
           context_.dialogs.ShowError(" Clipboard is empty! ");
           break;
         }
-        PasteFrom(clipboard);
+        PasteFrom(clipboard.Entries().front());
         changed_ = true;
         break;
       case kClipClear:

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/duplicate_name_prompt.h"
 #include "ui/view_frame.h"
@@ -33,7 +35,11 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
                       },
                   .pleaseWait = [&dialogs, covered](bool on) { dialogs.PleaseWait(on, *covered); },
                   .askNewName = MakeNewNamePrompt(context.screen, context.colours,
-                                                  context.shadowKind, context.lineEditor)},
+                                                  context.shadowKind, context.lineEditor),
+                  .keepEntries =
+                      [&clipboard = context.clipboard](std::vector<store::Entry> entries) {
+                        clipboard.HoldAll(std::move(entries));
+                      }},
       .translateOut = context.translateOut};
 }
 

@@ -175,7 +175,10 @@ const std::string kReadOnly = "refs.bib is Read Only! ";
 // again, and quits. Then the boxes were shown, the file is as the fault left it, and the
 // directory holds nothing the program made.
 void UpdateFaultsAppTest::RunCases(const std::vector<FaultCase>& cases) {
-  const std::string moved = "% a line another program put first\n" + kOriginal;
+  // The entry the user works on, rewritten by another program (a line put in above it would
+  // only move it, and the change would go ahead).
+  std::string moved = kOriginal;
+  moved.replace(moved.find("Literate Programming"), 20, "Literate Programming, 2nd ed.");
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path place = dir.Path() / c.name;

@@ -355,8 +355,7 @@ TEST_F(UpdateFaultsTest, AFileChangedOrDeletedByAnotherProgramIsNotWrittenOver) 
       {"EntryRewrittenBeforeAnEdit", UpdateOperation::kReplace, false, rewriteEntry,
        entryRewritten},
       {"EntryRewrittenBeforeACut", UpdateOperation::kDelete, false, rewriteEntry, entryRewritten},
-      {"ChangedBeforeACut", UpdateOperation::kDelete, false, prepend, moved},
-      {"ChangedBeforeAPaste", UpdateOperation::kInsert, false, prepend, moved},
+      // A line put in above moves the entry without changing it: update_moved_entry_test.cpp.
       {"DeletedBeforeAnEdit", UpdateOperation::kReplace, false, remove, ""},
       {"DeletedBeforeACut", UpdateOperation::kDelete, false, remove, ""},
       {"DeletedWhileAnEditAsks", UpdateOperation::kReplace, true, remove, ""},

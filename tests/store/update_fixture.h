@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,6 +70,15 @@ class UpdateFixture : public ScannerFixture {
 
   bool Update(UpdateOperation operation, const Entry* newEntry = nullptr, bool equivalent = false,
               NewEntrySource* source = nullptr) {
+    return Run(
+        {.operation = operation,
+         .newEntries = newEntry != nullptr ? std::span(newEntry, 1) : std::span<const Entry>(),
+         .equivalent = equivalent,
+         .source = source,
+         .keepTypedEntries = keepTypedEntries});
+  }
+
+  bool Run(const UpdateRequest& request) {
     UpdateContext context{
         .files = files,
         .scanner = scanner,
@@ -105,11 +115,10 @@ class UpdateFixture : public ScannerFixture {
                           std::string answer = nameAnswers.front();
                           nameAnswers.pop_front();
                           return answer;
-                        }},
+                        },
+                    .keepEntries = [this](std::vector<Entry> entries) { kept = entries; }},
         .translateOut = {}};
-    return UpdateFile(
-        context, entry,
-        {.operation = operation, .newEntry = newEntry, .equivalent = equivalent, .source = source});
+    return UpdateFile(context, entry, request);
   }
 
   // The entry as the writer lays it out in `lineEnd`.
@@ -135,6 +144,8 @@ class UpdateFixture : public ScannerFixture {
   std::vector<Question> questions;
   std::vector<std::string> namesAsked;
   std::vector<bool> waits;
+  bool keepTypedEntries = false;  // the entries stored were typed by the user
+  std::vector<Entry> kept;        // what a refusal kept of them
 };
 
 }  // namespace quarto::store

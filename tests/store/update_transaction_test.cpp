@@ -313,28 +313,6 @@ TEST_F(UpdateFileTest, RefusesWithoutLinkModeOrAWorkingCopy) {
   }
 }
 
-// Another program changed the file after the current entry was read: its remembered line no
-// longer holds it, and nothing is removed or inserted by guesswork.
-TEST_F(UpdateFileTest, AFileChangedOnDiskIsRefusedAndLeftAsItIs) {
-  for (const UpdateOperation operation :
-       {UpdateOperation::kReplace, UpdateOperation::kDelete, UpdateOperation::kInsert}) {
-    SCOPED_TRACE(static_cast<int>(operation));
-    Open(kThree);
-    StandAt(2);
-    const std::string changed = "% a line added by another program\n" + kThree;
-    dir.Write("refs1.bib", changed);
-    messages.errors.clear();
-    const Entry stored = NewEntry();
-    EXPECT_FALSE(Update(operation, &stored));
-    EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kFileChangedOnDisk)});
-    EXPECT_EQ(Text(), changed);
-    EXPECT_FALSE(fs::exists(dir.Path() / "refs1.bak"));
-    // The entry is found again in the file as it now is, for the user's next try.
-    EXPECT_EQ(entry.position, 2u);
-    EXPECT_EQ(entry.lineNumber, 3);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // New files, sorted files and entry names.
 

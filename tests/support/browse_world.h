@@ -175,7 +175,7 @@ class BrowseWorld {
   store::BibFileSet files;
   store::Scanner scanner{files, readContext, entryTypes, dialogs};
   store::Entry entry;
-  store::Entry clipboard;
+  ui::EntryClipboard clipboard;
   search::Pattern pattern;
   search::PatternFilter filter{pattern, fields};
   startup::Settings settings;

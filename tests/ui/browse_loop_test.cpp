@@ -309,8 +309,10 @@ TEST(BrowseLoopTest, ChangingCommandsRefuseInTheirOrder) {
     world.UseFiles({kThree, kThree}, (c.setup & kLink) != 0);
     world.files.openReadOnly = (c.setup & kReadOnly) != 0;
     if ((c.setup & kClipboard) != 0) {
-      world.clipboard.key = "clip";
-      world.clipboard.slots.push_back({"title", "Clipped"});
+      store::Entry clip;
+      clip.key = "clip";
+      clip.slots.push_back({"title", "Clipped"});
+      world.clipboard.Hold(clip);
     }
     if ((c.setup & kWorkingCopy) != 0) world.auxFileName = (world.dir.Path() / "work.tmp").string();
     const std::string message = c.message == kReadOnlyMessage
@@ -340,9 +342,11 @@ TEST(BrowseLoopTest, CopyFillsTheClipboardForPaste) {
   ASSERT_FALSE(disabled.empty());
   EXPECT_LT(empty.back(), disabled.front());
 
-  EXPECT_EQ(browser.world.clipboard.key, "one");
-  ASSERT_EQ(browser.world.clipboard.SlotCount(), 2);
-  EXPECT_EQ(browser.world.clipboard.slots[0].value, "First");
+  ASSERT_EQ(browser.world.clipboard.Entries().size(), 1u);
+  const store::Entry& held = browser.world.clipboard.Entries().front();
+  EXPECT_EQ(held.key, "one");
+  ASSERT_EQ(held.SlotCount(), 2);
+  EXPECT_EQ(held.slots[0].value, "First");
   EXPECT_EQ(browser.world.entry.key, "three");
 }
 

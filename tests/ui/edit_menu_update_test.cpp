@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "startup/entry_display.h"
 #include "startup/show_format.h"
@@ -69,28 +70,59 @@ TEST_F(EditMenuUpdateTest, CutThenPasteMovesAnEntry) {
 
 // With nothing current, Paste stores the clipboard before entry 1.
 TEST_F(EditMenuUpdateTest, PasteWithNothingCurrentGoesBeforeTheFirstEntry) {
-  world.clipboard.entryType = "misc";
-  world.clipboard.key = "clip";
-  world.clipboard.slots = {{"title", "Clipped"}};
-  world.clipboard.slotOf[world.fields.Find("title")] = 1;
+  store::Entry clip;
+  clip.entryType = "misc";
+  clip.key = "clip";
+  clip.slots = {{"title", "Clipped"}};
+  clip.slotOf[world.fields.Find("title")] = 1;
+  world.clipboard.Hold(clip);
   Browse("EPQ");
-  EXPECT_EQ(Text(), Written(world.clipboard) + kThree);
+  EXPECT_EQ(Text(), Written(clip) + kThree);
   EXPECT_EQ(world.entry.key, "clip");
   EXPECT_EQ(world.entry.number, 1u);
 }
 
 TEST_F(EditMenuUpdateTest, ReplaceStoresTheClipboardInTheCurrentEntrysPlace) {
-  world.clipboard.entryType = "misc";
-  world.clipboard.key = "clip";
-  world.clipboard.slots = {{"title", "Clipped"}};
-  world.clipboard.slotOf[world.fields.Find("title")] = 1;
+  store::Entry clip;
+  clip.entryType = "misc";
+  clip.key = "clip";
+  clip.slots = {{"title", "Clipped"}};
+  clip.slotOf[world.fields.Find("title")] = 1;
+  world.clipboard.Hold(clip);
   const std::size_t mark = Browse("NNERyQ");
   EXPECT_TRUE(world.Showed(mark, " Replace \"two\" by \"clip\"? "));
-  EXPECT_EQ(Text(), "@book{one, title={First}, note={red}}\n" + Written(world.clipboard) +
+  EXPECT_EQ(Text(), "@book{one, title={First}, note={red}}\n" + Written(clip) +
                         "@misc{three, title={Third}, note={red}}\n");
   EXPECT_EQ(world.entry.key, "clip");
   EXPECT_EQ(world.entry.number, 2u);
   EXPECT_NE(View().find("Clipped"), std::string::npos) << View();
+}
+
+// The entries of a refused Add, kept together on the clipboard: Paste stores them all before the
+// current entry, in the order they were typed; Replace names them all and stores them all.
+TEST_F(EditMenuUpdateTest, SeveralEntriesOnTheClipboardArePastedOrReplacedTogether) {
+  std::vector<store::Entry> typed;
+  for (const char* key : {"alpha", "beta"}) {
+    store::Entry entry;
+    entry.entryType = "misc";
+    entry.key = key;
+    entry.slots = {{"title", std::string("Typed ") + key}};
+    entry.slotOf[world.fields.Find("title")] = 1;
+    typed.push_back(entry);
+  }
+  const std::string one = "@book{one, title={First}, note={red}}\n";
+  const std::string twoThree =
+      "@article{two, title={Second}, note={blue}}\n@misc{three, title={Third}, note={red}}\n";
+  world.clipboard.HoldAll(typed);
+  Browse("NNEPQ");
+  EXPECT_EQ(Text(), one + Written(typed[0]) + Written(typed[1]) + twoThree);
+  EXPECT_EQ(world.entry.key, "beta");
+
+  world.UseFile(kThree);
+  const std::size_t mark = Browse("NERyQ");
+  EXPECT_TRUE(world.Showed(mark, " Replace \"one\" by \"alpha\", \"beta\"? "));
+  EXPECT_EQ(Text(), Written(typed[0]) + Written(typed[1]) + twoThree);
+  ASSERT_EQ(world.clipboard.Entries().size(), 2u);
 }
 
 // A copy pasted into its own file repeats a name: the user is told and asked for another; no

@@ -167,14 +167,15 @@ TEST_F(EntryEditorTest, ClipboardCommandsInsideTheEditor) {
   EXPECT_TRUE(entry.slots.empty());
   EXPECT_EQ(entry.key, "one");
   EXPECT_EQ(entry.entryType, "book");
-  EXPECT_EQ(world.clipboard.Value(Field("title")), "First");
-  EXPECT_EQ(world.clipboard.Value(Field("note")), "red");
+  ASSERT_EQ(world.clipboard.Entries().size(), 1u);
+  EXPECT_EQ(world.clipboard.Entries().front().Value(Field("title")), "First");
+  EXPECT_EQ(world.clipboard.Entries().front().Value(Field("note")), "red");
 
-  world.clipboard = store::Entry{};
+  world.clipboard.Clear();
   entry = world.entry;
   EXPECT_FALSE(Edit(entry, std::string(kChooseTitle) + "<End>X<Enter>ELS"));
   EXPECT_TRUE(entry.slots.empty());
-  EXPECT_TRUE(world.clipboard.slots.empty());
+  EXPECT_TRUE(world.clipboard.Entries().empty());
 
   entry = world.entry;
   EXPECT_FALSE(Edit(entry, "EP<Enter>S"));
@@ -182,7 +183,7 @@ TEST_F(EntryEditorTest, ClipboardCommandsInsideTheEditor) {
   EXPECT_EQ(Written(entry), Written(world.entry));
 
   Open(kThree, 2);
-  world.clipboard = world.entry;
+  world.clipboard.Hold(world.entry);
   Open(kThree, 1);
   entry = world.entry;
   EXPECT_TRUE(Edit(entry, "EPS"));
