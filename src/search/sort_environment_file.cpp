@@ -24,6 +24,12 @@ std::string_view LineText(std::string_view line) {
   return line;
 }
 
+// A line whose first character but blanks is "@": an entry, or a string or preamble, begins.
+bool BeginsEntry(std::string_view lineText) {
+  const std::size_t first = lineText.find_first_not_of(" \t");
+  return first != std::string_view::npos && lineText[first] == '@';
+}
+
 int BraceBalance(std::string_view lineText) {
   return static_cast<int>(std::count(lineText.begin(), lineText.end(), '{')) -
          static_cast<int>(std::count(lineText.begin(), lineText.end(), '}'));
@@ -56,6 +62,9 @@ std::string WithSortEnvironment(std::string_view text, const SortParameters& par
     if (!skipping && lineNumber <= kReplacedEnvironmentLines && OpensEnvironment(lineText)) {
       skipping = true;
       depth = 0;
+    } else if (skipping && BeginsEntry(lineText)) {
+      // An old environment that never closes ends where the entries begin: they stay.
+      skipping = false;
     }
     if (!skipping) {
       result += line;

@@ -17,7 +17,8 @@ inline constexpr int kLoadedEnvironmentLines = 5;
 // The text of a file with `parameters` written as its sort environment at the top, in the line
 // ending of the text's first line (LF when it has none). An old environment whose "\sort{" line
 // is among the first five lines is left out, from that line to the one whose closing brace ends
-// it (each such line starts one); every other byte is kept as it was.
+// it (each such line starts one), or, when its braces never balance, up to the first line that
+// begins with "@" (or to the end); every other byte is kept as it was.
 std::string WithSortEnvironment(std::string_view text, const SortParameters& parameters);
 
 enum class SortEnvironmentLoad { kLoaded, kNotFound, kCannotOpen };

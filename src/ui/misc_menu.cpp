@@ -17,6 +17,7 @@
 #include "ui/options_screen.h"
 #include "ui/prompt_box.h"
 #include "ui/sort_screen.h"
+#include "ui/view_frame.h"
 
 namespace quarto::ui {
 namespace {
@@ -161,7 +162,9 @@ void SortingScreen(const BrowseContext& context) {
   if (number == 0) return;
   if (!context.scanner.LocateEntry(context.entry, number, true, "", context.filter) ||
       context.entry.number != number) {
+    // Gone from the file: the view shows it no longer.
     context.scanner.RewindFiles(context.entry);
+    ClearView(context);
   }
 }
 

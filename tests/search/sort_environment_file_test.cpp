@@ -58,7 +58,12 @@ TEST(WithSortEnvironmentTest, PutsTheEnvironmentOnTopAndKeepsEveryOtherByte) {
       {"closing brace shares a line", "\\sort{\n mode{on}}\n" + kBody, kEnvironment + kBody},
       {"old one on line 6 stays", "%1\n%2\n%3\n%4\n%5\n\\sort{\n}\n" + kBody,
        kEnvironment + "%1\n%2\n%3\n%4\n%5\n\\sort{\n}\n" + kBody},
-      {"no closing brace: the rest goes", "\\sort{\n mode{on}\n@book{b}\n", kEnvironment},
+      // An environment whose braces never balance ends where the entries begin.
+      {"no closing brace: ends at the first entry", "\\sort{\n mode{on}\n@book{b}\n@misc{c}\n",
+       kEnvironment + "@book{b}\n@misc{c}\n"},
+      {"unbalanced line inside", "\\sort{\n  keyfield{{year}\n}\n  @book{b,\n}\n",
+       kEnvironment + "  @book{b,\n}\n"},
+      {"no closing brace and no entry", "\\sort{\n mode{on}\n", kEnvironment},
       {"no newline at the end", "@misc{c}", kEnvironment + "@misc{c}"},
   };
   for (const auto& c : cases) {

@@ -105,6 +105,22 @@ TEST(MiscMenuTest, CountEntriesMatchesAPassThatReadsEveryEntry) {
   EXPECT_GT(total, 100u);
 }
 
+// A sort environment that never closes is replaced up to the first entry: saving over it keeps
+// every entry, and the current entry is found again in the file as it now is.
+TEST(MiscMenuTest, SavingOverAnUnclosedSortEnvironmentKeepsTheEntries) {
+  testing::BrowseWorld world;
+  world.UseFile("\\sort{\n  mode{on}\n" + kThree);
+  world.auxFileName = (world.dir.Path() / "work.tmp").string();
+  ASSERT_TRUE(world.scanner.LocateEntry(world.entry, 2, true, "", world.filter));
+  // Sorting; the current set; save; yes; leave the screen.
+  RunMisc(world, "T<Enter>s<Enter><Esc>");
+  const std::string text = testing::TempDir::Read(world.files.File(1).fileName);
+  ASSERT_EQ(text.substr(0, 7), "\\sort{\n");
+  EXPECT_EQ(text.substr(text.find("}\n@") + 2), kThree);
+  EXPECT_EQ(world.entry.number, 2u);
+  EXPECT_EQ(world.entry.key, "two");
+}
+
 TEST(AboutLinesTest, TitleVersionCreditAndMemory) {
   const AboutText about = AboutLines(2048 * 1024);
   EXPECT_EQ(about.width, 51);  // the title's 47 characters and two blanks each side
