@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "platform/atomic_file.h"
+#include "store/aux_location.h"
 #include "store/file_names.h"
 #include "store/update_new_text.h"
+#include "store/working_copy.h"
 
 namespace quarto::exchange {
 
@@ -37,17 +41,43 @@ bool DumpOutput::Open(const std::string& path, Mode mode) {
       needsLineEnd_ = EndsWithoutLineEnd(path);
     }
   }
+  if (mode == Mode::kOverwrite) {
+    // Only a file that exists is overwritten; the working file is made beside it.
+    if (!store::FileExists(path)) return false;
+    workingFile_ = store::CreateUniqueFile(store::DirectoryOf(path));
+    if (workingFile_.empty()) return false;
+    target_ = path;
+    file_.reset(std::fopen(workingFile_.c_str(), "wb"));
+    if (file_ == nullptr) store::DeleteFileQuiet(std::exchange(workingFile_, {}));
+    return file_ != nullptr;
+  }
   // "x": a file that appeared since it was found missing is never emptied.
-  const char* how = mode == Mode::kAppend ? "ab" : mode == Mode::kOverwrite ? "wb" : "wbx";
-  file_.reset(std::fopen(path.c_str(), how));
+  file_.reset(std::fopen(path.c_str(), mode == Mode::kAppend ? "ab" : "wbx"));
   return file_ != nullptr;
+}
+
+bool DumpOutput::CloseFile() {
+  bool closed = std::fflush(file_.get()) == 0 && std::ferror(file_.get()) == 0;
+  if (std::fclose(file_.release()) != 0) closed = false;
+  return closed;
 }
 
 bool DumpOutput::Close() {
   if (file_ == nullptr) return !failed_;
-  if (std::fflush(file_.get()) != 0 || std::ferror(file_.get()) != 0) failed_ = true;
-  if (std::fclose(file_.release()) != 0) failed_ = true;
+  if (!CloseFile()) failed_ = true;
+  if (workingFile_.empty()) return !failed_;
+  // Gone either way: renamed into place, or the dump failed and the old file stays.
+  const std::string working = std::exchange(workingFile_, {});
+  const store::WorkingFileGuard guard(working);
+  if (!failed_ && !platform::ReplaceFileAtomically(target_, working).Succeeded()) {
+    failed_ = true;
+  }
   return !failed_;
+}
+
+DumpOutput::~DumpOutput() {
+  if (file_ != nullptr) CloseFile();
+  store::DeleteFileQuiet(workingFile_);
 }
 
 bool DumpOutput::Write(std::string_view text) {

@@ -98,6 +98,14 @@ bool FileExists(std::string_view name) {
   return std::filesystem::exists(std::filesystem::path(std::string(name)), error);
 }
 
+bool SameFile(std::string_view first, std::string_view second) {
+  std::error_code error;
+  const bool same = std::filesystem::equivalent(std::filesystem::path(std::string(first)),
+                                                std::filesystem::path(std::string(second)), error);
+  if (!error) return same;
+  return ExpandPath(first) == ExpandPath(second);
+}
+
 namespace {
 
 bool IsRegularFile(const std::string& path) {

@@ -30,6 +30,11 @@ std::string ExpandPath(std::string_view path);
 // True when the name is not empty and names an existing file or directory.
 bool FileExists(std::string_view name);
 
+// True when the two names lead to one file: the same device and inode, however they reach it (a
+// hard link, a symbolic link to the file or to a directory on its path). Names of which one does
+// not exist are the same when their expanded forms are.
+bool SameFile(std::string_view first, std::string_view second);
+
 // The size in bytes of the regular file `name` (hidden dot files included), -1 when there is no
 // such file or it is a directory. 64 bits: files on this system may exceed 2 GB.
 std::int64_t FileSizeOf(std::string_view name);

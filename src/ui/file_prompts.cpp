@@ -140,7 +140,7 @@ void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int co
     if (!PathCheck(context, name, store::FileAccess::kWrite)) continue;
     name = store::ExpandPath(name);
 
-    if (name == bibFullName) {
+    if (!bibFullName.empty() && store::SameFile(name, bibFullName)) {
       context.dialogs.ShowError(" BIB file and dump file are the same! ");
       continue;
     }

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace quarto::exchange {
@@ -86,6 +89,70 @@ TEST(DumpOutputTest, AFullDeviceIsReported) {
   const bool closed = out.Close();
   EXPECT_FALSE(written && closed);
   EXPECT_TRUE(out.Failed());
+}
+
+// An overwrite goes into a working file beside the dump: until it is complete the old dump stays
+// whole under its name, and whatever becomes of the dump no working file is left.
+TEST(DumpOutputTest, OverwriteReplacesTheOldDumpOnlyWhenComplete) {
+  const struct {
+    const char* name;
+    bool closed;           // Close ran; otherwise the output was dropped, as when the program ends
+    bool sizeLimited;      // every write fails
+    const char* expected;  // the dump file afterwards
+  } cases[] = {
+      {"completed", true, false, "new\n"},
+      {"ended mid-dump", false, false, "old\n"},
+      {"failed write", true, true, "old\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string path = dir.Write("dump.txt", "old\n");
+    {
+      DumpOutput out;
+      ASSERT_TRUE(out.Open(path, Mode::kOverwrite));
+      std::optional<testing::FileSizeLimit> limit;
+      if (c.sizeLimited) limit.emplace(0);
+      const bool written = out.Write("new") && out.Write(out.LineEnd());
+      // What a kill now would leave: the old dump, whole.
+      EXPECT_EQ(testing::TempDir::Read(path), "old\n");
+      if (c.closed) {
+        const bool closed = out.Close();
+        EXPECT_EQ(written && closed, !c.sizeLimited);
+      }
+    }
+    EXPECT_EQ(testing::TempDir::Read(path), c.expected);
+    EXPECT_EQ(testing::NamesIn(dir.Path()), std::set<std::string>{"dump.txt"});
+  }
+}
+
+// The process killed at any moment of repeated overwrites: the dump file holds the old dump or a
+// whole new one, never a cut one.
+TEST(DumpOutputTest, AKilledOverwriteLeavesAWholeDump) {
+  testing::TempDir dir;
+  const std::string old = "old dump\n";
+  const std::string block(1 << 16, 'x');
+  const std::string whole = [&] {
+    std::string text;
+    for (int i = 0; i < 64; ++i)
+      text += block;
+    return text;
+  }();
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::string path = dir.Write("dump.txt", old);
+    const auto overwrite = [&](long) {
+      DumpOutput out;
+      if (!out.Open(path, Mode::kOverwrite)) return false;
+      for (int i = 0; i < 64; ++i) {
+        if (!out.Write(block)) return false;
+      }
+      return out.Close();
+    };
+    ASSERT_TRUE(testing::KillWhileRepeating(overwrite, 1000 + 1500 * run));
+    const std::string text = testing::TempDir::Read(path);
+    EXPECT_TRUE(text == old || text == whole) << "a dump of " << text.size() << " bytes";
+  }
 }
 
 }  // namespace

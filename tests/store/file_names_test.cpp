@@ -125,6 +125,37 @@ TEST(FileExistsTest, KnowsFilesAndDirectories) {
   EXPECT_FALSE(FileExists(""));
 }
 
+// One file by any of its names; a copy is another file; a name not yet made is judged by its
+// expanded form.
+TEST(SameFileTest, TellsFilesByDeviceAndInode) {
+  testing::TempDir dir;
+  const std::filesystem::path data = dir.Path() / "data";
+  std::filesystem::create_directory(data);
+  const std::string file = dir.Write("data/x.bib", "@book{a,}\n");
+  const std::string copy = dir.Write("data/copy.bib", "@book{a,}\n");
+  std::filesystem::create_hard_link(file, dir.Path() / "hard.bib");
+  std::filesystem::create_symlink(file, dir.Path() / "soft.bib");
+  std::filesystem::create_directory_symlink(data, dir.Path() / "link");
+  const std::string base = dir.Path().string() + "/";
+  const struct {
+    const char* name;
+    std::string other;
+    bool same;
+  } cases[] = {
+      {"itself", file, true},
+      {"hard link", base + "hard.bib", true},
+      {"symbolic link to the file", base + "soft.bib", true},
+      {"through a linked directory", base + "link/x.bib", true},
+      {"a copy", copy, false},
+      {"missing, another name", base + "data/new.bib", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SameFile(file, c.other), c.same);
+  }
+  EXPECT_TRUE(SameFile(base + "data/../new.bib", base + "new.bib"));
+}
+
 TEST(FileSizeOfTest, SizesOfRegularFilesOnly) {
   TempDir temp;
   temp.Write("empty.bib", "");

@@ -184,6 +184,32 @@ TEST_F(FilePromptsTest, DumpFileSameAsBibFileIsRefusedAndAskedAgain) {
   EXPECT_EQ(world_.dumpFile, Full("dump.bib"));
 }
 
+// Another name for the bibliography file itself is refused too: the file is told by its device
+// and inode, not by its name.
+TEST_F(FilePromptsTest, DumpFileReachingTheBibFileByAnotherNameIsRefused) {
+  const fs::path data = world_.dir.Path() / "data";
+  fs::create_directory(data);
+  const std::string bib = world_.dir.Write("data/x.bib", "@book{a,}\n");
+  fs::create_hard_link(bib, world_.dir.Path() / "hard.bib");
+  fs::create_symlink(bib, world_.dir.Path() / "soft.bib");
+  fs::create_directory_symlink(data, world_.dir.Path() / "link");
+  const struct {
+    const char* name;
+    std::string typed;
+  } cases[] = {
+      {"hard link", "hard"},
+      {"symbolic link to the file", "soft"},
+      {"symbolic link to its directory", "link/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.dumpFile = "out";
+    AskDump(true, bib, "<Esc>" + c.typed + "<Enter><Enter><Esc>dump<Enter>");
+    EXPECT_TRUE(Showed(" BIB file and dump file are the same! ")) << world_.ScreensSince(mark_);
+    EXPECT_EQ(world_.dumpFile, Full("dump.bib"));
+  }
+}
+
 TEST_F(FilePromptsTest, DumpFileChecks) {
   world_.dir.Write("refs.bib", "");
   world_.dir.Write("old.bib", "earlier dump\n");
