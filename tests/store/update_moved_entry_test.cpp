@@ -216,6 +216,22 @@ TEST_F(UpdateMovedEntryTest, ARefusedAddKeepsEveryEntryTyped) {
   }
 }
 
+// The backup cannot be made and the user aborts the Add: nothing is stored, and what was typed
+// is kept all the same, with a word where it went.
+TEST_F(UpdateMovedEntryTest, AnAddAbortedAtTheBackupKeepsTheEntriesTyped) {
+  Open(kThree);
+  fs::create_directory(dir.Path() / "refs1.bak");
+  keepTypedEntries = true;
+  buttonAnswers = {true};  // Abort
+  TypedEntries source(InsertionPoint{}, {NewEntry("bravo")}, nullptr);
+  EXPECT_FALSE(Update(UpdateOperation::kAdd, nullptr, false, &source));
+  EXPECT_EQ(questions, (std::vector<Question>{{std::string(kBackupFailed), "Abort", "Continue"}}));
+  EXPECT_EQ(messages.messages, std::vector<std::string>{kOneKept});
+  EXPECT_EQ(Text(), kThree);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].key, "bravo");
+}
+
 // Several entries (kept from one Add) stored in the place of one in a sorted file: each goes to
 // its sorted place, and the entry replaced is taken out wherever it stands among them.
 TEST_F(UpdateMovedEntryTest, SeveralEntriesReplaceOneInASortedFile) {
