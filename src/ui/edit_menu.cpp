@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "search/sort_key_record.h"
 #include "search/sort_state.h"
