@@ -24,19 +24,18 @@ char StandInFor(char escaped, bool withQuote) {
   return 0;
 }
 
-// Each escape pair becomes one stand-in character.
+// Each escape pair of a brace or quote becomes one stand-in character.
 std::string CollapseEscapes(std::string_view text) {
   std::string copy;
   copy.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char standIn = text[i] == '\\' && i + 1 < text.size() ? StandInFor(text[i + 1], true) : 0;
-    if (standIn != 0) {
-      copy.push_back(standIn);
-      ++i;
-    } else {
-      copy.push_back(text[i]);
-    }
-  }
+  std::size_t from = 0;
+  store::ForEachBraceOrQuote(text, [&](std::size_t at, bool escaped) {
+    if (!escaped) return;
+    copy.append(text.substr(from, at - 1 - from));
+    copy.push_back(StandInFor(text[at], true));
+    from = at + 1;
+  });
+  copy.append(text.substr(from));
   return copy;
 }
 
@@ -88,14 +87,13 @@ LineBalance CheckLineBalance(std::string_view text) {
 
 void RepairLineBraces(std::string& text) {
   // Escaped braces become two stand-ins each, so that the length stays and they come back.
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    const char standIn = text[i] == '\\' ? StandInFor(text[i + 1], false) : 0;
+  store::ForEachBraceOrQuote(text, [&text](std::size_t at, bool isEscaped) {
+    const char standIn = isEscaped ? StandInFor(text[at], false) : 0;
     if (standIn != 0) {
-      text[i] = standIn;
-      text[i + 1] = standIn;
-      ++i;
+      text[at - 1] = standIn;
+      text[at] = standIn;
     }
-  }
+  });
 
   // The difference is counted again after every step: stripping a run may remove more braces
   // than were surplus, and the missing ones are then added back.

@@ -5,19 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "store/value_balance.h"
+
 namespace quarto::edit {
 
-struct LineBalance {
-  bool balanced = true;
-  // The text holds a double quote that is not escaped by a backslash; the entry writer must
-  // then delimit the value with braces. Always false for the text of a whole entry.
-  bool hasQuote = false;
-  bool operator==(const LineBalance&) const = default;
-};
+// Balanced, and whether an unescaped double quote occurs.
+using LineBalance = store::ValueBalance;
 
-// Escaped braces and quotes ("\{", "\}", "\"") do not count. A text that begins with "@" is a
-// whole entry and must close what it opens, in order; any other text only needs as many "{"
-// as "}".
+// Escaped braces and quotes ("\{", "\}", "\"") do not count; a backslash pairs with the
+// character after it as in field values, so the brace after "\\" counts. A text that begins with
+// "@" is a whole entry and must close what it opens, in order; any other text only needs as many
+// "{" as "}".
 LineBalance CheckLineBalance(std::string_view text);
 
 // Adds "{" at the front or "}" at the end until the counts match. A text already at 255

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "edit/capitalize_words.h"
-#include "edit/field_balance.h"
 #include "edit/field_layout.h"
 #include "edit/word_moves.h"
 #include "screen/key_codes.h"
+#include "store/value_balance.h"
 
 namespace quarto::edit {
 
@@ -204,11 +204,11 @@ void FieldSession::Run() {
   RestoreFrame();
   screen.ShowCursor(cursorWasVisible);
 
-  if (!CheckFieldBalance(value_).balanced) {
+  if (!store::CheckFieldBalance(value_).balanced) {
     const bool entryText = !value_.empty() && value_.front() == '@';
     context_.messages.ShowError(entryText ? FieldEditor::kUnbalancedEntry
                                           : FieldEditor::kUnbalanced);
-    RepairFieldBraces(value_);
+    store::RepairFieldBraces(value_);
   }
 }
 

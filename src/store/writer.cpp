@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "edit/brace_balance.h"
+#include "store/value_balance.h"
 
 namespace quarto::store {
 
@@ -40,139 +40,16 @@ class Output {
   bool ok_ = true;
 };
 
-// Where the scan of a value goes on after its first character: a backslash takes the character
-// after it along, as the reader pairs them ("\\" is a backslash, and a quote after it counts).
-std::size_t SecondCharacter(std::string_view value) {
-  return value.front() == '\\' ? 2 : 1;
-}
-
-// The brace test for a value too long for one line. Unlike the one-line test, order matters: a
-// "}" that closes more than was opened makes the value unbalanced. A raw value ("@" first) must
-// close each string it opens, in order.
-edit::LineBalance CheckFieldBalance(std::string_view value) {
-  edit::LineBalance result;
-  if (value.empty()) return result;
-  int depth = 0;
-  if (value.front() != '@') {
-    result.hasQuote = value.front() == kQuote;
-    depth = value.front() == '{' ? 1 : (value.front() == '}' ? -1 : 0);
-    for (std::size_t i = SecondCharacter(value); i < value.size() && depth >= 0; ++i) {
-      if (value[i] == '\\') {
-        ++i;
-        continue;
-      }
-      if (value[i] == '{') ++depth;
-      if (value[i] == '}') --depth;
-      if (value[i] == kQuote) result.hasQuote = true;
-    }
-    result.balanced = depth == 0;
-    return result;
+// A copy of `value` that is balanced by the field editor's rule, after the user was shown what
+// was not: a value the editor accepted is written as it is.
+void BalanceCopy(std::string& copy, const WriteContext& context) {
+  if (CheckFieldBalance(copy).balanced) return;
+  if (context.askButtons) {
+    const bool isLong = copy.size() > Entry::kShortLength;
+    const std::string shown = isLong ? std::string(text::Left(copy, kBoxTextLength)) + "..." : copy;
+    context.askButtons(shown, kUnbalancedTitle, "OK", "");
   }
-  char closer = '}';
-  for (std::size_t i = 1; i < value.size() && depth >= 0; ++i) {
-    if (value[i] == '\\') {
-      ++i;
-      continue;
-    }
-    const char c = value[i];
-    if (depth == 0) {
-      if (c == '{' || c == kQuote) {
-        depth = 1;
-        closer = c == '{' ? '}' : kQuote;
-      } else if (c == '}') {
-        depth = -1;
-      }
-    } else if (c == '{') {
-      ++depth;
-    } else if (depth == 1 && c == closer) {
-      depth = 0;
-    } else if (c == '}') {
-      depth = depth == 1 ? -1 : depth - 1;
-    }
-  }
-  result.balanced = depth == 0;
-  return result;
-}
-
-// The repair that goes with CheckFieldBalance: surplus closing braces go, missing ones are
-// added at the end, and in a raw value a "}" that would end a quoted string closes it instead.
-void RepairFieldBraces(std::string& value) {
-  if (value.empty()) return;
-  int depth = 0;
-  if (value.front() != '@') {
-    value.erase(0, value.find_first_not_of('}'));
-    if (value.empty()) return;
-    depth = value.front() == '{' ? 1 : 0;
-    for (std::size_t i = SecondCharacter(value); i < value.size();) {
-      if (value[i] == '\\') {
-        i += 2;
-        continue;
-      }
-      if (value[i] == '{') ++depth;
-      if (value[i] == '}' && --depth < 0) {
-        value.erase(i, 1);
-        depth = 0;
-        continue;
-      }
-      ++i;
-    }
-    value.append(static_cast<std::size_t>(depth), '}');
-    return;
-  }
-  char closer = '}';
-  for (std::size_t i = 1; i < value.size();) {
-    const char c = value[i];
-    if (c == '\\') {
-      i += 2;
-      continue;
-    }
-    if (depth == 0) {
-      if (c == '{' || c == kQuote) {
-        depth = 1;
-        closer = c == '{' ? '}' : kQuote;
-      } else if (c == '}') {
-        value.erase(i, 1);
-        continue;
-      }
-    } else if (c == '{') {
-      ++depth;
-    } else if (depth == 1 && c == closer) {
-      depth = 0;
-    } else if (c == '}') {
-      if (depth == 1) value[i] = kQuote;  // only a quoted string gets here
-      --depth;
-    }
-    ++i;
-  }
-  if (depth > 0) {
-    value.append(static_cast<std::size_t>(depth - 1), '}');
-    value.push_back(closer);
-  }
-}
-
-// A copy of `value` that is balanced, after the user was shown what was not. Returns whether
-// the copy holds an unescaped double quote.
-bool BalancedCopy(std::string& copy, const WriteContext& context) {
-  const bool isLong = copy.size() > Entry::kShortLength;
-  const edit::LineBalance balance = isLong ? CheckFieldBalance(copy) : edit::CheckLineBalance(copy);
-  // Written between delimiters, a short value must close its braces in order too: "}{" has as
-  // many of each, but its "}" would end the value early and the rest would read back otherwise.
-  const bool inOrder = isLong || CheckFieldBalance(copy).balanced;
-  if (!balance.balanced || !inOrder) {
-    if (context.askButtons) {
-      const std::string shown =
-          isLong ? std::string(text::Left(copy, kBoxTextLength)) + "..." : copy;
-      context.askButtons(shown, kUnbalancedTitle, "OK", "");
-    }
-    if (isLong) {
-      RepairFieldBraces(copy);
-    } else {
-      if (!balance.balanced) edit::RepairLineBraces(copy);
-      if (!CheckFieldBalance(copy).balanced) RepairFieldBraces(copy);
-    }
-  }
-  // The one-line test takes a quote after "\\" for an escaped one; the reader does not.
-  return balance.hasQuote || CheckFieldBalance(copy).hasQuote;
+  RepairFieldBraces(copy);
 }
 
 bool AllDigits(std::string_view value) {
@@ -262,13 +139,16 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
 
   std::string value = *field.value;
   const bool isLong = value.size() > Entry::kShortLength;
-  const bool hasQuote = BalancedCopy(value, context);
+  BalanceCopy(value, context);
   const bool raw = !value.empty() && value.front() == '@';
   const bool delimited = !raw && (value.empty() || !AllDigits(value));
-  const bool braces = context.fieldDelimit == startup::FieldDelimiter::kBraces || hasQuote;
-  if (delimited) out.Put(braces ? '{' : kQuote);
   if (raw) value.erase(0, 1);
   if (context.translateOut) context.translateOut(value, field.author);
+  // Chosen on the text as written, after the accent translation, which may bring in a quote
+  // ("\"u").
+  const bool braces =
+      context.fieldDelimit == startup::FieldDelimiter::kBraces || QuoteEndsQuotedValue(value);
+  if (delimited) out.Put(braces ? '{' : kQuote);
 
   // A CR just before a line end would be read as part of the line end and lost: a blank after
   // it keeps it in the value (the reader drops the blank again).
@@ -339,7 +219,7 @@ void WriteFieldList(Output& out, const Entry& entry, const FieldSelection& selec
     const int slot = NumberedSlot(entry, context.fields, f);
     if (slot == 0) continue;
     std::string value = entry.slots[slot - 1].value;
-    BalancedCopy(value, context);
+    BalanceCopy(value, context);
     out.Put(value);
   }
   out.Put(';');

@@ -25,6 +25,9 @@ TEST(CheckLineBalanceTest, CountsOrOrdersBracesAndFindsQuotes) {
       {"a\\}b", true, false},
       {"{\\}", false, false},
       {"say \\\"hi\\\"", true, false},
+      // A backslash pair escapes nothing: the brace after it counts.
+      {"x\\\\}", false, false},
+      {"{\\\\}", true, false},
       {"say \"hi\"", true, true},
       {"{a \"b\"}", true, true},
       // The text of a whole entry must close what it opens, in order.
@@ -65,6 +68,7 @@ TEST(RepairLineBracesTest, AddsTheMissingBraces) {
       {"\\{a{", "\\{a{}"},
       {"x\\}}", "{x\\}}"},
       {"\\{\\}", "\\{\\}"},
+      {"x\\\\}", "{x\\\\}"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;

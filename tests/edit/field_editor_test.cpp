@@ -9,6 +9,8 @@
 #include "edit/memory_registers.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "store/writer.h"
+#include "support/bibtex_value.h"
 #include "support/fake_clock.h"
 #include "support/recording_messages.h"
 #include "support/scripted_terminal.h"
@@ -417,7 +419,9 @@ TEST_F(FieldEditorTest, UnbalancedValuesAreReportedAndRepairedOnTheWayOut) {
   } cases[] = {
       {"a{b", "<Enter>", "a{b}", " Braces in text not balanced! "},
       {"", "}{<Enter>", "{}", " Braces in text not balanced! "},
-      {"\\}\\{", "<Enter>", "\\}\\{", ""},
+      // Escaped braces count for BibTeX: "\}" before "\{" would close too early there.
+      {"\\}\\{", "<Enter>", "\\{\\}", " Braces in text not balanced! "},
+      {"\\{x\\}", "<Enter>", "\\{x\\}", ""},
       {"@misc\"a}b", "<Enter>", "@misc\"a\"b", " Braces/double quotes in text not balanced! "},
       {"ok {x}", "<Click 75,24>", "ok {x}", ""},
   };
@@ -427,6 +431,56 @@ TEST_F(FieldEditorTest, UnbalancedValuesAreReportedAndRepairedOnTheWayOut) {
     EXPECT_EQ(messages.errors,
               c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error})
         << c.value;
+  }
+}
+
+// Saving writes what the editor confirmed: the writer tests braces by the editor's rule, so no
+// second box comes up, and the value in the file is the confirmed one for this program's reader
+// and for BibTeX, which counts escaped braces too. "\\" is a backslash pair: the brace after it
+// counts.
+TEST_F(FieldEditorTest, TheConfirmedValueIsWrittenWithoutASecondBox) {
+  const struct {
+    std::string typed;
+    std::string confirmed;
+    bool reported;  // on leaving the editor
+  } cases[] = {
+      {"{a\\\\}b}", "{a\\\\}b", true}, {"{\\\\}", "{\\\\}", false},
+      {"x\\\\}", "x\\\\", true},       {"\\{", "\\{\\}", true},
+      {"a{b", "a{b}", true},           {"\\{a\\} {b}", "\\{a\\} {b}", false},
+  };
+  store::FieldTable fields;
+  fields.Append(store::FieldDefinition{.name = "note"});
+  fields.MarkAllDeclared();
+  store::WriteContext context{fields};
+  std::vector<std::string> boxes;
+  context.askButtons = [&boxes](std::string_view text, std::string_view, std::string_view,
+                                std::string_view) {
+    boxes.emplace_back(text);
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    messages.errors.clear();
+    boxes.clear();
+    std::string keys;
+    for (const char ch : c.typed)
+      keys += ch == '<' ? std::string("<lt>") : std::string(1, ch);
+    const std::string confirmed = EditValue("", keys + "<Enter>");
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(messages.errors.size(), c.reported ? 1u : 0u);
+
+    store::Entry entry;
+    entry.entryType = "misc";
+    entry.key = "k";
+    entry.slots.push_back(store::EntrySlot{.name = "note", .value = confirmed});
+    entry.slotOf[1] = 1;
+    store::StringSink sink;
+    std::int64_t bytes = 0;
+    ASSERT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
+                                  store::EntryForm::kBibTeX, context, bytes));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(sink.Text(), "@MISC{k,\n  note = {" + confirmed + "}\n}\n");
+    EXPECT_EQ(testing::BibTeXBracedValue(sink.Text(), "note"), confirmed);
   }
 }
 

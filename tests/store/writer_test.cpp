@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "support/bibtex_value.h"
 #include "support/temp_dir.h"
 
 namespace quarto::store {
@@ -215,14 +216,14 @@ TEST_F(WriterTest, AFieldNamedTwiceKeepsBothAndTheLaterStillCounts) {
 
 TEST_F(WriterTest, UnbalancedShortValueIsShownAndRepairedOnACopy) {
   const Entry entry = Make("misc", "k", {{"title", "a{b"}, {"note", "x}"}});
-  EXPECT_EQ(Write(entry), "@MISC{k,\n  title = {a{b}},\n  note = {{x}}\n}\n");
+  EXPECT_EQ(Write(entry), "@MISC{k,\n  title = {a{b}},\n  note = {x}\n}\n");
   EXPECT_EQ(boxes, (std::vector<Box>{{"a{b", " The following text is unbalanced: ", "OK", ""},
                                      {"x}", " The following text is unbalanced: ", "OK", ""}}));
   EXPECT_EQ(SlotsOf(entry), (Slots{{"title", "a{b"}, {"note", "x}"}}));
 
   // Without a box the repair still happens.
   context.askButtons = nullptr;
-  EXPECT_EQ(Write(entry, EntryForm::kFieldList, FieldSelection::All()), ";a{b};;;;{x};k\n");
+  EXPECT_EQ(Write(entry, EntryForm::kFieldList, FieldSelection::All()), ";a{b};;;;x;k\n");
 }
 
 // The slots of the one entry `written` holds, as the reader reads them back.
@@ -263,8 +264,8 @@ TEST_F(WriterTest, ShortValueClosingBeforeItOpensIsShownAndRepaired) {
   }
   // Braces in order, and escaped ones, are written as they are without a box.
   boxes.clear();
-  EXPECT_EQ(Write(Make("misc", "k", {{"note", "{a}{b} \\}x\\{"}})),
-            "@MISC{k,\n  note = {{a}{b} \\}x\\{}\n}\n");
+  EXPECT_EQ(Write(Make("misc", "k", {{"note", "{a}{b} \\{x\\}"}})),
+            "@MISC{k,\n  note = {{a}{b} \\{x\\}}\n}\n");
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -283,7 +284,8 @@ TEST_F(WriterTest, BackslashesAreWrittenSoTheReaderPairsThemAlike) {
       {"a\\\\}", FieldDelimiter::kBraces, "note = {a\\\\}", "a\\\\", true},
       {"x\\\\\"y", FieldDelimiter::kQuotes, "note = {x\\\\\"y}", "x\\\\\"y", false},
       {"@\\\\\"", FieldDelimiter::kBraces, "note = \\\\\"\"", "@\\\\\"\"", true},
-      {"x\\\"y", FieldDelimiter::kQuotes, "note = \"x\\\"y\"", "x\\\"y", false},
+      // Any quote makes the value go between braces: BibTeX would end a quoted one at "\"".
+      {"x\\\"y", FieldDelimiter::kQuotes, "note = {x\\\"y}", "x\\\"y", false},
       {"x\\", FieldDelimiter::kBraces, "note = {x\\ }", "x\\", false},
       {"x\\", FieldDelimiter::kQuotes, "note = \"x\\ \"", "x\\", false},
       {"x\\\\", FieldDelimiter::kBraces, "note = {x\\\\}", "x\\\\", false},
@@ -297,6 +299,59 @@ TEST_F(WriterTest, BackslashesAreWrittenSoTheReaderPairsThemAlike) {
     EXPECT_EQ(boxes.size(), c.shown ? 1u : 0u);
     EXPECT_EQ(ReadBack(written, fields), (Slots{{"note", c.back}}));
   }
+}
+
+// BibTeX counts an escaped brace as a brace, this program's reader does not: a value is written
+// only when it reads back alike in both, so that "\{" cannot swallow what follows in BibTeX. An
+// escaped "}" that closes nothing goes, an escaped "{" left open gets its escaped "}".
+TEST_F(WriterTest, EscapedBracesAreWrittenSoBibTeXReadsTheSameValue) {
+  const struct {
+    std::string value;
+    std::string written;  // and read back, by the reader and by BibTeX
+    bool shown;
+  } cases[] = {
+      {"\\{", "\\{\\}", true},       {"\\}x\\{", "x\\{\\}", true},    {"{\\}}", "{}", true},
+      {"\\{a\\}", "\\{a\\}", false}, {"{\\}\\{}", "{\\}\\{}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    boxes.clear();
+    const std::string written = Write(Make("misc", "k", {{"note", c.value}}));
+    EXPECT_EQ(written, "@MISC{k,\n  note = {" + c.written + "}\n}\n");
+    EXPECT_EQ(boxes.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(ReadBack(written, fields), (Slots{{"note", c.written}}));
+    EXPECT_EQ(testing::BibTeXBracedValue(written, "note"), c.written);
+  }
+}
+
+// The delimiter is chosen on the text as it is written: a quote that the accent translation
+// brings in outside braces (\"u for an 8-bit u umlaut) would end a value written between
+// quotes; inside braces ({\"a}) it does not.
+TEST_F(WriterTest, TranslatedTextWithABareQuoteGoesInBraces) {
+  context.fieldDelimit = FieldDelimiter::kQuotes;
+  context.translateOut = [](std::string& value, bool) {
+    std::string translated;
+    for (const char c : value) {
+      if (c == '\x81') {
+        translated += "\\\"u";
+      } else if (c == '\x9A') {
+        translated += "\\\"U";
+      } else if (c == '\x84') {
+        translated += "{\\\"a}";
+      } else {
+        translated += c;
+      }
+    }
+    value = std::move(translated);
+  };
+  const Entry entry = Make("misc", "k",
+                           {{"title",
+                             "\x9A"
+                             "ber M\x81ller"},
+                            {"note", "J\x84rvi"}});
+  EXPECT_EQ(Write(entry),
+            "@MISC{k,\n  title = {\\\"Uber M\\\"uller},\n  note = \"J{\\\"a}rvi\"\n}\n");
+  EXPECT_TRUE(boxes.empty());
 }
 
 // A leading "@" marks a raw expression, so a string in the file whose text begins with one is
@@ -379,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriterTest, LongBalancedValuesAreNotShown) {
-  const Entry entry = Make("misc", "k", {{"note", "\\}\\{ {a} " + Words(30)}});
+  const Entry entry = Make("misc", "k", {{"note", "\\{\\} {a} " + Words(30)}});
   Write(entry);
   EXPECT_TRUE(boxes.empty());
 }

@@ -1,10 +1,10 @@
-#include "edit/field_balance.h"
+#include "store/value_balance.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace quarto::edit {
+namespace quarto::store {
 namespace {
 
 TEST(CheckFieldBalanceTest, OrderOfBracesMattersAndQuotesAreFound) {
@@ -20,9 +20,17 @@ TEST(CheckFieldBalanceTest, OrderOfBracesMattersAndQuotesAreFound) {
       // A one-line text passes with equal counts; a field value must not close first.
       {"}{", false, false},
       {"a}b{c", false, false},
-      {"\\}\\{", true, false},
-      {"{\\}}", true, false},
-      {"x \\{", true, false},
+      // BibTeX counts escaped braces too: they must close in order among all braces.
+      {"\\}\\{", false, false},
+      {"{\\}}", false, false},
+      {"x \\{", false, false},
+      {"\\{x\\}", true, false},
+      {"{\\}\\{}", true, false},
+      // A backslash pair escapes nothing: the brace after it counts.
+      {"{a\\\\}b}", false, false},
+      {"{\\\\}", true, false},
+      {"x\\\\}", false, false},
+      {"x\\\\\\}", false, false},
       {"\"quoted\"", true, true},
       {"say \"hi\"", true, true},
       {"say \\\"hi", true, false},
@@ -35,11 +43,13 @@ TEST(CheckFieldBalanceTest, OrderOfBracesMattersAndQuotesAreFound) {
       {"@article{key, title = {A}", false, false},
       {"@article}{key}", false, false},
       {"@misc\"a}b\"", false, false},
-      {"@misc{a \\} b}", true, false},
-      {"@misc{a \\{ b}", true, false},
+      {"@misc{a \\} b}", false, false},
+      {"@misc{a \\{ b}", false, false},
+      {"@misc{a \\{ b\\}}", true, false},
+      {"@misc{a\\\\}", true, false},
   };
   for (const auto& c : cases) {
-    const LineBalance balance = CheckFieldBalance(c.value);
+    const ValueBalance balance = CheckFieldBalance(c.value);
     EXPECT_EQ(balance.balanced, c.balanced) << c.value;
     EXPECT_EQ(balance.hasQuote, c.hasQuote) << c.value;
   }
@@ -57,15 +67,23 @@ TEST(RepairFieldBracesTest, DropsSurplusClosingBracesAndClosesWhatIsOpen) {
       {"a}b{c", "ab{c}"},
       {"{a}}b", "{a}b"},
       {"{{a", "{{a}}"},
-      {"\\}\\{", "\\}\\{"},
-      {"a\\}{b", "a\\}{b}"},
+      // An escaped "}" that closes no escaped "{" goes; an escaped "{" gets its escaped "}".
+      {"\\}\\{", "\\{\\}"},
+      {"a\\}{b", "a{b}"},
+      {"\\{a{b", "\\{a{b\\}}"},
+      {"{a\\\\}b}", "{a\\\\}b"},
+      {"x\\\\}", "x\\\\"},
+      // A closing brace after a lone backslash would be escaped by it: a blank goes between.
+      {"{a\\", "{a\\ }"},
       // Entry texts: a surplus "}" goes, a "}" inside a quoted part closes it as a quote,
       // and what is still open is closed in order.
       {"@misc}{a}", "@misc{a}"},
       {"@misc\"a}b", "@misc\"a\"b"},
       {"@misc{k, t = {a", "@misc{k, t = {a}}"},
       {"@misc\"a{b", "@misc\"a{b}\""},
-      {"@misc{a \\} b", "@misc{a \\} b}"},
+      {"@misc{a \\} b", "@misc{a  b}"},
+      {"@misc{a \\{ b}", "@misc{a  b}"},
+      {"@misc\"a\\", "@misc\"a\\ \""},
   };
   for (const auto& c : cases) {
     std::string value = c.value;
@@ -82,4 +100,4 @@ TEST(RepairFieldBracesTest, LongValuesAreKeptWhole) {
 }
 
 }  // namespace
-}  // namespace quarto::edit
+}  // namespace quarto::store
