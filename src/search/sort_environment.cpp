@@ -33,14 +33,16 @@ KeyLine SplitKeyLine(std::string_view line) {
 }
 
 // The order words are read from the line as written, so "sorttypeorder{name key}" gives two
-// words even though the other keys see the line without blanks.
+// words even though the other keys see the line without blanks. Blanks and tabs before the key,
+// after it and around the value's delimiters are passed over: "sorttypeorder = {key, name}".
 std::string OrderValue(std::string_view rawLine) {
-  const std::size_t start = rawLine.find_first_of(kDelimiters);
-  if (start == std::string_view::npos) return {};
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t keyStart = std::min(rawLine.find_first_not_of(kBlanks), rawLine.size());
+  const std::size_t keyEnd = rawLine.find_first_of(kDelimiters, keyStart);
+  if (keyEnd == std::string_view::npos) return {};
   const std::size_t valueStart =
-      std::min(rawLine.find_first_not_of(kDelimiters, start), rawLine.size());
-  const std::size_t valueEnd =
-      std::min(rawLine.find_first_of(kDelimiters, valueStart), rawLine.size());
+      std::min(rawLine.find_first_not_of(" ={}\t", keyEnd), rawLine.size());
+  const std::size_t valueEnd = std::min(rawLine.find_first_of("={}", valueStart), rawLine.size());
   return text::Lower(rawLine.substr(valueStart, valueEnd - valueStart));
 }
 

@@ -49,6 +49,9 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 }
 
 void Nothing(SortParameters&) {}
+void KeyThenName(SortParameters& p) {
+  p.sortTypeOrder = {2, 1, 0};
+}
 
 class SortEnvironmentKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -125,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                 [](SortParameters& p) {
                   p.sortTypeOrder = {3, 2, 1};
                 }},
+        KeyCase{"OrderBlankBeforeTheBrace", "sorttypeorder = {key, name}\n", Nothing, KeyThenName},
+        KeyCase{"OrderTabIndented", "\tsorttypeorder{key,name}\n", Nothing, KeyThenName},
+        KeyCase{"OrderTabsAroundTheValue", "\tsorttypeorder\t=\t{ key\tname }\n", Nothing,
+                KeyThenName},
+        KeyCase{"TabsAndBlanksIndentLines", " \t keyfield = {year}\n", Nothing,
+                [](SortParameters& p) { p.keyField = "year"; }},
         KeyCase{"OrderFourthWordIgnored", "sorttypeorder{key,name,pattern,name}\n", Nothing,
                 [](SortParameters& p) {
                   p.sortTypeOrder = {2, 1, 3};
