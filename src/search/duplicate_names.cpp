@@ -36,8 +36,6 @@ Attempt TestName(const std::vector<SortKeyRecord>& list, std::string& name,
                  std::string_view oldName, const DuplicateNameQuestions* questions) {
   const std::string foldedName = text::Lower(name);
   for (const SortKeyRecord& record : list) {
-    // A record without a key ends a list read from a file.
-    if (record.key.empty()) break;
     if (record.key != name && text::Lower(record.key) != foldedName) continue;
     if (const std::optional<Attempt> attempt = TestRecord(record, name, oldName, questions)) {
       return *attempt;
@@ -93,18 +91,15 @@ void DuplicateNameIndex::Update() {
   const std::vector<SortKeyRecord>& list = *list_;
   if (list.size() < taken_) {
     taken_ = 0;
-    ended_ = false;
     chains_.clear();
     next_.clear();
   }
-  for (; taken_ < list.size() && !ended_; ++taken_) {
+  for (; taken_ < list.size(); ++taken_) {
     const std::string& key = list[taken_].key;
-    if (key.empty()) {
-      ended_ = true;
-      break;
-    }
-    const std::uint32_t place = static_cast<std::uint32_t>(taken_);
     next_.resize(taken_ + 1, kNone);
+    // An entry without a name matches no name; the records after it still count.
+    if (key.empty()) continue;
+    const std::uint32_t place = static_cast<std::uint32_t>(taken_);
     const auto [chain, added] = chains_.try_emplace(FoldedHash(key), Chain{place, place});
     if (!added) {
       next_[chain->second.last] = place;

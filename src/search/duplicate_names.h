@@ -30,8 +30,8 @@ struct DuplicateNameQuestions {
 // the records that can matter to a name (those equal to it but for letter case) instead of at
 // every record: an import into a large file tests each of its names in constant time. The index
 // refers to `list`, which must outlive it; records added at the list's end are taken in when the
-// index is next used, and a list that became shorter is indexed anew. As when a list is read from
-// a file, a record without a key ends the list: it and every record after it are left out.
+// index is next used, and a list that became shorter is indexed anew. A record without a key (an
+// entry without a name) is passed over.
 class DuplicateNameIndex {
  public:
   explicit DuplicateNameIndex(const std::vector<SortKeyRecord>& list) : list_(&list) {}
@@ -52,7 +52,6 @@ class DuplicateNameIndex {
 
   const std::vector<SortKeyRecord>* list_;
   std::size_t taken_ = 0;  // records looked at so far
-  bool ended_ = false;     // a record without a key was reached
   // Records of one folded hash, linked in list order through next_.
   std::unordered_map<std::uint64_t, Chain> chains_;
   std::vector<std::uint32_t> next_;

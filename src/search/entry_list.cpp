@@ -18,11 +18,15 @@ std::vector<SortKeyRecord> BuildEntryList(store::Scanner& scanner, SortState& st
   store::Entry entry;
   scanner.RewindFiles(entry);
   std::vector<SortKeyRecord> records;
+  std::uint32_t lastPosition = 0;
   for (std::uint32_t n = 1;; ++n) {
     if (!scanner.LocateEntry(entry, n, readFields, "", everyEntry)) break;
+    // An entry already passed means the move went round past the end of the file.
+    if (entry.position <= lastPosition) break;
+    lastPosition = entry.position;
     entry.key = text::RemoveBlanks(entry.key);
-    // An entry already listed means the move went round past the end of the file.
-    if (entry.key.empty() || entry.position <= records.size()) break;
+    // An entry without a name has no name to be a duplicate of and no place in the order.
+    if (entry.key.empty() || entry.key == store::kUnNamedKey) continue;
     records.push_back(MakeSortKeyRecord(entry, entry.lineNumber, state, sortPattern, fields));
   }
   scanner.RewindFiles(entry);

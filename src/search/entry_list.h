@@ -18,9 +18,9 @@ namespace quarto::search {
 // Lists every entry of the open file in file order, each with its header line as its number.
 // Entries are counted whatever the active pattern (none is applied while listing) and are read
 // with their fields only when the state has a key field or a sort pattern. The sort pattern is
-// loaded anew; a pattern file that cannot be read is reported and dropped from `state`. The
-// listing stops at an entry without a key. The scanner is left rewound: the caller puts its
-// current entry back. Callers that need no sort keys need not call it.
+// loaded anew; a pattern file that cannot be read is reported and dropped from `state`. Entries
+// without a name are left out. The scanner is left rewound: the caller puts its current entry
+// back. Callers that need no sort keys need not call it.
 std::vector<SortKeyRecord> BuildEntryList(store::Scanner& scanner, SortState& state,
                                           const store::FieldTable& fields, MessageSink& messages);
 

@@ -212,24 +212,28 @@ TEST(CheckDuplicateNameTest, TestsNothingWithoutAListOrWithTheCheckOff) {
   EXPECT_TRUE(user.prompted.empty());
 }
 
-TEST(CheckDuplicateNameTest, StopsAtARecordWithoutAKey) {
-  // A list read back from a file ends at its first empty key.
+TEST(CheckDuplicateNameTest, SkipsARecordWithoutAKey) {
+  // An entry without a name is passed over; the names after it count as much as those before.
   std::vector<SortKeyRecord> list = ListOf({"Adams", "", "Baker"});
   std::string name = "Baker";
   CheckDuplicateName(&list, name, "", true, nullptr);
-  EXPECT_EQ(name, "Baker");
+  EXPECT_EQ(name, "");
 
   DuplicateNameIndex index(list);
+  name = "Baker";
   CheckDuplicateName(&index, name, "", true, nullptr);
-  EXPECT_EQ(name, "Baker");
+  EXPECT_EQ(name, "");
   name = "Adams";
   CheckDuplicateName(&index, name, "", true, nullptr);
   EXPECT_EQ(name, "");
-  // Records added after the end stay out of the test.
+  // Records added later are taken in too.
   list.push_back({false, 9, "Cole", ""});
   name = "Cole";
   CheckDuplicateName(&index, name, "", true, nullptr);
-  EXPECT_EQ(name, "Cole");
+  EXPECT_EQ(name, "");
+  name = "Dyer";
+  CheckDuplicateName(&index, name, "", true, nullptr);
+  EXPECT_EQ(name, "Dyer");
 }
 
 // What one test told the user and gave back.

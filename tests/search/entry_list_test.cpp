@@ -43,6 +43,15 @@ TEST_F(BuildEntryListTest, ListsEveryEntryWithItsHeaderLine) {
   EXPECT_TRUE(messages.errors.empty());
 }
 
+// Entries without a name are passed over; the listing goes on after them.
+TEST_F(BuildEntryListTest, PassesOverEntriesWithoutAName) {
+  UseFile(
+      "@misc{a, title={A}}\n@misc{ , title={Blank}}\n@misc{, title={None}}\n"
+      "@misc{c, title={C}}\n");
+  SortState state;
+  EXPECT_EQ(Build(state), (std::vector<SortKeyRecord>{{false, 1, "a", ""}, {false, 4, "c", ""}}));
+}
+
 TEST_F(BuildEntryListTest, TakesTheKeyFieldValue) {
   UseFile(std::string(kFile));
   SortState state;

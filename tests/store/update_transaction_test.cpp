@@ -394,6 +394,19 @@ TEST_F(UpdateFileTest, ASortedFileGetsTheEntryInItsSortedPlace) {
   }
 }
 
+// An entry without a name has no place in the order: a sorted file with one in between is still
+// sorted, and a new entry goes where its name sorts among the named ones.
+TEST_F(UpdateFileTest, AnEntryWithoutANameLeavesASortedFileSorted) {
+  const std::string named = "@book{alpha, title={A}}\n@misc{, title={Unnamed}}\n";
+  Open(named + "@book{echo, title={E}}\n");
+  sortParameters.mode = search::kSortModeOn;
+  StandAt(1);
+  const Entry stored = NewEntry("charlie");
+  ASSERT_TRUE(Update(UpdateOperation::kInsert, &stored));
+  EXPECT_EQ(Text(), named + Written(stored) + "@book{echo, title={E}}\n");
+  EXPECT_TRUE(messages.errors.empty());
+}
+
 const std::string kUnsorted =
     "@book{charlie, title={C}}\n"
     "@book{alpha, title={A}}\n"
