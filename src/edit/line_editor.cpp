@@ -54,7 +54,7 @@ constexpr int kLastCode = 254;
 class EditSession {
  public:
   EditSession(LineEditor& editor, std::string_view prompt, std::string& text, int row, int column,
-              int maxLength, int width, const ExcludedChars& excluded)
+              int maxLength, int width, const ExcludedChars& excluded, std::string_view helpTopic)
       : editor_(editor),
         context_(editor.Context()),
         prompt_(prompt),
@@ -66,7 +66,10 @@ class EditSession {
         visibleWidth_(std::max(width - PromptLength(), 1)),
         excluded_(excluded),
         saved_(text),
-        withRegisters_(width == LineEditor::kRegisterPromptWidth) {}
+        withRegisters_(width == LineEditor::kRegisterPromptWidth),
+        helpTopic_(!helpTopic.empty() ? helpTopic
+                   : withRegisters_   ? kRegisterHelpTopic
+                                      : kHelpTopic) {}
 
   void Run();
 
@@ -104,6 +107,7 @@ class EditSession {
   const ExcludedChars& excluded_;
   const std::string saved_;
   const bool withRegisters_;
+  const std::string_view helpTopic_;
 
   int pos_ = 1;
   int scroll_ = 0;
@@ -229,7 +233,7 @@ bool EditSession::OnExtended(std::uint8_t scanCode) {
       RecallRegister();
       break;
     case scan::kF1:
-      if (context_.showHelp) context_.showHelp(withRegisters_ ? kRegisterHelpTopic : kHelpTopic);
+      if (context_.showHelp) context_.showHelp(helpTopic_);
       break;
     default:
       break;
@@ -375,8 +379,9 @@ bool AllowsAnyHighCode(const ExcludedChars& excluded) {
 }
 
 void LineEditor::EditString(std::string_view prompt, std::string& text, int row, int column,
-                            int maxLength, int width, const ExcludedChars& excluded) {
-  EditSession(*this, prompt, text, row, column, maxLength, width, excluded).Run();
+                            int maxLength, int width, const ExcludedChars& excluded,
+                            std::string_view helpTopic) {
+  EditSession(*this, prompt, text, row, column, maxLength, width, excluded, helpTopic).Run();
 }
 
 void LineEditor::AskAsciiNumber(std::uint8_t& key) {

@@ -55,8 +55,9 @@ class LineEditor {
   // follows the prompt and ends `width` columns after `column`; longer texts scroll. Returns on
   // Enter, "[ok]" or the close button (which brings back the text as it came in); Esc only
   // empties the text. A text with unbalanced braces is reported and repaired on the way out.
+  // F1 shows the help page `helpTopic`, or the editor's own page when it is empty.
   void EditString(std::string_view prompt, std::string& text, int row, int column, int maxLength,
-                  int width, const ExcludedChars& excluded);
+                  int width, const ExcludedChars& excluded, std::string_view helpTopic = {});
 
   // Asks for a character by its decimal code; a number from 1 to 254 replaces `key`, anything
   // else leaves it.

@@ -39,6 +39,16 @@ void ReturnIfMoved(const BrowseContext& context, std::uint32_t number, std::uint
   }
 }
 
+// The next entry from the current one whose header matches `label`, going round the file set.
+bool FindLabel(const BrowseContext& context, const std::string& label, std::uint32_t startNumber) {
+  store::Entry& entry = context.entry;
+  if (context.scanner.LocateEntry(entry, 1, true, label, context.filter)) return true;
+  if (startNumber <= 1) return false;
+  // Once more from the first entry, for a label that stands before the one we came from.
+  context.scanner.RewindFiles(entry);
+  return context.scanner.LocateEntry(entry, 1, true, label, context.filter);
+}
+
 void GotoLabel(const BrowseContext& context, int& scrollOffset) {
   const std::string label = Ask(context,
                                 {.row = kQuestionRow,
@@ -47,20 +57,22 @@ void GotoLabel(const BrowseContext& context, int& scrollOffset) {
                                  .title = "Goto Label",
                                  .prompt = " Goto where? ",
                                  .maxLength = 40,
-                                 .fieldWidth = 54},
+                                 .fieldWidth = 54,
+                                 .helpTopic = "Goto Label"},
                                 EntryNameExcluded());
   if (label.empty()) return;
-  store::Entry& entry = context.entry;
-  const std::uint32_t number = entry.number;
-  const std::uint32_t position = entry.position;
+  const std::uint32_t number = context.entry.number;
+  const std::uint32_t position = context.entry.position;
   bool found = false;
   {
     const PatternWait wait(context);
-    found = context.scanner.LocateEntry(entry, 1, true, label, context.filter);
-    if (!found && number > 1) {
-      // Once more from the first entry, for a label that stands before the one we came from.
-      context.scanner.RewindFiles(entry);
-      found = context.scanner.LocateEntry(entry, 1, true, label, context.filter);
+    // A key that is the label itself wins over one that only holds it ("book-minimal" before
+    // "inbook-minimal"); an anchored label already says what it wants.
+    const bool anchored = label.starts_with('<') || label.ends_with('>');
+    found = !anchored && FindLabel(context, "<" + label + ">", number);
+    if (!found) {
+      ReturnIfMoved(context, number, position);
+      found = FindLabel(context, label, number);
     }
   }
   if (found) {

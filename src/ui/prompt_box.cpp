@@ -40,7 +40,7 @@ void OpenPromptBox(const PromptContext& context, const PromptBox& box) {
 void AskInOpenBox(const PromptContext& context, const PromptBox& box, std::string_view prompt,
                   std::string& answer, const edit::ExcludedChars& excluded) {
   context.lineEditor.EditString(prompt, answer, box.row + 1, box.column + 1, box.maxLength,
-                                box.fieldWidth, excluded);
+                                box.fieldWidth, excluded, box.helpTopic);
 }
 
 edit::ExcludedChars ValueExcluded() {

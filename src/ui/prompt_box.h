@@ -32,6 +32,7 @@ struct PromptBox {
   bool shadow = true;                             // the configured shadow; false for none
   bool explode = true;                            // grows from its centre as it opens
   screen::Attr shadowAttr = screen::kShadowAttr;  // what the shadow is drawn in
+  std::string_view helpTopic = "";                // F1's page; empty for the line editor's own
 };
 
 // Edits `answer` (which comes in as the starting text) in the box; empty after Esc.

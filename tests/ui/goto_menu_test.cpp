@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "support/browse_world.h"
 
 namespace quarto::ui {
@@ -144,6 +147,13 @@ TEST(GotoMenuTest, LabelFindsOrReports) {
       {"L<lt>beta><Enter>", 3, 2, ""},
       {"L<lt>BETA><Enter>", 1, 2, ""},
       {"Lomega><Enter>", 2, 5, ""},
+      // A key equal to the label, letter case aside, wins over a key or header that only holds
+      // it; anchors keep their meaning.
+      {"Lbeta<Enter>", 3, 2, ""},
+      {"Lbeta<Enter>", 1, 2, ""},
+      {"LBETA2<Enter>", 1, 4, ""},
+      {"Lbet<Enter>", 3, 4, ""},
+      {"L<lt>beta<Enter>", 1, 2, ""},
       // Blanks and commas cannot be typed into the label.
       {"Lga m,ma<Enter>", 5, 3, ""},
       // The entry type counts without anchors.
@@ -167,6 +177,40 @@ TEST(GotoMenuTest, LabelFindsOrReports) {
     EXPECT_EQ(world.entry.position, c.expected);
     EXPECT_EQ(Title(world), std::string(1, static_cast<char>('A' + c.expected - 1)));
   }
+}
+
+// In the classic example file, "inbook-minimal" stands before "book-minimal" and
+// "inproceedings-minimal" before "proceedings-minimal": the whole key takes the user to its own
+// entry.
+TEST(GotoMenuTest, AWholeKeyFindsItsOwnEntryInTheExampleFile) {
+  std::ifstream in(std::string(QUARTO_TEST_DATA_DIR) + "/corpus/xampl.bib", std::ios::binary);
+  const std::string xampl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(xampl.empty());
+  for (const std::string key : {"proceedings-minimal", "book-minimal", "BOOK-MINIMAL"}) {
+    SCOPED_TRACE(key);
+    testing::BrowseWorld world;
+    // The world's vocabulary lacks these two types of the file.
+    for (const char* type : {"inbook", "proceedings"}) {
+      world.entryTypes.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
+    }
+    world.UseFile(xampl);
+    world.StandAt(1);
+    RunGoto(world, "L" + key + "<Enter>");
+    EXPECT_EQ(text::Lower(world.entry.key), text::Lower(key));
+  }
+}
+
+// F1 in the Goto Label prompt explains the label and its anchors.
+TEST(GotoMenuTest, TheLabelPromptsHelpExplainsTheAnchors) {
+  testing::BrowseWorld world;
+  world.UseFile(kFive);
+  world.StandAt(1);
+  const Outcome outcome = RunGoto(world, "L<F1><Esc><Enter>");
+  EXPECT_TRUE(world.Showed(outcome.mark, "Going to an entry by its name"))
+      << world.ScreensSince(outcome.mark);
+  EXPECT_TRUE(world.Showed(outcome.mark, "<knuth    a name that begins with knuth"))
+      << world.ScreensSince(outcome.mark);
+  EXPECT_EQ(world.entry.number, 1u);
 }
 
 // A label found only before the current entry, in a linked set whose second file is open.
