@@ -9,6 +9,7 @@
 #include "startup/colours_section.h"
 #include "startup/config_sections.h"
 #include "startup/parameters_section.h"
+#include "startup/section_lines.h"
 
 namespace quarto::startup {
 
@@ -59,7 +60,7 @@ bool IsSectionHeader(std::string_view compact) {
 void ReadConfigurationFirst(store::LineReader& file, Config& config,
                             const ConfigReadContext& context) {
   std::string line;
-  while (file.ReadLine(line)) {
+  while (ReadConfigLine(file, line)) {
     const std::string compact = text::RemoveBlanks(line);
     if (!IsSectionHeader(compact)) continue;
     // A header on the last line of the file starts nothing.

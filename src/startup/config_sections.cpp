@@ -59,7 +59,7 @@ std::string CutName(std::string name) {
 }
 
 // Rebuilds an entry type's field list from `list` (the text after the type's "{"). A list that
-// has no "}" goes on over the following lines, read as they are; "<" switches to optional
+// has no "}" goes on over the following lines (tabs as blanks); "<" switches to optional
 // fields and ">" back to required ones, across lines.
 void ReadFieldList(store::LineReader& file, const store::FieldTable& fields, std::string list,
                    std::vector<int>& numbers) {
@@ -82,7 +82,7 @@ void ReadFieldList(store::LineReader& file, const store::FieldTable& fields, std
       }
       if (text::Contains(token, ">")) optional = false;
     }
-    if (lastLine || !file.ReadLine(list)) return;
+    if (lastLine || !ReadConfigLine(file, list)) return;
   }
 }
 
@@ -182,7 +182,7 @@ void ReadEntryTypesSection(store::LineReader& file, const store::FieldTable& fie
   if (fields.Empty()) FatalError("\\entry must appear AFTER \\fields!");
   // This section does not end by brace counting: its first line that begins with "}" ends it.
   std::string line;
-  while (file.ReadLine(line)) {
+  while (ReadConfigLine(file, line)) {
     if (text::StartsWith(text::TrimLeft(line), "}")) return;
     const std::string compact = text::Lower(text::RemoveBlanks(line));
     if (compact.empty() || types.Full()) continue;

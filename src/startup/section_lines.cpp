@@ -4,8 +4,14 @@
 
 namespace quarto::startup {
 
+bool ReadConfigLine(store::LineReader& file, std::string& line) {
+  if (!file.ReadLine(line)) return false;
+  if (line.find(text::kTab) != std::string::npos) line = text::TabsToBlanks(line);
+  return true;
+}
+
 bool SectionLines::Next(std::string& line) {
-  if (depth_ < 1 || !file_.ReadLine(line)) return false;
+  if (depth_ < 1 || !ReadConfigLine(file_, line)) return false;
   depth_ += text::Count(line, '{') - text::Count(line, '}');
   return true;
 }

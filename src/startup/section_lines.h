@@ -11,11 +11,16 @@
 
 namespace quarto::startup {
 
+// Reads the next line of a configuration file with its tabs turned into blanks: a tab counts as a
+// blank wherever the file's sections allow one.
+bool ReadConfigLine(store::LineReader& file, std::string& line);
+
 class SectionLines {
  public:
   explicit SectionLines(store::LineReader& file) : file_(file) {}
 
-  // The next line of the section; false once the section (or the file) has ended.
+  // The next line of the section, tabs as blanks; false once the section (or the file) has
+  // ended.
   bool Next(std::string& line);
 
  private:

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,76 +33,92 @@ class ConfigReaderTest : public ::testing::Test {
     return names;
   }
 
+  // What reading kEverySection gives.
+  void ExpectEverySectionRead() const {
+    EXPECT_THAT(FieldNames(), ElementsAre("author", "title", "year"));
+    EXPECT_TRUE(config.fields.Row(1).author);
+    EXPECT_TRUE(config.fields.Row(2).cap);
+    EXPECT_FALSE(config.fields.Row(2).num);  // the unknown section was passed over
+    ASSERT_EQ(config.entryTypes.Length(), 1);
+    EXPECT_THAT(config.entryTypes.Row(1).fields, ElementsAre(1, 2, -3));
+    EXPECT_TRUE(config.settings.versionSeen);
+    EXPECT_FALSE(config.settings.CheckDuplicate);
+    EXPECT_EQ(config.defaultSort.mode, 1);
+    EXPECT_EQ(config.defaultSort.keyField, "year");
+    EXPECT_EQ(config.registers.Get('A'), "register text");
+    EXPECT_EQ(config.colours.Get(ColourRole::kEntry, 1), screen::MakeAttr(15, 1));
+    EXPECT_EQ(config.colours.Get(ColourRole::kList, 1), screen::MakeAttr(15, 4));
+    ASSERT_EQ(config.patternFormats.rows.size(), 1u);
+    EXPECT_EQ(config.patternFormats.rows[0].label, "Author");
+    ASSERT_EQ(config.dumpFormats.rows.size(), 1u);
+    EXPECT_THAT(config.dumpFormats.rows[0].fields, ElementsAre(2, 3));
+    EXPECT_EQ(config.dumpFormats.hotKeys, "T");
+    EXPECT_THAT(messages.errors, ::testing::IsEmpty());
+  }
+
   Environment environment;
   RecordingMessages messages;
   ConfigReadContext context{environment, messages};
   Config config;
 };
 
-TEST_F(ConfigReaderTest, HandsEachSectionToItsReader) {
-  ReadFirst(
-      "Text before any section is ignored { whatever it holds }\n"
-      "\\ Fields {\n"
-      "  author{author}\n"
-      "  title{cap}\n"
-      "  year\n"
-      "}\n"
-      "between sections: \\fields{ is no header here\n"
-      "\\no brace: no header\n"
-      "\\entrytypes{\n"
-      "  article{author,title,<year>}\n"
-      "}\n"
-      "\\parameters{\n"
-      "  version = 1.4e\n"
-      "  checkduplicate = off\n"
-      "}\n"
-      "\\sort{\n"
-      "  mode = on\n"
-      "  keyfield = year\n"
-      "}\n"
-      "\\registers{\n"
-      "  a{register text}\n"
-      "}\n"
-      "\\colors{\n"
-      "  entry {white on blue}\n"
-      "}\n"
-      "\\PatternFormats{\n"
-      "  author \"Author\" A\n"
-      "}\n"
-      "\\dumpformats{\n"
-      "  title+year \"Title and year\" T\n"
-      "}\n"
-      "\\showformat{\n"
-      "  {\\bf{<title>}}\n"
-      "  \\fields{ journal }\n"
-      "}\n"
-      "\\unknown{\n"
-      "  title{num}\n"
-      "  \\parameters{ checkduplicate = on }\n"
-      "}\n"
-      "\\colours{\n"
-      "  list {white on red}\n"
-      "}\n");
+// One of every section the first reading knows, and some it passes over.
+const std::string kEverySection =
+    "Text before any section is ignored { whatever it holds }\n"
+    "\\ Fields {\n"
+    "  author{author}\n"
+    "  title{cap}\n"
+    "  year\n"
+    "}\n"
+    "between sections: \\fields{ is no header here\n"
+    "\\no brace: no header\n"
+    "\\entrytypes{\n"
+    "  article{author,title,<year>}\n"
+    "}\n"
+    "\\parameters{\n"
+    "  version = 1.4e\n"
+    "  checkduplicate = off\n"
+    "}\n"
+    "\\sort{\n"
+    "  mode = on\n"
+    "  keyfield = year\n"
+    "}\n"
+    "\\registers{\n"
+    "  a{register text}\n"
+    "}\n"
+    "\\colors{\n"
+    "  entry {white on blue}\n"
+    "}\n"
+    "\\PatternFormats{\n"
+    "  author \"Author\" A\n"
+    "}\n"
+    "\\dumpformats{\n"
+    "  title+year \"Title and year\" T\n"
+    "}\n"
+    "\\showformat{\n"
+    "  {\\bf{<title>}}\n"
+    "  \\fields{ journal }\n"
+    "}\n"
+    "\\unknown{\n"
+    "  title{num}\n"
+    "  \\parameters{ checkduplicate = on }\n"
+    "}\n"
+    "\\colours{\n"
+    "  list {white on red}\n"
+    "}\n";
 
-  EXPECT_THAT(FieldNames(), ElementsAre("author", "title", "year"));
-  EXPECT_TRUE(config.fields.Row(1).author);
-  EXPECT_TRUE(config.fields.Row(2).cap);
-  EXPECT_FALSE(config.fields.Row(2).num);  // the unknown section was passed over
-  ASSERT_EQ(config.entryTypes.Length(), 1);
-  EXPECT_THAT(config.entryTypes.Row(1).fields, ElementsAre(1, 2, -3));
-  EXPECT_TRUE(config.settings.versionSeen);
-  EXPECT_FALSE(config.settings.CheckDuplicate);
-  EXPECT_EQ(config.defaultSort.mode, 1);
-  EXPECT_EQ(config.defaultSort.keyField, "year");
-  EXPECT_EQ(config.registers.Get('A'), "register text");
-  EXPECT_EQ(config.colours.Get(ColourRole::kEntry, 1), screen::MakeAttr(15, 1));
-  EXPECT_EQ(config.colours.Get(ColourRole::kList, 1), screen::MakeAttr(15, 4));
-  ASSERT_EQ(config.patternFormats.rows.size(), 1u);
-  EXPECT_EQ(config.patternFormats.rows[0].label, "Author");
-  ASSERT_EQ(config.dumpFormats.rows.size(), 1u);
-  EXPECT_THAT(config.dumpFormats.rows[0].fields, ElementsAre(2, 3));
-  EXPECT_EQ(config.dumpFormats.hotKeys, "T");
-  EXPECT_THAT(messages.errors, ::testing::IsEmpty());
+TEST_F(ConfigReaderTest, HandsEachSectionToItsReader) {
+  ReadFirst(kEverySection);
+  ExpectEverySectionRead();
+}
+
+// A tab counts as a blank wherever a blank may stand, in every section: indented lines, the
+// header lines and the blanks around "=" and between words.
+TEST_F(ConfigReaderTest, TabsCountAsBlanks) {
+  std::string tabbed = kEverySection;
+  std::replace(tabbed.begin(), tabbed.end(), ' ', '\t');
+  ReadFirst(tabbed);
+  ExpectEverySectionRead();
 }
 
 TEST_F(ConfigReaderTest, RepeatedSectionsAreReadAgain) {
