@@ -30,7 +30,9 @@ App::Outcome App::Configure() {
   if (early.noXms) flags_.xmsEnabled = false;
 
   startup::LocateConfigFile(commandLine_, process_.environment,
-                            {process_.executablePath, QUARTO_DATA_DIR});
+                            {.programPath = process_.executablePath,
+                             .installedDataDir = QUARTO_DATA_DIR,
+                             .startedAs = arguments.empty() ? "" : arguments.front()});
   ReadConfiguration();
   CheckConfiguration();
 

@@ -131,6 +131,8 @@ void LocateConfigFile(CommandLineState& state, const Environment& environment,
     const std::string fromEnvironment = environment.Get("QUARTOCFG");
     if (!fromEnvironment.empty()) state.configFileName = store::ExpandPath(fromEnvironment);
   }
+  if (state.configFileName.empty())
+    state.configFileName = store::SplitFileName(places.startedAs).name;
   if (state.configFileName.empty()) {
     state.configFileName = store::SplitFileName(state.programPath).name;
   }

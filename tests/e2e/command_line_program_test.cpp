@@ -133,5 +133,21 @@ TEST_F(ProgramTest, ShippedConfigurationNextToTheProgramIsFound) {
   EXPECT_NE(run.output.find(kNeedsTerminal), std::string::npos) << run.output;
 }
 
+// Started through a symbolic link, the program is known by the link's name: "bibq" reads
+// bibq.cfg, although the shipped quarto.cfg stands next to the real program.
+TEST_F(ProgramTest, ALinkToTheProgramReadsTheConfigurationNamedAfterTheLink) {
+  std::filesystem::create_directory(dir.Path() / "bin");
+  std::filesystem::create_symlink(QUARTO_BINARY, dir.Path() / "bin/bibq");
+  // A configuration that only the link's name can lead to, and whose error shows it was read.
+  dir.Write("bibq.cfg", "\\fields{\n  author\n}\n");
+  dir.Write("refs.bib", "@book{b, title = {T}}\n");
+  const ProgramRun run =
+      RunProgram((dir.Path() / "bin/bibq").string(), {"refs.bib"},
+                 {{"PATH", "/usr/bin:/bin"}, {"HOME", dir.Path().string()}}, dir.Path().string());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("Missing version number in the configuration file!"), std::string::npos)
+      << run.output;
+}
+
 }  // namespace
 }  // namespace quarto

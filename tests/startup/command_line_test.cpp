@@ -246,6 +246,20 @@ TEST_F(LocateConfigFileTest, SearchesCurrentDirectoryThenPathThenProgramDirector
   EXPECT_EQ(Locate(fourth), Path("work/prog.cfg"));
 }
 
+// Started through a link, the name comes from argument 0 (a bare name, as found along PATH, or a
+// path); the real program's directory is still searched.
+TEST_F(LocateConfigFileTest, TheNameItWasStartedByNamesTheFile) {
+  root.Write("bin/prog.cfg", "");
+  root.Write("bin/bibq.cfg", "");
+  for (const std::string& startedAs : {std::string("bibq"), Path("links/bibq")}) {
+    SCOPED_TRACE(startedAs);
+    places.startedAs = startedAs;
+    CommandLineState state;
+    EXPECT_EQ(Locate(state), Path("bin/bibq.cfg"));
+    EXPECT_EQ(state.programPath, places.programPath);
+  }
+}
+
 TEST_F(LocateConfigFileTest, GivenNameTakesTheCfgExtension) {
   root.Write("path1/myconf.cfg", "");
   CommandLineState state;
