@@ -8,7 +8,7 @@
 namespace quarto::app {
 
 App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::Clock& clock,
-         std::ostream& out, std::ostream& err)
+         std::ostream& out, std::ostream& err, platform::FileSteps& fileSteps)
     : process_(std::move(process)),
       terminal_(terminal),
       out_(out),
@@ -70,7 +70,8 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .defaultEditFields = defaultEditFields_,
                .runSwitches = runSwitches_,
                .patternFormats = config_.patternFormats,
-               .dump = {dumpState_, config_.dumpFormats}} {
+               .dump = {dumpState_, config_.dumpFormats},
+               .fileSteps = &fileSteps} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

@@ -10,6 +10,7 @@
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
+#include "platform/file_steps.h"
 #include "platform/posix_shell_runner.h"
 #include "platform/process.h"
 #include "screen/clock.h"
@@ -49,9 +50,11 @@ class App {
  public:
   // The screen goes to `terminal`, which starts full-screen mode only when it is first needed;
   // console output (the usage screen, errors before the screen is up) goes to `out`, and what
-  // cannot be shown for want of a terminal to `err`.
+  // cannot be shown for want of a terminal to `err`. Updates write and rename their files through
+  // `fileSteps`.
   App(platform::ProcessContext process, screen::Terminal& terminal, screen::Clock& clock,
-      std::ostream& out, std::ostream& err);
+      std::ostream& out, std::ostream& err,
+      platform::FileSteps& fileSteps = platform::SystemFileSteps());
   int Run();
 
  private:

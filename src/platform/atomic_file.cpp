@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/extended_attributes.h"
+
 namespace quarto::platform {
 
 namespace {
@@ -43,10 +45,10 @@ class Descriptor {
   bool IsOpen() const { return fd_ >= 0; }
   // Closes now and returns the errno of the close (0 when it went well): on some file systems the
   // close is the first to tell that written data did not arrive.
-  int Close() {
+  int Close(FileSteps& steps) {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
+    return steps.Close(fd) == 0 ? 0 : errno;
   }
 
  private:
@@ -75,6 +77,7 @@ struct Attributes {
   mode_t mode = 0;
   std::optional<uid_t> owner;  // only when it differs from the process's own
   std::optional<gid_t> group;
+  std::vector<ExtendedAttribute> extended;  // the POSIX ACL among them
 };
 
 std::string DirectoryOf(const std::string& path) {
@@ -95,8 +98,9 @@ std::string ResolveLink(const std::string& path) {
   return result;
 }
 
-Attributes AttributesOf(const struct stat& info) {
+Attributes AttributesOf(const std::string& path, const struct stat& info) {
   Attributes attributes;
+  attributes.extended = ReadExtendedAttributes(path);
   attributes.mode = info.st_mode & 07777;
   if (info.st_uid != ::geteuid()) attributes.owner = info.st_uid;
   if (info.st_gid != ::getegid()) attributes.group = info.st_gid;
@@ -107,7 +111,7 @@ Attributes AttributesOf(const struct stat& info) {
 Attributes NewFileAttributes() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  return {static_cast<mode_t>(0666 & ~mask), std::nullopt, std::nullopt};
+  return {static_cast<mode_t>(0666 & ~mask), std::nullopt, std::nullopt, {}};
 }
 
 bool SameFileSystemObject(const struct stat& a, const struct stat& b) {
@@ -124,7 +128,7 @@ std::optional<FileStepResult> ReadTargetAttributes(const std::string& target,
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) return Failed("stat target", S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  attributes = AttributesOf(info);
+  attributes = AttributesOf(target, info);
   return std::nullopt;
 }
 
@@ -141,8 +145,9 @@ Descriptor OpenForReading(const std::string& path) {
   return Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-// Owner and group first (a change of owner may clear the set-id bits), then the permission bits;
-// a change of owner or group the process may not make is passed over.
+// Owner and group first (a change of owner may clear the set-id bits), then the permission bits,
+// then the extended attributes: an ACL set last makes the group bits its mask again, as they
+// were on the old file. A change of owner or group the process may not make is passed over.
 std::optional<FileStepResult> ApplyAttributes(int fd, const Attributes& attributes) {
   if (attributes.owner || attributes.group) {
     const uid_t owner = attributes.owner.value_or(static_cast<uid_t>(-1));
@@ -152,28 +157,31 @@ std::optional<FileStepResult> ApplyAttributes(int fd, const Attributes& attribut
     }
   }
   if (::fchmod(fd, attributes.mode) != 0) return Failed("chmod", errno);
+  WriteExtendedAttributes(fd, attributes.extended);
   return std::nullopt;
 }
 
 // Attributes, then the data to the disk, then the close: only a file that got through all three
 // may take the target's name.
-std::optional<FileStepResult> Finish(Descriptor& file, const Attributes& attributes) {
+std::optional<FileStepResult> Finish(Descriptor& file, const Attributes& attributes,
+                                     FileSteps& steps) {
   if (auto failure = ApplyAttributes(file.Get(), attributes)) return failure;
-  if (::fsync(file.Get()) != 0) return Failed("fsync", errno);
-  if (const int error = file.Close(); error != 0) return Failed("close", error);
+  if (steps.Sync(file.Get()) != 0) return Failed("fsync", errno);
+  if (const int error = file.Close(steps); error != 0) return Failed("close", error);
   return std::nullopt;
 }
 
-// Makes the rename itself durable. Some file systems cannot sync a directory; the file is in
-// place by then either way, so a failure here is no reason to report one.
-void SyncDirectory(const std::string& directory) {
+// Makes the rename itself durable. Some file systems cannot sync a directory; and the new text
+// stands under the name by then whatever the sync says: a failure here is no reason to tell the
+// user that the file could not be replaced.
+void SyncDirectory(const std::string& directory, FileSteps& steps) {
   const Descriptor handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.IsOpen()) ::fsync(handle.Get());
+  if (handle.IsOpen()) steps.SyncDirectory(handle.Get());
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
+bool WriteAll(int fd, const char* data, std::size_t size, int& error, FileSteps& steps) {
   while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
+    const ssize_t written = steps.Write(fd, data, size, -1);
     if (written < 0) {
       if (errno == EINTR) continue;
       error = errno;
@@ -191,12 +199,12 @@ bool SystemCopyNotPossible(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-std::optional<FileStepResult> CopyBytes(int from, int to) {
+std::optional<FileStepResult> CopyBytes(int from, int to, FileSteps& steps) {
   // Copied within the system, without passing through this process, from where each file
   // stands; what it cannot copy goes on through the buffer from where it stopped.
   for (;;) {
     constexpr std::size_t kStep = std::size_t{1} << 30;
-    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, kStep, 0);
+    const ssize_t copied = steps.CopyRange(from, nullptr, to, nullptr, kStep);
     if (copied > 0) continue;
     if (copied == 0) return std::nullopt;
     if (errno == EINTR) continue;
@@ -212,7 +220,7 @@ std::optional<FileStepResult> CopyBytes(int from, int to) {
     }
     if (got == 0) return std::nullopt;
     int error = 0;
-    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got), error)) {
+    if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(got), error, steps)) {
       return Failed("write", error);
     }
   }
@@ -221,12 +229,12 @@ std::optional<FileStepResult> CopyBytes(int from, int to) {
 // The source is already in the target's directory: it only has to reach the disk and take the
 // name.
 FileStepResult RenameIntoPlace(const std::string& target, const std::string& source,
-                               const Attributes& attributes) {
+                               const Attributes& attributes, FileSteps& steps) {
   Descriptor file = OpenForReading(source);
   if (auto failure = CheckSource(file)) return *failure;
-  if (auto failure = Finish(file, attributes)) return *failure;
-  if (::rename(source.c_str(), target.c_str()) != 0) return Failed("rename", errno);
-  SyncDirectory(DirectoryOf(target));
+  if (auto failure = Finish(file, attributes, steps)) return *failure;
+  if (steps.Rename(source.c_str(), target.c_str()) != 0) return Failed("rename", errno);
+  SyncDirectory(DirectoryOf(target), steps);
   return {};
 }
 
@@ -236,7 +244,7 @@ using FillFile = std::function<std::optional<FileStepResult>(int fd)>;
 // A new file in the target's directory, filled by `fill`, takes the target's name: the rename is
 // then possible and atomic.
 FileStepResult WriteIntoPlace(const std::string& target, const Attributes& attributes,
-                              const FillFile& fill) {
+                              const FillFile& fill, FileSteps& steps) {
   const std::string pattern = DirectoryOf(target) + kTemporaryPattern;
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -245,20 +253,21 @@ FileStepResult WriteIntoPlace(const std::string& target, const Attributes& attri
   CreatedName created(name.data());
 
   if (auto failure = fill(output.Get())) return *failure;
-  if (auto failure = Finish(output, attributes)) return *failure;
-  if (::rename(created.Get().c_str(), target.c_str()) != 0) return Failed("rename", errno);
+  if (auto failure = Finish(output, attributes, steps)) return *failure;
+  if (steps.Rename(created.Get().c_str(), target.c_str()) != 0) return Failed("rename", errno);
   created.Keep();
-  SyncDirectory(DirectoryOf(target));
+  SyncDirectory(DirectoryOf(target), steps);
   return {};
 }
 
 // The source lies elsewhere (another directory, perhaps another file system), or is no plain file
 // of its own: a copy of it takes the target's place.
 FileStepResult CopyIntoPlace(const std::string& target, const std::string& source,
-                             const Attributes& attributes) {
+                             const Attributes& attributes, FileSteps& steps) {
   const Descriptor input = OpenForReading(source);
   if (auto failure = CheckSource(input)) return *failure;
-  return WriteIntoPlace(target, attributes, [&](int fd) { return CopyBytes(input.Get(), fd); });
+  return WriteIntoPlace(
+      target, attributes, [&](int fd) { return CopyBytes(input.Get(), fd, steps); }, steps);
 }
 
 // True when `source` can be renamed into the target's place: a regular file itself (not a link to
@@ -275,23 +284,30 @@ bool CanBeRenamedTo(const std::string& source, const std::string& target) {
 
 }  // namespace
 
-FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath) {
+FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath,
+                                     FileSteps& steps) {
   const std::string target = ResolveLink(targetPath);
   Attributes attributes;
   if (auto failure = ReadTargetAttributes(target, attributes)) return *failure;
-  if (CanBeRenamedTo(sourcePath, target)) return RenameIntoPlace(target, sourcePath, attributes);
-  return CopyIntoPlace(target, sourcePath, attributes);
+  if (CanBeRenamedTo(sourcePath, target)) {
+    return RenameIntoPlace(target, sourcePath, attributes, steps);
+  }
+  return CopyIntoPlace(target, sourcePath, attributes, steps);
 }
 
-FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text) {
+FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text,
+                                   FileSteps& steps) {
   const std::string target = ResolveLink(targetPath);
   Attributes attributes;
   if (auto failure = ReadTargetAttributes(target, attributes)) return *failure;
-  return WriteIntoPlace(target, attributes, [text](int fd) -> std::optional<FileStepResult> {
-    int error = 0;
-    if (!WriteAll(fd, text.data(), text.size(), error)) return Failed("write", error);
-    return std::nullopt;
-  });
+  return WriteIntoPlace(
+      target, attributes,
+      [text, &steps](int fd) -> std::optional<FileStepResult> {
+        int error = 0;
+        if (!WriteAll(fd, text.data(), text.size(), error, steps)) return Failed("write", error);
+        return std::nullopt;
+      },
+      steps);
 }
 
 std::string BackupNameFor(const std::string& filePath) {
@@ -302,7 +318,7 @@ std::string BackupNameFor(const std::string& filePath) {
   return filePath.substr(0, dot) + ".bak";
 }
 
-BackupResult MakeBackupCopy(const std::string& filePath) {
+BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps) {
   BackupResult backup{BackupNameFor(filePath), {}};
   struct stat info {};
   if (::stat(filePath.c_str(), &info) != 0) {
@@ -327,7 +343,7 @@ BackupResult MakeBackupCopy(const std::string& filePath) {
     backup.result = *failure;
     return backup;
   }
-  backup.result = CopyIntoPlace(target, filePath, AttributesOf(info));
+  backup.result = CopyIntoPlace(target, filePath, AttributesOf(filePath, info), steps);
   return backup;
 }
 

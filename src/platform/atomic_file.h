@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_steps.h"
+
 namespace quarto::platform {
 
 // How a replacement or copy ended: `error` is the errno of the step that failed (0 when all went
@@ -24,17 +26,22 @@ struct FileStepResult {
 // A source that is a plain file in the target's own directory is renamed over the target (it is
 // gone afterwards); any other source is first copied into a new file in the target's directory and
 // left where it is.
-// The new file takes the old one's permission bits, and its owner and group where the process may
-// set them; a target that does not exist yet gets the bits a newly created file would have. A
-// target that is a symbolic link has the file it points to replaced, so the link stays.
+// The new file takes the old one's permission bits, its owner and group where the process may
+// set them, and its extended attributes (its POSIX ACL among them); a target that does not exist
+// yet gets the bits a newly created file would have. A target that is a symbolic link has the file
+// it points to replaced, so the link stays.
 //
 // On failure the target is untouched, a file this call created is removed again, and a source in
 // the target's directory is left in place: it is then the only copy of the new text.
-FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath);
+//
+// Every write, sync, close and rename goes through `steps`.
+FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath,
+                                     FileSteps& steps = SystemFileSteps());
 
 // The same for a new text held in memory (a working copy kept in a memory store): it is written to
 // a new file in the target's directory, which then takes the target's name.
-FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text);
+FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text,
+                                   FileSteps& steps = SystemFileSteps());
 
 // The name of the backup of `filePath`: its extension (the part of the last name component from
 // its last ".", unless that "." is the component's first character) replaced by ".bak", or ".bak"
@@ -47,8 +54,8 @@ struct BackupResult {
 };
 
 // Copies `filePath` byte for byte to its backup name, replacing an older backup atomically; the
-// backup takes the file's own permission bits. Fails (step "space") without touching anything
-// when the free space where the file lies is not greater than its size.
-BackupResult MakeBackupCopy(const std::string& filePath);
+// backup takes the file's own permission bits and extended attributes. Fails (step "space") without
+// touching anything when the free space where the file lies is not greater than its size.
+BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps = SystemFileSteps());
 
 }  // namespace quarto::platform

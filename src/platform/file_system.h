@@ -2,6 +2,8 @@
 // as the user has it, free space on a file system, and files created under a fresh unique name.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +12,16 @@ namespace quarto::platform {
 
 // True when the real user may write `path` (a file, or a directory for creating files in it).
 bool MayWrite(const std::string& path);
+
+// True when the user may put a new text under the existing file `path` as an update does: write
+// the file itself (the user's own protection of it), and rename a new file over it in the
+// directory it lies in, which for a symbolic link is the directory of the file it points to.
+bool MayReplace(const std::string& path);
+
+// Whether a directory with these bits and this owner lets `user` rename over or remove a file
+// owned by `fileOwner` in it: with the sticky bit set, only the file's or the directory's owner
+// (or root) may.
+bool StickyDirectoryAllows(mode_t directoryMode, uid_t directoryOwner, uid_t fileOwner, uid_t user);
 
 // The bytes an unprivileged user may still write on the file system holding `path` (available
 // blocks × fragment size); nothing when the system cannot tell.

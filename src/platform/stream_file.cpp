@@ -16,11 +16,12 @@ StreamFile::~StreamFile() {
 }
 
 StreamFile::StreamFile(StreamFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : steps_(other.steps_), descriptor_(std::exchange(other.descriptor_, -1)) {}
 
 StreamFile& StreamFile::operator=(StreamFile&& other) noexcept {
   if (this != &other) {
     Close();
+    steps_ = other.steps_;
     descriptor_ = std::exchange(other.descriptor_, -1);
   }
   return *this;
@@ -54,7 +55,7 @@ int StreamFile::ReadAt(std::uint64_t offset, char* data, std::size_t count) cons
 int StreamFile::WriteAt(std::uint64_t offset, const char* data, std::size_t count) const {
   if (descriptor_ < 0) return EBADF;
   while (count > 0) {
-    const ssize_t put = ::pwrite(descriptor_, data, count, static_cast<off_t>(offset));
+    const ssize_t put = steps_->Write(descriptor_, data, count, static_cast<off_t>(offset));
     if (put < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -93,7 +94,8 @@ bool CopyNotPossible(int error) {
          error == EBADF;
 }
 
-int CopyThroughBuffer(int from, off_t& fromOffset, int to, off_t& toOffset, std::uint64_t& count) {
+int CopyThroughBuffer(int from, off_t& fromOffset, int to, off_t& toOffset, std::uint64_t& count,
+                      FileSteps& steps) {
   constexpr std::size_t kBuffer = 1 << 20;
   std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, kBuffer)));
   while (count > 0) {
@@ -105,8 +107,8 @@ int CopyThroughBuffer(int from, off_t& fromOffset, int to, off_t& toOffset, std:
     }
     if (got == 0) return EIO;
     for (ssize_t done = 0; done < got;) {
-      const ssize_t put =
-          ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), toOffset + done);
+      const ssize_t put = steps.Write(to, buffer.data() + done,
+                                      static_cast<std::size_t>(got - done), toOffset + done);
       if (put < 0) {
         if (errno == EINTR) continue;
         return errno;
@@ -135,13 +137,13 @@ int StreamFile::CopyFromAt(std::uint64_t offset, const std::string& sourcePath,
   int error = 0;
   while (left > 0) {
     constexpr std::uint64_t kStep = 1 << 30;
-    const ssize_t copied = ::copy_file_range(source.Get(), &fromOffset, descriptor_, &toOffset,
-                                             static_cast<std::size_t>(std::min(left, kStep)), 0);
+    const ssize_t copied = steps_->CopyRange(source.Get(), &fromOffset, descriptor_, &toOffset,
+                                             static_cast<std::size_t>(std::min(left, kStep)));
     if (copied < 0) {
       if (errno == EINTR) continue;
-      error = CopyNotPossible(errno)
-                  ? CopyThroughBuffer(source.Get(), fromOffset, descriptor_, toOffset, left)
-                  : errno;
+      error = CopyNotPossible(errno) ? CopyThroughBuffer(source.Get(), fromOffset, descriptor_,
+                                                         toOffset, left, *steps_)
+                                     : errno;
       break;
     }
     if (copied == 0) {
@@ -163,13 +165,13 @@ int StreamFile::Resize(std::uint64_t size) const {
 
 int StreamFile::Sync() const {
   if (descriptor_ < 0) return EBADF;
-  return ::fsync(descriptor_) == 0 ? 0 : errno;
+  return steps_->Sync(descriptor_) == 0 ? 0 : errno;
 }
 
 int StreamFile::Close() {
   if (descriptor_ < 0) return 0;
   // The descriptor is gone after close whatever it returns, so it is never closed twice.
-  const int result = ::close(std::exchange(descriptor_, -1));
+  const int result = steps_->Close(std::exchange(descriptor_, -1));
   return result == 0 ? 0 : errno;
 }
 

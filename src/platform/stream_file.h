@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_steps.h"
+
 namespace quarto::platform {
 
 class StreamFile {
  public:
-  StreamFile() = default;
+  // Writes, syncs and closes through `steps`.
+  explicit StreamFile(FileSteps& steps = SystemFileSteps()) : steps_(&steps) {}
   ~StreamFile();
   StreamFile(StreamFile&& other) noexcept;
   StreamFile& operator=(StreamFile&& other) noexcept;
@@ -40,6 +43,7 @@ class StreamFile {
   int Close();
 
  private:
+  FileSteps* steps_;
   int descriptor_ = -1;
 };
 

@@ -25,6 +25,8 @@ struct BibFile {
   std::uint32_t positionStart = 0;
   // A backup copy has been made during this run, or none is needed.
   bool backupDone = false;
+  // The user was told once that the file's other hard links keep the old text after an update.
+  bool hardLinksTold = false;
 };
 
 struct BibFileSet {

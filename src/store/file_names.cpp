@@ -148,7 +148,7 @@ bool IsReadOnlyFile(std::string_view name) {
   const std::string path = ExpandPath(name);
   const std::string directory = SplitFileName(path).directory;
   if (!platform::MayWrite(directory.empty() ? "." : directory)) return true;
-  return NameIsTaken(path) && !platform::MayWrite(path);
+  return NameIsTaken(path) && !platform::MayReplace(path);
 }
 
 int RenameFile(std::string_view oldName, std::string_view newName) {

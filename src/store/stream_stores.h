@@ -76,6 +76,8 @@ class MemoryStore : public ByteStore {
 // A disk file, created empty. Error details are DOS error codes.
 class FileStore : public ByteStore {
  public:
+  // Writes, syncs and closes its file through `steps`.
+  explicit FileStore(platform::FileSteps& steps = platform::SystemFileSteps()) : file_(steps) {}
   // Creates (or empties) the file at `path`; 0 or the DOS error code of the failure.
   int Create(const std::string& path);
 

@@ -56,7 +56,7 @@ using TextFiller = std::function<bool(TextSink& sink)>;
 // Writes one copy of `source`, as `fill` makes it, into a new working file beside `target`.
 NewTextResult WriteCopy(const std::string& source, const std::string& target,
                         const std::string& lineEnd, const TextFiller& fill, MessageSink& messages,
-                        const StepReporter& reportStep) {
+                        const StepReporter& reportStep, platform::FileSteps& steps) {
   NewTextResult result;
   const std::string name = CreateUniqueFile(DirectoryOf(target));
   if (name.empty()) {
@@ -67,7 +67,7 @@ NewTextResult WriteCopy(const std::string& source, const std::string& target,
   // goes with it.
   WorkingFileGuard created(name);
   const std::int64_t size = std::max<std::int64_t>(0, FileSizeOf(source));
-  std::unique_ptr<WorkingStream> stream = MakeStream(name, size + kNewTextSlack, messages);
+  std::unique_ptr<WorkingStream> stream = MakeStream(name, size + kNewTextSlack, messages, steps);
   if (stream == nullptr) {
     DeleteFileQuiet(name);
     result.failure = NewTextResult::Failure::kCannotCreate;
@@ -97,7 +97,8 @@ NewTextResult WriteCopy(const std::string& source, const std::string& target,
 // One copy of `source` with the pass applied.
 NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
                         const std::string& lineEnd, const GroupWriter& writeGroup,
-                        MessageSink& messages, const StepReporter& reportStep) {
+                        MessageSink& messages, const StepReporter& reportStep,
+                        platform::FileSteps& steps) {
   NewEntriesWriter writer;
   if (pass.group != nullptr) {
     writer = [&](TextSink& out) { return writeGroup(out, *pass.group); };
@@ -110,7 +111,7 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
     }
     return SpliceFile(source, pass.plan, sink, writer, &unchanged);
   };
-  NewTextResult result = WriteCopy(source, target, lineEnd, fill, messages, reportStep);
+  NewTextResult result = WriteCopy(source, target, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }
@@ -119,7 +120,8 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
 // per group would copy the file thousands of times.
 NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
                              const std::string& lineEnd, const GroupWriter& writeGroup,
-                             MessageSink& messages, const StepReporter& reportStep) {
+                             MessageSink& messages, const StepReporter& reportStep,
+                             platform::FileSteps& steps) {
   std::vector<SplicePlace> places;
   for (const InsertionGroup& group : plan.groups) {
     places.push_back(
@@ -129,7 +131,7 @@ NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
   const TextFiller fill = [&](TextSink& sink) {
     return SpliceFileAtPlaces(path, places, sink, &unchanged);
   };
-  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep);
+  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }
@@ -151,11 +153,11 @@ std::string DirectoryOf(const std::string& path) {
 
 NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const GroupWriter& writeGroup, MessageSink& messages,
-                           const StepReporter& reportStep) {
+                           const StepReporter& reportStep, platform::FileSteps& steps) {
   const std::string lineEnd = FileLineEnding(path);
   NewTextResult result;
   if (plan.groups.size() > 1 && plan.removed.Empty() && FileExists(path)) {
-    result = WriteAllGroups(path, plan, lineEnd, writeGroup, messages, reportStep);
+    result = WriteAllGroups(path, plan, lineEnd, writeGroup, messages, reportStep, steps);
     if (result.failure == NewTextResult::Failure::kNone && reportStep) {
       reportStep("After writing tail");
     }
@@ -167,7 +169,7 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
   std::uint64_t unchanged = UINT64_MAX;
   for (const Pass& pass : Passes(plan)) {
     result = WritePass(source, path, pass, lineEnd, writeGroup, messages,
-                       first ? reportStep : StepReporter());
+                       first ? reportStep : StepReporter(), steps);
     first = false;
     // A working file of an earlier copy is not needed any more, whatever became of this one.
     if (source != path) DeleteFileQuiet(source);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "platform/file_steps.h"
 #include "store/entry_span.h"
 #include "store/update_placement.h"
 #include "store/writer.h"
@@ -47,9 +48,11 @@ std::string DirectoryOf(const std::string& path);
 // removed (the sorted merge) are filled in one copy of the file, the groups written in file
 // order; otherwise places are filled from the end of the file backwards, one copy of the text per
 // place, so that each place's offset still holds in the text the earlier copies produced. On
-// failure no working file is left; `messages` gets the working stream's own messages.
+// failure no working file is left; `messages` gets the working stream's own messages. The
+// working file is written, synced and closed through `steps`.
 NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const GroupWriter& writeGroup, MessageSink& messages,
-                           const StepReporter& reportStep);
+                           const StepReporter& reportStep,
+                           platform::FileSteps& steps = platform::SystemFileSteps());
 
 }  // namespace quarto::store

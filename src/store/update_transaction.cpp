@@ -8,6 +8,7 @@
 #include "common/fatal.h"
 #include "common/text.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "search/entry_list.h"
 #include "search/sort_environment_writer.h"
@@ -120,6 +121,7 @@ class Transaction : public NewEntryQueue {
 
  private:
   MessageSink& Messages() { return context_.dialogs.messages; }
+  platform::FileSteps& Steps() { return *context_.fileSteps; }
   bool Equivalent() const {
     return request_.operation == UpdateOperation::kReplace && request_.equivalent;
   }
@@ -138,8 +140,9 @@ class Transaction : public NewEntryQueue {
     context_.scanner.RewindFiles(current_);
     context_.scanner.GoToPosition(current_, context_.filter, savedNumber_, savedPosition_);
   }
-  // The user may not write the file itself (its directory is tested by making the working file).
-  bool WriteProtected() const { return FileExists(path_) && !platform::MayWrite(path_); }
+  // The user may not write the file itself, or may not rename a new file over it where it lies
+  // (the working file's directory is tested by making the working file).
+  bool WriteProtected() const { return FileExists(path_) && !platform::MayReplace(path_); }
   bool Refuse(std::string_view message) {
     const std::size_t kept = KeepTypedEntries();
     Messages().ShowError(kept > 0 ? std::string(message) + KeptEntriesNote(kept)
@@ -485,7 +488,7 @@ void Transaction::QueueEntries() {
 bool Transaction::MakeBackup() {
   BibFile& file = context_.files.Current();
   if (file.backupDone) return true;
-  if (platform::MakeBackupCopy(path_).result.Succeeded()) {
+  if (platform::MakeBackupCopy(path_, Steps()).result.Succeeded()) {
     file.backupDone = true;
     return true;
   }
@@ -530,29 +533,44 @@ bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
 
 // Puts the new text under the file's name; false when it stays where it is.
 bool Transaction::Transfer(const std::string& workingFile) {
-  // Gone on every way out but Abort: renamed into place, dropped, or (for a file reached through
-  // a link, which gets a copy) left over once copied.
+  // Gone when renamed into place or refused, or (for a file reached through a link, which gets a
+  // copy) once copied; kept for the user when it could not take the file's place.
   WorkingFileGuard working(workingFile);
+  // Held from the check to the rename, so that no other program replaces the file in between.
+  std::optional<platform::ExclusiveFileLock> lock =
+      platform::ExclusiveFileLock::Acquire(path_, Steps());
   // The file read and the file about to be replaced must be the same: otherwise another
   // program's change would be lost.
-  if (StampOf(path_) != stamp_) {
+  if (!lock || !lock->StillNames(path_) || StampOf(path_) != stamp_) {
+    lock.reset();
     PleaseWait(false);
     return Refuse(kFileChangedOnDisk);
   }
   // Made read-only while the update ran: the user's protection stands.
   if (WriteProtected()) {
+    lock.reset();
     PleaseWait(false);
     return Refuse(ReadOnlyRefusal(path_));
   }
+  const bool otherLinks = lock->LinkCount() > 1;
   context_.reading.bibText.Close();
-  if (platform::ReplaceFileAtomically(path_, workingFile).Succeeded()) return true;
-  if (context_.dialogs.askButtons(kCopyBackFailed, "", "Abort", "Continue")) {
-    // The file is untouched; the new text the user made is kept for them.
-    working.Keep();
-    PleaseWait(false);
-    FatalError(LatestContentsMessage(workingFile));
+  const bool replaced = platform::ReplaceFileAtomically(path_, workingFile, Steps()).Succeeded();
+  lock.reset();
+  if (replaced) {
+    BibFile& file = context_.files.Current();
+    if (otherLinks && !file.hardLinksTold) {
+      file.hardLinksTold = true;
+      PleaseWait(false);
+      Messages().ShowError(kOtherHardLinks);
+    }
+    return true;
   }
+  // The file is untouched, and the new text the user made is kept where the message says.
+  const bool abort = context_.dialogs.askButtons(kCopyBackFailed, "", "Abort", "Continue");
+  working.Keep();
   PleaseWait(false);
+  if (abort) FatalError(LatestContentsMessage(workingFile));
+  Messages().ShowError(LatestContentsMessage(workingFile));
   PutBack();
   return false;
 }
@@ -705,7 +723,7 @@ bool Transaction::Run() {
   const NewTextResult text = WriteNewText(
       path_, plan_,
       [this](TextSink& sink, const InsertionGroup& group) { return WriteGroup(sink, group); },
-      Messages(), [this](std::string_view step) { Step(step); });
+      Messages(), [this](std::string_view step) { Step(step); }, Steps());
   if (text.failure != NewTextResult::Failure::kNone) {
     PleaseWait(false);
     // Another program's change to the file can make its new text unwritable; that is the cause

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/message_sink.h"
+#include "platform/file_steps.h"
 #include "search/duplicate_names.h"
 #include "search/pattern.h"
 #include "search/sort_parameters.h"
@@ -51,6 +52,10 @@ std::string KeptEntriesNote(std::size_t count);
 // Writing the new text failed (full disk, I/O error): the file itself was not touched.
 inline constexpr std::string_view kNewTextFailed =
     " Error writing the new file contents - the file was not changed! ";
+// The file has more names than the one it was opened by: an update puts a new file under that
+// name, and the others go on naming the old one. Told once per file.
+inline constexpr std::string_view kOtherHardLinks =
+    " File has other hard links - they keep the old text ";
 
 // " " + the file + " is Read Only! ": the file may no longer be written.
 std::string ReadOnlyRefusal(std::string_view fileName);
@@ -135,6 +140,8 @@ struct UpdateContext {
   bool debugMessages = false;
   UpdateDialogs dialogs;
   ValueTranslator translateOut;  // into the form the files hold; empty writes values as held
+  // How the backup and the new text are written, synced, closed and renamed into place.
+  platform::FileSteps* fileSteps = &platform::SystemFileSteps();
 };
 
 struct UpdateRequest {

@@ -250,7 +250,7 @@ bool WorkingStream::Release() {
 }
 
 std::unique_ptr<WorkingStream> MakeStream(std::string_view location, std::int64_t sizeHint,
-                                          MessageSink& messages) {
+                                          MessageSink& messages, platform::FileSteps& steps) {
   if (IsMemoryLocation(location)) {
     // Memory is what the system has to spare now, as a disk stream has the room left on its
     // disk; the update checked beforehand that this is enough.
@@ -259,7 +259,7 @@ std::unique_ptr<WorkingStream> MakeStream(std::string_view location, std::int64_
         std::string(location),
         std::make_unique<MemoryStore>(platform::AvailableMemoryBytes(), reserve));
   }
-  auto store = std::make_unique<FileStore>();
+  auto store = std::make_unique<FileStore>(steps);
   if (const int detail = store->Create(std::string(location))) {
     messages.ShowError(" DOS error " + std::to_string(detail) + " in MakeStream! ");
     return nullptr;

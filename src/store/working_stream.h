@@ -141,8 +141,10 @@ class WorkingStream {
 // else is a file path, where a new, empty file is made (an existing one, such as the working file
 // the location was chosen with, is emptied). On failure shows " XMS error ", " EMS error " or
 // " DOS error " (by location) with the error detail and " in MakeStream! ", and returns nothing.
+// A disk stream writes, syncs and closes its file through `steps`.
 std::unique_ptr<WorkingStream> MakeStream(std::string_view location, std::int64_t sizeHint,
-                                          MessageSink& messages);
+                                          MessageSink& messages,
+                                          platform::FileSteps& steps = platform::SystemFileSteps());
 
 // Destroys the stream (if any) and deletes its file when it has one.
 void DisposeStream(std::unique_ptr<WorkingStream>& stream);

@@ -9,6 +9,7 @@
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
+#include "platform/file_steps.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
@@ -104,6 +105,8 @@ struct BrowseContext {
   const startup::MenuFormatTable& patternFormats;
   // What the dump command keeps for the run, and the configured dump formats.
   exchange::DumpSetup dump;
+  // How an update writes, syncs, closes and renames its files.
+  platform::FileSteps* fileSteps = &platform::SystemFileSteps();
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

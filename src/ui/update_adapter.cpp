@@ -40,7 +40,8 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
                       [&clipboard = context.clipboard](std::vector<store::Entry> entries) {
                         clipboard.HoldAll(std::move(entries));
                       }},
-      .translateOut = context.translateOut};
+      .translateOut = context.translateOut,
+      .fileSteps = context.fileSteps};
 }
 
 bool RunUpdate(const BrowseContext& context, const store::UpdateRequest& request) {

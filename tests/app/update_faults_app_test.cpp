@@ -5,6 +5,7 @@
 // is left beside it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "support/current_directory.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
+#include "support/recording_file_steps.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
 
@@ -114,7 +116,8 @@ class UpdateFaultsAppTest : public ::testing::Test {
   // action runs when the program first asks for input with only its keys still to come.
   // Returns the exit code.
   int Run(const std::string& file, const std::string& keys,
-          std::vector<std::pair<std::string, std::function<void()>>> actions) {
+          std::vector<std::pair<std::string, std::function<void()>>> actions,
+          platform::FileSteps& steps = platform::SystemFileSteps()) {
     const testing::CurrentDirectory here(dir.Path());
     platform::ProcessContext process;
     process.arguments = {"quarto", "/c", std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg",
@@ -126,7 +129,7 @@ class UpdateFaultsAppTest : public ::testing::Test {
     terminal->Append(keys);
     for (auto& [after, action] : actions)
       terminal->At(after, std::move(action));
-    App app(std::move(process), *terminal, clock, out, err);
+    App app(std::move(process), *terminal, clock, out, err, steps);
     int code = -1;
     try {
       code = app.Run();
@@ -148,6 +151,19 @@ class UpdateFaultsAppTest : public ::testing::Test {
     }
     return false;
   }
+  // True when a box as wide as the view showed `text`, which may wrap onto the box's next line.
+  bool ShowedInAWideBox(std::string_view text) const {
+    constexpr std::size_t kInsideFrames = 3;  // the view's frame, a blank and the box's frame
+    constexpr std::size_t kBoxWidth = 74;
+    for (const testing::PresentedScreen& screen : terminal->Presented()) {
+      std::string joined;
+      for (const std::string& row : screen.rows) {
+        if (row.size() >= kInsideFrames + kBoxWidth) joined += row.substr(kInsideFrames, kBoxWidth);
+      }
+      if (joined.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   std::string LastScreen() const {
     return terminal->Presented().empty() ? "(none)" : terminal->LastScreen().Text();
   }
@@ -163,9 +179,12 @@ void WriteFile(const fs::path& name, const std::string& content) {
   std::ofstream(name, std::ios::binary) << content;
 }
 
-const std::string kBackupQuestion(store::kBackupFailed);
-const std::string kNewTextFailed(store::kNewTextFailed);
-const std::string kChanged(store::kFileChangedOnDisk);
+const std::string kBackupQuestion = " Backup failed - possible full disk. ";
+const std::string kNewTextFailed =
+    " Error writing the new file contents - the file was not changed! ";
+const std::string kChanged =
+    " File was changed by another program - nothing changed, please try again! ";
+const std::string kCopyBackFailed = " Error in copying AUX file to BIB file. ";
 // The boxes name the file by its full path, which may be cut in the box.
 const std::string kCannotOpen = "refs.bib\"! ";
 const std::string kReadOnly = "refs.bib is Read Only! ";
@@ -274,11 +293,8 @@ TEST_F(UpdateFaultsAppTest, AFileOrDirectoryMadeReadOnlyIsToldAndLeftAlone) {
   RunCases({
       {"ReadOnlyFileCut", Fault::kReadOnlyFile, kCut, "<Enter>", {kReadOnly}},
       {"ReadOnlyFileEdit", Fault::kReadOnlyFile, kEdit, "<Enter>", {kReadOnly}},
-      {"ReadOnlyDirectoryCut",
-       Fault::kReadOnlyDirectory,
-       kCut,
-       "c<Enter>",
-       {kBackupQuestion, std::string(store::kNoAuxiliaryFile)}},
+      // The new text could not take the file's name there: the file is read-only for the update.
+      {"ReadOnlyDirectoryCut", Fault::kReadOnlyDirectory, kCut, "<Enter>", {kReadOnly}},
   });
 }
 
@@ -296,59 +312,86 @@ TEST_F(UpdateFaultsAppTest, AFileChangedOrDeletedByAnotherProgramIsNotWrittenOve
 // ends in order (exit code 1, the terminal given back), the file stays as it was, a backup made
 // is whole, and neither the working copy nor a new text waiting to take the file's place is left.
 TEST_F(UpdateFaultsAppTest, AnEndAskedForWhileAChangeWaitsLeavesTheFileAndNoWorkingFile) {
-  if (const WriteLock probe(dir.Path()); !probe.Holds()) {
-    GTEST_SKIP() << "this system lets a locked directory be written anyway";
-  }
   const struct {
     const char* name;
     Command command;
-    bool viaLink;  // the file is reached through a link into a directory locked at the fault
+    bool failRename;  // the rename that puts the new text in the file's place fails
     std::set<std::string> names;
   } cases[] = {
       // The backup cannot take its name, so the update asks whether to go on without one.
       {"WhileTheBackupQuestionWaits", kCut, false, {"refs.bak", "refs.bib"}},
       // The new text is written but cannot take the file's place: the update asks what to do.
-      {"WhileTheCopyBackQuestionWaits", kEdit, true, {"link.bak", "link.bib", "real"}},
+      {"WhileTheCopyBackQuestionWaits", kEdit, true, {"refs.bak", "refs.bib"}},
       {"WhileTheEditorHoldsChanges", {"Editing", kEdit.before, ""}, false, {"refs.bib"}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.name);
     const fs::path place = dir.Path() / ("end" + std::to_string(i));
-    const fs::path real = c.viaLink ? place / "real" : place;
-    fs::create_directories(real);
-    WriteFile(real / "refs.bib", kOriginal);
-    std::string name = "refs.bib";
-    if (c.viaLink) {
-      name = "link.bib";
-      fs::create_symlink(real / "refs.bib", place / name);
-    }
-    std::optional<WriteLock> lock;
+    fs::create_directories(place);
+    WriteFile(place / "refs.bib", kOriginal);
+    testing::RecordingFileSteps steps;
+    // The first rename is the backup's.
+    if (c.failRename) steps.Fail(testing::RecordingFileSteps::Step::kRename, 2, EIO);
     const std::function<void()> fault = [&] {
-      if (c.viaLink) {
-        lock.emplace(real);
-      } else if (c.names.count("refs.bak") > 0) {
+      if (!c.failRename && c.names.count("refs.bak") > 0) {
         fs::create_directory(place / "refs.bak");
       }
     };
     const std::function<void()> end = [] { throw screen::TerminationRequested("SIGTERM"); };
     const std::string save = c.command.save;
-    const int code = Run(place.filename().string() + "/" + name, c.command.before + save,
-                         {{save, fault}, {"", end}});
-    EXPECT_EQ(lock && lock->Holds(), c.viaLink) << "the lock did not hold";
-    lock.reset();
+    const int code = Run(place.filename().string() + "/refs.bib", c.command.before + save,
+                         {{save, fault}, {"", end}}, steps);
     EXPECT_EQ(code, 1);
     EXPECT_GE(terminal->RestoreCount(), 1) << "the terminal was not given back";
     EXPECT_NE(err.str().find("Quarto ended by SIGTERM"), std::string::npos) << err.str();
-    if (c.viaLink) {
-      EXPECT_TRUE(Showed(store::kCopyBackFailed)) << LastScreen();
-      EXPECT_TRUE(TempDir::Read(place / "link.bak") == kOriginal) << "the backup is not whole";
-      EXPECT_EQ(NamesIn(real), std::set<std::string>{"refs.bib"});
+    if (c.failRename) {
+      EXPECT_TRUE(Showed(kCopyBackFailed)) << LastScreen();
+      EXPECT_TRUE(TempDir::Read(place / "refs.bak") == kOriginal) << "the backup is not whole";
     } else if (!save.empty()) {
-      EXPECT_TRUE(Showed(store::kBackupFailed)) << LastScreen();
+      EXPECT_TRUE(Showed(kBackupQuestion)) << LastScreen();
     }
-    EXPECT_TRUE(TempDir::Read(real / "refs.bib") == kOriginal) << "the file changed";
+    EXPECT_TRUE(TempDir::Read(place / "refs.bib") == kOriginal) << "the file changed";
     EXPECT_EQ(NamesIn(place), c.names) << "left: " << Listed(NamesIn(place));
+  }
+}
+
+// The new text of an edit cannot take the file's place (its rename fails). Whether the user goes
+// on or ends the program, the file keeps its old text, and the new text stays in the working file
+// that the box names, until the user deals with it.
+TEST_F(UpdateFaultsAppTest, AFailedCopyBackKeepsTheNewTextInTheFileTheBoxNames) {
+  const struct {
+    const char* name;
+    std::string answer;  // to the copy-back question
+    int code;
+  } cases[] = {
+      {"Continue", "c", 0},
+      {"Abort", "a", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = dir.Path() / c.name;
+    fs::create_directories(place);
+    WriteFile(place / "refs.bib", kOriginal);
+    testing::RecordingFileSteps steps;
+    steps.Fail(testing::RecordingFileSteps::Step::kRename, 2, EIO);  // the first is the backup's
+    const std::string keys =
+        kEdit.before + kEdit.save + c.answer + "<Enter>" + (c.code == 0 ? "qy" : "");
+    const int code = Run(std::string(c.name) + "/refs.bib", keys, {}, steps);
+    EXPECT_EQ(code, c.code);
+    EXPECT_TRUE(Showed(kCopyBackFailed)) << LastScreen();
+    EXPECT_TRUE(TempDir::Read(place / "refs.bib") == kOriginal) << "the file changed";
+    std::vector<std::string> kept;
+    for (const std::string& name : NamesIn(place)) {
+      if (name != "refs.bib" && name != "refs.bak") kept.push_back(name);
+    }
+    ASSERT_EQ(kept.size(), 1u) << "left: " << Listed(NamesIn(place));
+    const std::string named =
+        " Latest BIB contents can be found in file " + (place / kept[0]).string() + ". ";
+    EXPECT_TRUE(ShowedInAWideBox(named)) << "no box" << named << "\n" << LastScreen();
+    const std::string text = TempDir::Read(place / kept[0]);
+    EXPECT_NE(text.find("Literate Programming Revisited"), std::string::npos)
+        << "the kept file does not hold the edit";
   }
 }
 

@@ -4,14 +4,20 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/extended_attributes.h"
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace quarto::platform {
@@ -302,21 +308,98 @@ TEST(ReplaceFileWithTextTest, TextFromMemoryTakesTheOldNameAndBits) {
 }
 
 TEST(ReplaceFileAtomicallyTest, UnwritableTargetDirectoryFailsBeforeAnythingChanges) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a privileged process writes any directory";
   TempDir bibDir;
   TempDir auxDir;
   const std::string target = bibDir.Write("refs.bib", kOldText);
   const std::string source = auxDir.Write("work", kNewText);
-  SetMode(bibDir.Path(), 0555);
+  testing::WriteLock lock(bibDir.Path());
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
 
   const FileStepResult result = ReplaceFileAtomically(target, source);
-  SetMode(bibDir.Path(), 0755);
+  lock.Release();
 
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(result.step, "create");
-  EXPECT_EQ(result.error, EACCES);
+  // Refused by the missing write bits, or for root by the directory's immutable mark.
+  EXPECT_TRUE(result.error == EACCES || result.error == EPERM) << result.error;
   EXPECT_EQ(TempDir::Read(target), kOldText);
   EXPECT_EQ(NamesIn(bibDir.Path()), std::set<std::string>{"refs.bib"});
+}
+
+// A POSIX ACL as the system keeps it in "system.posix_acl_access": the owner, the user
+// nobody and the mask may read and write, the group may read, others nothing.
+std::string AclLettingNobodyWrite() {
+  std::string acl;
+  const auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      acl.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  constexpr std::uint32_t kUndefinedId = 0xffffffff;
+  put(2, 4);  // the version
+  const struct {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+  } entries[] = {{0x01, 6, kUndefinedId},
+                 {0x02, 6, 65534},
+                 {0x04, 4, kUndefinedId},
+                 {0x10, 6, kUndefinedId},
+                 {0x20, 0, kUndefinedId}};
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return acl;
+}
+
+// Whatever makes the new file, it takes the old one's extended attributes, its ACL among them,
+// and its permission bits stay those of the old file.
+TEST(ReplaceFileAtomicallyTest, ExtendedAttributesAndTheAclAreKept) {
+  const struct {
+    const char* name;
+    std::function<FileStepResult(const std::string& target, const std::string& source)> replace;
+    const char* result;  // the file that must carry the attributes afterwards
+  } cases[] = {
+      {"RenamedFromBeside",
+       [](const std::string& target, const std::string& source) {
+         return ReplaceFileAtomically(target, source);
+       },
+       "refs.bib"},
+      {"TextFromMemory",
+       [](const std::string& target, const std::string&) {
+         return ReplaceFileWithText(target, kNewText);
+       },
+       "refs.bib"},
+      {"Backup",
+       [](const std::string& target, const std::string&) { return MakeBackupCopy(target).result; },
+       "refs.bak"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Write("refs.bib", kOldText);
+    const std::string source = dir.Write("work", kNewText);
+    SetMode(target, 0640);
+    const std::string comment = "checked by the librarian";
+    if (::setxattr(target.c_str(), "user.comment", comment.data(), comment.size(), 0) != 0) {
+      GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+    }
+    const std::string acl = AclLettingNobodyWrite();
+    if (::setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+      GTEST_SKIP() << "this file system keeps no ACLs: " << std::strerror(errno);
+    }
+    const mode_t mode = ModeOf(target);
+    const std::vector<ExtendedAttribute> before = ReadExtendedAttributes(target);
+    ASSERT_GE(before.size(), 2u);
+
+    const FileStepResult result = c.replace(target, source);
+
+    ASSERT_TRUE(result.Succeeded()) << result.step << ": " << result.error;
+    const fs::path replaced = dir.Path() / c.result;
+    EXPECT_EQ(ReadExtendedAttributes(replaced), before);
+    EXPECT_EQ(ModeOf(replaced), mode);
+  }
 }
 
 TEST(BackupNameForTest, ExtensionOfTheLastComponentBecomesBak) {

@@ -424,7 +424,9 @@ TEST_F(UpdateFastPathsTest, ACopyFailingHalfWayLeavesTheFileAsItWas) {
       changed = Update(operation, operation == UpdateOperation::kDelete ? nullptr : &stored);
     }
     EXPECT_FALSE(changed);
-    EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kNewTextFailed)});
+    EXPECT_EQ(messages.errors,
+              std::vector<std::string>{
+                  " Error writing the new file contents - the file was not changed! "});
     EXPECT_EQ(Text(), content);
     EXPECT_EQ(entry.key, "k299");
     EXPECT_EQ(entry.number, 300u);

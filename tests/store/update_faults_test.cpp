@@ -4,6 +4,7 @@
 // the user is told in a box, the file (and its backup) stays whole, and no working file is left.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -17,10 +18,12 @@
 
 #include "screen/terminal.h"
 #include "store/aux_location.h"
+#include "store/update_faults_fixture.h"
 #include "store/update_fixture.h"
 #include "store/update_transaction.h"
 #include "store/writer.h"
 #include "support/file_faults.h"
+#include "support/recording_file_steps.h"
 
 namespace quarto::store {
 namespace {
@@ -33,63 +36,6 @@ using testing::NamesIn;
 using testing::SmallDisk;
 using testing::TempDir;
 using testing::WriteLock;
-
-// About 100 KB: the entry replaced stands between a long comment and the last entry, so that a
-// copy of the file needs room.
-std::string LongComment() {
-  std::string comment;
-  for (int line = 0; comment.size() < 100 * 1024; ++line)
-    comment += "% line " + std::to_string(line) + " of a long note that belongs to no entry\n";
-  return comment;
-}
-const std::string kBefore = "@book{one, title={First}}\n" + LongComment();
-const std::string kTarget = "@article{two, title={Second}}\n";
-const std::string kAfter = "@misc{three, title={Third}}\n";
-const std::string kOriginal = kBefore + kTarget + kAfter;
-const std::string kOldBackup = "% the backup an earlier run left\n";
-
-void WriteFile(const fs::path& name, const std::string& content) {
-  std::ofstream(name, std::ios::binary) << content;
-}
-
-class UpdateFaultsTest : public UpdateFixture {
- protected:
-  // Writes the original text as "refs.bib" in `directory`, opens it and stands on the entry
-  // "two", as the user does before cutting or editing it.
-  void OpenIn(const fs::path& directory, bool backupDone = false) {
-    fs::create_directories(directory);
-    const fs::path file = directory / "refs.bib";
-    WriteFile(file, kOriginal);
-    files.Current().fileName = file.string();
-    files.Current().backupDone = backupDone;
-    scanner.RewindFiles(entry);
-    StandAt(2);
-    ASSERT_EQ(entry.key, "two");
-    messages.errors.clear();
-    questions.clear();
-  }
-
-  Entry Edited() { return Make("article", "two", {{"title", "Second, edited"}}); }
-  bool Replace() {
-    const Entry edited = Edited();
-    return Update(UpdateOperation::kReplace, &edited);
-  }
-  std::string Replaced() { return kBefore + Written(Edited()) + kAfter; }
-
-  // The update refused: the user saw `errors` and `asked`, the file holds its original text, the
-  // entry is current again, and the directory holds what it held before.
-  void ExpectRefused(const std::vector<std::string>& errors, const std::vector<Question>& asked,
-                     const fs::path& directory, const std::set<std::string>& namesBefore) {
-    EXPECT_EQ(messages.errors, errors);
-    EXPECT_EQ(questions, asked);
-    EXPECT_TRUE(TempDir::Read(Path()) == kOriginal) << "the file changed";
-    EXPECT_EQ(entry.key, "two");
-    EXPECT_EQ(NamesIn(directory), namesBefore) << "before: " << Listed(namesBefore);
-  }
-};
-
-const Question kBackupQuestion{std::string(kBackupFailed), "Abort", "Continue"};
-const Question kCopyBackQuestion{std::string(kCopyBackFailed), "Abort", "Continue"};
 
 // ---------------------------------------------------------------------------------------------
 // Too little room: a small disk, or a limit on the size of the files the process may write.
@@ -134,7 +80,7 @@ TEST_F(UpdateFaultsTest, AFullDiskIsToldAndLeavesTheFileAndItsBackupWhole) {
        false,
        {},
        {},
-       {std::string(kNewTextFailed)},
+       {kNewTextFailedBox},
        BackupAfter::kOriginal},
       {"NoRoomForTheBackupContinue",
        size / 2,
@@ -142,7 +88,7 @@ TEST_F(UpdateFaultsTest, AFullDiskIsToldAndLeavesTheFileAndItsBackupWhole) {
        true,
        {false},
        {kBackupQuestion},
-       {std::string(kNewTextFailed)},
+       {kNewTextFailedBox},
        BackupAfter::kOld},
       {"NoRoomForTheBackupAbort",
        size / 2,
@@ -158,7 +104,7 @@ TEST_F(UpdateFaultsTest, AFullDiskIsToldAndLeavesTheFileAndItsBackupWhole) {
        false,
        {},
        {},
-       {std::string(kNewTextFailed)},
+       {kNewTextFailedBox},
        BackupAfter::kNone},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -191,7 +137,7 @@ TEST_F(UpdateFaultsTest, AFileSizeLimitFailsTheWritesLikeAFullDisk) {
        false,
        {},
        {},
-       {std::string(kNewTextFailed)},
+       {kNewTextFailedBox},
        BackupAfter::kNone},
       {"BackupTooLargeContinue",
        half,
@@ -199,7 +145,7 @@ TEST_F(UpdateFaultsTest, AFileSizeLimitFailsTheWritesLikeAFullDisk) {
        true,
        {false},
        {kBackupQuestion},
-       {std::string(kNewTextFailed)},
+       {kNewTextFailedBox},
        BackupAfter::kOld},
       {"BackupTooLargeAbort",
        half,
@@ -255,15 +201,15 @@ TEST_F(UpdateFaultsTest, AFileMadeReadOnlyIsNotReplaced) {
     EXPECT_FALSE(Replace());
     ASSERT_TRUE(lock.has_value());
     if (!lock->Holds()) GTEST_SKIP() << "this system lets the file be written anyway";
-    ExpectRefused({ReadOnlyRefusal(Path())}, asked, directory, names);
+    ExpectRefused({ReadOnlyBox(Path())}, asked, directory, names);
     lock.reset();
     onQuestion = nullptr;
   }
 }
 
-// The directory of the file, where the working copy and the backup are made, may not be
-// written: the backup question comes first when no backup was made yet.
-TEST_F(UpdateFaultsTest, AnUnwritableDirectoryIsToldAndChangesNothing) {
+// The directory of the file, where the new text must take the file's name, may not be written:
+// the file is read-only for an update, which says so before it makes a backup or a new text.
+TEST_F(UpdateFaultsTest, AnUnwritableDirectoryIsToldAsReadOnlyAndChangesNothing) {
   for (const bool backupDone : {true, false}) {
     SCOPED_TRACE(backupDone ? "BackupDone" : "BackupToMake");
     const fs::path directory = dir.Path() / (backupDone ? "done" : "tomake");
@@ -271,15 +217,29 @@ TEST_F(UpdateFaultsTest, AnUnwritableDirectoryIsToldAndChangesNothing) {
     const std::set<std::string> names = NamesIn(directory);
     WriteLock lock(directory);
     if (!lock.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
-    std::vector<Question> asked;
-    if (!backupDone) {
-      buttonAnswers = {false};
-      asked = {kBackupQuestion};
-    }
     EXPECT_FALSE(Replace());
     lock.Release();
-    ExpectRefused({std::string(kNoAuxiliaryFile)}, asked, directory, names);
+    ExpectRefused({ReadOnlyBox(Path())}, {}, directory, names);
   }
+}
+
+// The file is reached through a link, and the directory of the file it points to may not be
+// written: the rename that replaces the file cannot be made there, so the file is read-only.
+TEST_F(UpdateFaultsTest, ALinkIntoAnUnwritableDirectoryIsToldAsReadOnly) {
+  const fs::path real = dir.Path() / "real";
+  OpenIn(real);
+  const fs::path link = dir.Path() / "link.bib";
+  fs::create_symlink(real / "refs.bib", link);
+  files.Current().fileName = link.string();
+  scanner.RewindFiles(entry);
+  StandAt(2);
+  const std::set<std::string> names = NamesIn(dir.Path());
+  WriteLock lock(real);
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
+  EXPECT_FALSE(Replace());
+  lock.Release();
+  ExpectRefused({ReadOnlyBox(link.string())}, {}, dir.Path(), names);
+  EXPECT_EQ(NamesIn(real), std::set<std::string>{"refs.bib"});
 }
 
 // The working-copy directory chosen at start-up (not the file's own) may not be written any
@@ -381,7 +341,7 @@ TEST_F(UpdateFaultsTest, AFileChangedOrDeletedByAnotherProgramIsNotWrittenOver) 
     const Entry edited = Edited();
     EXPECT_FALSE(Update(c.operation, &edited));
     ASSERT_FALSE(messages.errors.empty());
-    EXPECT_EQ(messages.errors.front(), kFileChangedOnDisk);
+    EXPECT_EQ(messages.errors.front(), kFileChangedBox);
     EXPECT_EQ(questions, asked);
     if (c.expected.empty()) {
       EXPECT_FALSE(fs::exists(file)) << "the deleted file was made again";
@@ -408,7 +368,7 @@ TEST_F(UpdateFaultsTest, APasteIntoADeletedFileDoesNotMakeItAgain) {
   const Entry pasted = Edited();
   EXPECT_FALSE(Update(UpdateOperation::kInsert, &pasted));
   ASSERT_FALSE(messages.errors.empty());
-  EXPECT_EQ(messages.errors.front(), kFileChangedOnDisk);
+  EXPECT_EQ(messages.errors.front(), kFileChangedBox);
   EXPECT_TRUE(NamesIn(dir.Path()).empty()) << Listed(NamesIn(dir.Path()));
 }
 
@@ -443,28 +403,18 @@ TEST_F(UpdateFaultsTest, AnEndAskedForWhileAQuestionWaitsLeavesNoWorkingFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path top = dir.Path() / (c.unbalanced ? "writer" : "copyback");
-    std::optional<WriteLock> lock;
-    if (c.unbalanced) {
-      OpenIn(top, /*backupDone=*/true);
-    } else {
-      // The file is reached through a link into a directory that may not be written: the new
-      // text, made beside the link, cannot take the file's place.
-      const fs::path real = top / "real";
-      OpenIn(real, /*backupDone=*/true);
-      fs::create_symlink(real / "refs.bib", top / "link.bib");
-      files.Current().fileName = (top / "link.bib").string();
-      scanner.RewindFiles(entry);
-      StandAt(2);
-      lock.emplace(real);
-      if (!lock->Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
-    }
+    OpenIn(top, /*backupDone=*/true);
+    // The new text cannot take the file's name: its rename fails.
+    testing::RecordingFileSteps steps;
+    steps.Fail(testing::RecordingFileSteps::Step::kRename, 1, EIO);
+    fileSteps = &steps;
     const std::set<std::string> names = NamesIn(top);
     onQuestion = [] { throw screen::TerminationRequested("SIGTERM"); };
     buttonAnswers = {false};
     const Entry stored = Make("article", "two", {{"title", c.unbalanced ? "{open" : "closed"}});
     EXPECT_THROW(Update(UpdateOperation::kReplace, &stored), screen::TerminationRequested);
-    if (lock) lock->Release();
     onQuestion = nullptr;
+    fileSteps = &platform::SystemFileSteps();
     if (c.unbalanced) {
       ASSERT_EQ(questions.size(), 1u);
       EXPECT_EQ(questions[0].label1, "OK");
@@ -473,9 +423,6 @@ TEST_F(UpdateFaultsTest, AnEndAskedForWhileAQuestionWaitsLeavesNoWorkingFile) {
     }
     EXPECT_TRUE(TempDir::Read(Path()) == kOriginal) << "the file changed";
     EXPECT_EQ(NamesIn(top), names) << "before: " << Listed(names);
-    if (!c.unbalanced) {
-      EXPECT_EQ(NamesIn(top / "real"), std::set<std::string>{"refs.bib"});
-    }
   }
 }
 

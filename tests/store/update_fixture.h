@@ -117,7 +117,8 @@ class UpdateFixture : public ScannerFixture {
                           return answer;
                         },
                     .keepEntries = [this](std::vector<Entry> entries) { kept = entries; }},
-        .translateOut = {}};
+        .translateOut = {},
+        .fileSteps = fileSteps};
     return UpdateFile(context, entry, request);
   }
 
@@ -137,6 +138,8 @@ class UpdateFixture : public ScannerFixture {
   std::string auxDir = "[bibdir]";
   std::string auxFileName = "[xms]";
   bool debugMessages = false;
+  // How the update writes and renames its files; a test may record or fail the steps.
+  platform::FileSteps* fileSteps = &platform::SystemFileSteps();
 
   std::deque<bool> buttonAnswers;    // true: the first button
   std::function<void()> onQuestion;  // what happens elsewhere while a question is open

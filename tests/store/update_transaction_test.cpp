@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "search/sort_environment_writer.h"
 #include "store/update_fixture.h"
 #include "store/writer.h"
+#include "support/file_faults.h"
+#include "support/recording_file_steps.h"
 
 namespace quarto::store {
 namespace {
@@ -175,8 +178,9 @@ TEST_F(UpdateFileTest, AFailedBackupAsksAndAbortLeavesTheFileAlone) {
     buttonAnswers = {abort};
     const Entry stored = NewEntry();
     EXPECT_EQ(Update(UpdateOperation::kReplace, &stored), !abort);
-    EXPECT_EQ(questions,
-              (std::vector<Question>{{std::string(kBackupFailed), "Abort", "Continue"}}));
+    EXPECT_EQ(
+        questions,
+        (std::vector<Question>{{" Backup failed - possible full disk. ", "Abort", "Continue"}}));
     EXPECT_FALSE(files.Current().backupDone);
     if (abort) {
       EXPECT_EQ(Text(), kThree);
@@ -198,17 +202,19 @@ TEST_F(UpdateFileTest, TheFileKeepsItsPermissionBits) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// The file's directory may not be written: the new text could not take the file's name there, so
+// the file is read-only for the update.
 TEST_F(UpdateFileTest, AnUnwritableDirectoryLeavesTheFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
   Open(kThree);
   files.Current().backupDone = true;
   StandAt(2);
-  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  testing::WriteLock lock(dir.Path());
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
   const Entry stored = NewEntry();
   const bool changed = Update(UpdateOperation::kReplace, &stored);
-  fs::permissions(dir.Path(), fs::perms::owner_all);
+  lock.Release();
   EXPECT_FALSE(changed);
-  EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kNoAuxiliaryFile)});
+  EXPECT_EQ(messages.errors, std::vector<std::string>{" " + Path() + " is Read Only! "});
   EXPECT_EQ(Text(), kThree);
   EXPECT_EQ(entry.key, "two");
 }
@@ -224,7 +230,9 @@ TEST_F(UpdateFileTest, AFileChangedWhileTheUpdateRunsIsNotReplaced) {
   buttonAnswers = {false};  // Continue without a backup
   const Entry stored = NewEntry();
   EXPECT_FALSE(Update(UpdateOperation::kReplace, &stored));
-  EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kFileChangedOnDisk)});
+  EXPECT_EQ(messages.errors,
+            std::vector<std::string>{" File was changed by another program - nothing changed, "
+                                     "please try again! "});
   EXPECT_EQ(Text(), changed);
   EXPECT_EQ(entry.key, "two");
   int count = 0;
@@ -233,27 +241,27 @@ TEST_F(UpdateFileTest, AFileChangedWhileTheUpdateRunsIsNotReplaced) {
   EXPECT_EQ(count, 2) << "the working file was left behind";
 }
 
-// The new text cannot take the file's place (the file is reached through a link into a
-// directory that cannot be written): Continue drops the change, Abort ends the program and
-// keeps the new text for the user.
+// The new text cannot take the file's place (its rename fails): the file stays as it was, and the
+// new text is kept for the user in the working file the message names. Continue goes on with the
+// program; Abort ends it.
 TEST_F(UpdateFileTest, AFailedTransferAsksAndKeepsTheFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any directory";
   for (const bool abort : {false, true}) {
     SCOPED_TRACE(abort ? "Abort" : "Continue");
-    const fs::path locked = dir.Path() / (abort ? "locked-abort" : "locked-continue");
-    fs::create_directory(locked);
-    const fs::path real = locked / "real.bib";
+    const fs::path place = dir.Path() / (abort ? "abort" : "continue");
+    fs::create_directory(place);
+    const fs::path file = place / "refs.bib";
     dir.Write("seed.bib", kThree);
-    fs::rename(dir.Path() / "seed.bib", real);
-    const fs::path link = dir.Path() / (abort ? "link-abort.bib" : "link-continue.bib");
-    fs::create_symlink(real, link);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    files.Current().fileName = link.string();
+    fs::rename(dir.Path() / "seed.bib", file);
+    files.Current().fileName = file.string();
     files.Current().backupDone = true;
     scanner.RewindFiles(entry);
     StandAt(2);
     questions.clear();
+    messages.errors.clear();
     buttonAnswers = {abort};
+    testing::RecordingFileSteps steps;
+    steps.Fail(testing::RecordingFileSteps::Step::kRename, 1, EIO);
+    fileSteps = &steps;
     const Entry stored = NewEntry();
     std::string fatal;
     try {
@@ -261,22 +269,26 @@ TEST_F(UpdateFileTest, AFailedTransferAsksAndKeepsTheFileIntact) {
     } catch (const Fatal& ended) {
       fatal = ended.what();
     }
-    fs::permissions(locked, fs::perms::owner_all);
-    EXPECT_EQ(questions,
-              (std::vector<Question>{{std::string(kCopyBackFailed), "Abort", "Continue"}}));
-    EXPECT_EQ(testing::TempDir::Read(real), kThree);
+    fileSteps = &platform::SystemFileSteps();
+    EXPECT_EQ(
+        questions,
+        (std::vector<Question>{{" Error in copying AUX file to BIB file. ", "Abort", "Continue"}}));
+    EXPECT_EQ(testing::TempDir::Read(file), kThree);
     std::vector<fs::path> working;
-    for (const auto& item : fs::directory_iterator(dir.Path())) {
-      if (item.is_regular_file() && !item.is_symlink()) working.push_back(item.path());
+    for (const auto& item : fs::directory_iterator(place)) {
+      if (item.path() != file) working.push_back(item.path());
     }
+    ASSERT_EQ(working.size(), 1u);
+    const std::string named =
+        " Latest BIB contents can be found in file " + working[0].string() + ". ";
+    EXPECT_EQ(testing::TempDir::Read(working[0]),
+              "@book{one, title={First}}\n" + kNew + "@misc{three, title={Third}}\n");
     if (abort) {
-      ASSERT_EQ(working.size(), 1u);
-      EXPECT_EQ(fatal, LatestContentsMessage(working[0].string()));
-      EXPECT_EQ(testing::TempDir::Read(working[0]),
-                "@book{one, title={First}}\n" + kNew + "@misc{three, title={Third}}\n");
+      EXPECT_EQ(fatal, named);
+      EXPECT_TRUE(messages.errors.empty());
     } else {
       EXPECT_EQ(fatal, "");
-      EXPECT_TRUE(working.empty()) << working[0];
+      EXPECT_EQ(messages.errors, std::vector<std::string>{named});
       EXPECT_EQ(entry.key, "two");
     }
   }
@@ -293,9 +305,9 @@ TEST_F(UpdateFileTest, RefusesWithoutLinkModeOrAWorkingCopy) {
     std::string auxFile;
     std::string_view message;
   } cases[] = {
-      {"LinkMode", true, "[bibdir]", "[xms]", kLinkModeRefusal},
-      {"NoAuxDirList", false, "", "[xms]", kNoAuxFile},
-      {"NoWorkingCopy", false, "[bibdir]", "", kNoAuxFile},
+      {"LinkMode", true, "[bibdir]", "[xms]", " File changes disabled while in LINK mode! "},
+      {"NoAuxDirList", false, "", "[xms]", " No valid aux file defined! "},
+      {"NoWorkingCopy", false, "[bibdir]", "", " No valid aux file defined! "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,7 +430,7 @@ TEST_F(UpdateFileTest, SortModeOnRefusesAnUnsortedFile) {
   StandAt(2);
   const Entry stored = NewEntry("delta");
   EXPECT_FALSE(Update(UpdateOperation::kInsert, &stored));
-  EXPECT_EQ(messages.errors, std::vector<std::string>{std::string(kImproperlySorted)});
+  EXPECT_EQ(messages.errors, std::vector<std::string>{" File is improperly sorted! "});
   EXPECT_EQ(Text(), kUnsorted);
   EXPECT_EQ(entry.key, "alpha");
   EXPECT_EQ(entry.number, 2u);

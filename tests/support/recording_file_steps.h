@@ -1,0 +1,58 @@
+// File steps for tests: each write, sync, close, lock, rename and directory sync goes to the
+// system as usual and is recorded as "<step> <file name>", and any one call can be made to fail
+// with a chosen errno (EIO, ENOSPC) or be preceded by an action of the test (a second update of
+// the same file just before a rename, say). The random names of working files are recorded as
+// ".quarto-*", so that a test can expect a sequence as literal text.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_steps.h"
+
+namespace quarto::testing {
+
+class RecordingFileSteps : public platform::FileSteps {
+ public:
+  enum class Step { kWrite, kSync, kClose, kLock, kUnlock, kRename, kSyncDirectory };
+
+  // The `occurrence`-th call of `step` (counted from 1, over every file; a run of writes to one
+  // file counts once) fails with `error` without reaching the system.
+  void Fail(Step step, int occurrence, int error);
+  // `action` runs just before the `occurrence`-th call of `step` goes to the system.
+  void Before(Step step, int occurrence, std::function<void()> action);
+
+  // The calls so far, in order; a run of writes to one file counts as one.
+  std::vector<std::string> Calls() const;
+  // How often `step` was called so far, counted as Fail counts.
+  int Count(Step step) const;
+
+  ssize_t Write(int fd, const void* data, std::size_t count, off_t offset) override;
+  ssize_t CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset,
+                    std::size_t count) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const char* from, const char* to) override;
+  int SyncDirectory(int fd) override;
+  int Lock(int fd) override;
+  int Unlock(int fd) override;
+
+ private:
+  // Records the call and runs what the test planned for it; false (errno set) when it fails.
+  bool Enter(Step step, const std::string& call);
+
+  mutable std::mutex mutex_;
+  std::vector<std::string> calls_;
+  std::map<Step, int> counts_;
+  std::map<std::pair<Step, int>, int> faults_;
+  std::map<std::pair<Step, int>, std::function<void()>> actions_;
+};
+
+// "Write", "Sync", ...: a step's name for a test's trace.
+const char* StepName(RecordingFileSteps::Step step);
+
+}  // namespace quarto::testing
