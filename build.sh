@@ -49,18 +49,23 @@ case "${1:-}" in
     cmake -S . -B "$dir" "${flags[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
-    # As root every permission check passes, so the tests of refused writes skip themselves; run
-    # the suite once more as an unprivileged user, where they count (the terminal journeys need
-    # the invoking user's terminal set-up and have run above).
-    tests="$PWD/$dir/quarto_tests"
-    unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-      if (cd /tmp && "${unprivileged[@]}" test -x "$tests"); then
-        (cd /tmp && env HOME=/tmp "${unprivileged[@]}" "$tests" --gtest_filter='-*ProgramTest*' \
-          --gtest_brief=1)
-      else
-        echo "The unprivileged user cannot reach $tests: permission tests stay skipped."
+    # Run as root, the suite is run once more as an unprivileged user, for whom permission
+    # checks are made as for most users (the terminal journeys need the invoking user's terminal
+    # set-up and have run above). A pass that cannot run is a failure, not a quiet success.
+    if [ "$(id -u)" = 0 ]; then
+      tests="$PWD/$dir/quarto_tests"
+      unprivileged=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      if ! command -v setpriv >/dev/null; then
+        echo "build.sh: setpriv is missing: the unprivileged pass cannot run." >&2
+        exit 1
       fi
+      if ! (cd /tmp && "${unprivileged[@]}" test -x "$tests"); then
+        echo "build.sh: user 65534 cannot reach $tests: the unprivileged pass cannot run" \
+          "(give the directories on its way search permission for others)." >&2
+        exit 1
+      fi
+      (cd /tmp && env HOME=/tmp "${unprivileged[@]}" "$tests" --gtest_filter='-*ProgramTest*' \
+        --gtest_brief=1)
     fi
     ;;
   *)

@@ -23,6 +23,7 @@ struct PlacesCase {
   const char* name;
   std::string content;
   std::vector<Place> places;
+  std::string expected;  // the whole text afterwards
   std::string lineEnd = "\n";
 };
 
@@ -42,35 +43,53 @@ std::vector<SplicePlace> PlacesIn(const std::string& content, const std::vector<
   return made;
 }
 
-// One copy of the file with every place filled gives exactly the text that filling the places
-// one copy at a time gives, whatever stands around the places.
+// One copy of the file with every place filled gives the text expected, which is exactly the text
+// that filling the places one copy at a time gives, whatever stands around the places.
 TEST(SpliceFileAtPlacesTest, GivesTheTextOfOneCopyPerPlace) {
   const std::string two = "@book{a, title={A}}\n\n@book{b, title={B}}\n\n@book{c, title={C}}\n";
   const std::vector<PlacesCase> cases = {
       {"EntriesApartByEmptyLines",
        two,
-       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"", "@new{z,\n}\n"}}},
-      {"FirstEntryAndEnd", two, {{"@book{a", "@new{x,\n}\n"}, {"", "@new{z,\n}\n"}}},
+       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"", "@new{z,\n}\n"}},
+       "@book{a, title={A}}\n\n@new{x,\n}\n\n@book{b, title={B}}\n\n@new{y,\n}\n\n"
+       "@book{c, title={C}}\n@new{z,\n}\n"},
+      {"FirstEntryAndEnd",
+       two,
+       {{"@book{a", "@new{x,\n}\n"}, {"", "@new{z,\n}\n"}},
+       "@new{x,\n}\n@book{a, title={A}}\n\n@book{b, title={B}}\n\n@book{c, title={C}}\n"
+       "@new{z,\n}\n"},
       {"PlacesGivenOutOfOrder",
        two,
-       {{"", "@new{z,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"@book{a", "@new{x,\n}\n"}}},
+       {{"", "@new{z,\n}\n"}, {"@book{c", "@new{y,\n}\n"}, {"@book{a", "@new{x,\n}\n"}},
+       "@new{x,\n}\n@book{a, title={A}}\n\n@book{b, title={B}}\n\n@new{y,\n}\n\n"
+       "@book{c, title={C}}\n@new{z,\n}\n"},
       {"HeadersSharingLines",
        "@book{a, title={A}\n} @book{b, title={B}} @book{c,\n title={C}}\n",
-       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}"}, {"", "@new{z,\n}"}}},
+       {{"@book{b", "@new{x,\n}\n"}, {"@book{c", "@new{y,\n}"}, {"", "@new{z,\n}"}},
+       "@book{a, title={A}\n} \n@new{x,\n}\n@book{b, title={B}} \n@new{y,\n}\n"
+       "@book{c,\n title={C}}\n@new{z,\n}\n"},
       {"IndentedHeadersAndComments",
        "% head\n  @book{a, title={A}}\n% between\n\t@book{b, title={B}}\n",
-       {{"@book{a", "@new{x}\n"}, {"@book{b", "@new{y}\n"}}},
+       {{"@book{a", "@new{x}\n"}, {"@book{b", "@new{y}\n"}},
+       "% head\n@new{x}\n  @book{a, title={A}}\n% between\n@new{y}\n\t@book{b, title={B}}\n"},
       {"CrLfFile",
        "@book{a, title={A}}\r\n\r\n@book{b, title={B}}\r\n@book{c, title={C}}\r\n",
        {{"@book{b", "@new{x,\r\n}\r\n"}, {"@book{c", "@new{y,\r\n}\r\n"}, {"", "@new{z}"}},
+       "@book{a, title={A}}\r\n\r\n@new{x,\r\n}\r\n\r\n@book{b, title={B}}\r\n@new{y,\r\n}\r\n"
+       "@book{c, title={C}}\r\n@new{z}\r\n",
        "\r\n"},
       {"NoLineEndAtTheEnd",
        "@book{a, title={A}}\n@book{b, title={B}}",
-       {{"@book{b", "@new{x}"}, {"", "@new{z}"}}},
+       {{"@book{b", "@new{x}"}, {"", "@new{z}"}},
+       "@book{a, title={A}}\n@new{x}\n@book{b, title={B}}\n@new{z}\n"},
       {"CtrlZEndsTheText",
        "@book{a, title={A}}\n@book{b, title={B}}\n\x1a junk",
-       {{"@book{b", "@new{x}\n"}, {"", "@new{z}\n"}}},
-      {"AWriterThatWritesNothing", two, {{"@book{b", ""}, {"@book{c", "@new{y,\n}\n"}, {"", ""}}},
+       {{"@book{b", "@new{x}\n"}, {"", "@new{z}\n"}},
+       "@book{a, title={A}}\n@new{x}\n@book{b, title={B}}\n@new{z}\n\x1a junk"},
+      {"AWriterThatWritesNothing",
+       two,
+       {{"@book{b", ""}, {"@book{c", "@new{y,\n}\n"}, {"", ""}},
+       "@book{a, title={A}}\n\n@book{b, title={B}}\n\n@new{y,\n}\n\n@book{c, title={C}}\n"},
   };
   for (const PlacesCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +100,8 @@ TEST(SpliceFileAtPlacesTest, GivesTheTextOfOneCopyPerPlace) {
     ASSERT_TRUE(expected.has_value());
     StringSink sink(c.lineEnd);
     ASSERT_TRUE(SpliceFileAtPlaces(path, places, sink));
-    EXPECT_EQ(sink.Text(), *expected);
+    EXPECT_EQ(*expected, c.expected) << "one copy per place";
+    EXPECT_EQ(sink.Text(), c.expected);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "store/update_transaction.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>

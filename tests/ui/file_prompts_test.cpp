@@ -1,7 +1,6 @@
 #include "ui/file_prompts.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "support/browse_world.h"
 #include "support/current_directory.h"
+#include "support/file_faults.h"
 
 namespace quarto::ui {
 namespace {
@@ -159,9 +159,9 @@ TEST_F(FilePromptsTest, WildcardNameOffersItsMatches) {
 }
 
 TEST_F(FilePromptsTest, ReadOnlyFlagFollowsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anything";
   const std::string locked = world_.dir.Write("locked.bib", "");
-  fs::permissions(locked, fs::perms::owner_read);
+  const testing::WriteLock lock(locked);
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the file be written anyway";
   readOnly_ = false;
   EXPECT_EQ(AskBib("locked", kStartUp, ""), locked);
   EXPECT_TRUE(readOnly_);
@@ -248,9 +248,9 @@ TEST_F(FilePromptsTest, EmptyDumpNameClearsTheDumpFile) {
 }
 
 TEST_F(FilePromptsTest, ReadOnlyDumpFileIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anything";
   const std::string locked = world_.dir.Write("locked.bib", "");
-  fs::permissions(locked, fs::perms::owner_read);
+  const testing::WriteLock lock(locked);
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the file be written anyway";
   world_.dumpFile = locked;
   AskDump(false, Full("refs.bib"), "<Enter><Esc>free<Enter>");
   EXPECT_TRUE(Showed(" is Read Only! ")) << world_.ScreensSince(mark_);
