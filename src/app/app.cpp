@@ -71,7 +71,8 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .runSwitches = runSwitches_,
                .patternFormats = config_.patternFormats,
                .dump = {dumpState_, config_.dumpFormats},
-               .fileSteps = &fileSteps} {
+               .fileSteps = &fileSteps,
+               .workingCopyHold = &workingCopyHold_} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

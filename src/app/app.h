@@ -11,6 +11,7 @@
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
 #include "platform/file_steps.h"
+#include "platform/open_files.h"
 #include "platform/posix_shell_runner.h"
 #include "platform/process.h"
 #include "screen/clock.h"
@@ -117,6 +118,8 @@ class App {
   search::Pattern pattern_;
   search::PatternFilter filter_;
   std::string auxFileName_;
+  // Keeps the working copy open while the run uses it: another session then leaves it alone.
+  platform::FileHold workingCopyHold_;
   std::string dumpFile_;
   std::string comspec_;
   platform::PosixShellRunner shell_;

@@ -12,6 +12,7 @@
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
 #include "ui/pattern_files.h"
+#include "ui/stale_working_files_offer.h"
 #include "ui/working_copy_choice.h"
 
 namespace quarto::app {
@@ -32,6 +33,7 @@ void App::OpenBibliography() {
   files_.BuildLinkOrder();
   files_.linkIndex = 1;
   ui::ChooseWorkingCopy(context_);
+  ui::OfferToRemoveStaleWorkingFiles(context_);
   dumpFile_ = startup::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
                                           config_.settings.DefaultExtension, dialogs_);
   store::ClearEntry(entry_, config_.fields);

@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/open_files.h"
 #include "search/entry_list.h"
 #include "search/sort_environment_writer.h"
 #include "search/sort_key_record.h"
@@ -536,6 +537,9 @@ bool Transaction::Transfer(const std::string& workingFile) {
   // Gone when renamed into place or refused, or (for a file reached through a link, which gets a
   // copy) once copied; kept for the user when it could not take the file's place.
   WorkingFileGuard working(workingFile);
+  // Open until it is renamed or kept, so that a session starting meanwhile sees it in use.
+  platform::FileHold inUse;
+  inUse.Hold(workingFile);
   // Held from the check to the rename, so that no other program replaces the file in between.
   std::optional<platform::ExclusiveFileLock> lock =
       platform::ExclusiveFileLock::Acquire(path_, Steps());

@@ -10,6 +10,7 @@
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
 #include "platform/file_steps.h"
+#include "platform/open_files.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
@@ -107,6 +108,8 @@ struct BrowseContext {
   exchange::DumpSetup dump;
   // How an update writes, syncs, closes and renames its files.
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
+  // Keeps the working copy open, so that another session sees it in use; none: not kept open.
+  platform::FileHold* workingCopyHold = nullptr;
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

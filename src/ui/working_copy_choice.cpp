@@ -28,6 +28,7 @@ void ChooseWorkingCopy(const BrowseContext& context) {
                             .messages = context.dialogs,
                             .prompt = MakeAuxDirPrompt(context.screen, context.colours,
                                                        context.shadowKind, context.lineEditor)});
+  if (context.workingCopyHold != nullptr) context.workingCopyHold->Hold(context.auxFileName);
 }
 
 bool AuxDirFollowsOpenFile(std::string_view auxDir) {

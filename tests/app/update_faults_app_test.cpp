@@ -151,16 +151,24 @@ class UpdateFaultsAppTest : public ::testing::Test {
     }
     return false;
   }
-  // True when a box as wide as the view showed `text`, which may wrap onto the box's next line.
-  bool ShowedInAWideBox(std::string_view text) const {
-    constexpr std::size_t kInsideFrames = 3;  // the view's frame, a blank and the box's frame
-    constexpr std::size_t kBoxWidth = 74;
+  // True when a box showed `text`, which may wrap onto the box's next lines: the text's first
+  // line is found, and the lines below it read at its column through the box's width.
+  bool ShowedInABox(std::string_view text) const {
+    constexpr std::size_t kStart = 16;
+    constexpr std::size_t kMostLines = 6;
     for (const testing::PresentedScreen& screen : terminal->Presented()) {
-      std::string joined;
-      for (const std::string& row : screen.rows) {
-        if (row.size() >= kInsideFrames + kBoxWidth) joined += row.substr(kInsideFrames, kBoxWidth);
+      for (std::size_t row = 0; row < screen.rows.size(); ++row) {
+        const std::size_t column = screen.rows[row].find(text.substr(0, kStart));
+        if (column == std::string::npos) continue;
+        for (std::size_t width = kStart; column + width <= screen.rows[row].size(); ++width) {
+          std::string joined;
+          for (std::size_t line = row; line < screen.rows.size() && line < row + kMostLines;
+               ++line) {
+            joined += screen.rows[line].substr(column, width);
+          }
+          if (joined.rfind(text, 0) == 0) return true;
+        }
       }
-      if (joined.find(text) != std::string::npos) return true;
     }
     return false;
   }
@@ -388,10 +396,39 @@ TEST_F(UpdateFaultsAppTest, AFailedCopyBackKeepsTheNewTextInTheFileTheBoxNames) 
     ASSERT_EQ(kept.size(), 1u) << "left: " << Listed(NamesIn(place));
     const std::string named =
         " Latest BIB contents can be found in file " + (place / kept[0]).string() + ". ";
-    EXPECT_TRUE(ShowedInAWideBox(named)) << "no box" << named << "\n" << LastScreen();
+    EXPECT_TRUE(ShowedInABox(named)) << "no box" << named << "\n" << LastScreen();
     const std::string text = TempDir::Read(place / kept[0]);
     EXPECT_NE(text.find("Literate Programming Revisited"), std::string::npos)
         << "the kept file does not hold the edit";
+  }
+}
+
+// A run killed in the middle of an update left its working files beside the file. The next run
+// names them all in one question at start-up and removes them when the user says Yes; its own
+// working copy is not among them.
+TEST_F(UpdateFaultsAppTest, OldWorkingFilesAreNamedOnceAtStartUpAndRemovedWhenTheUserAgrees) {
+  const struct {
+    const char* name;
+    std::string answer;
+    std::set<std::string> left;
+  } cases[] = {
+      {"Yes", "y", {"refs.bib"}},
+      {"No", "n", {"refs.bib", ".quarto-Ab3xYz", ".quarto-Cd4wVu"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path place = dir.Path() / c.name;
+    fs::create_directories(place);
+    WriteFile(place / "refs.bib", kOriginal);
+    WriteFile(place / ".quarto-Ab3xYz", "% the new text of a killed run\n");
+    WriteFile(place / ".quarto-Cd4wVu", "");
+    const int code = Run(std::string(c.name) + "/refs.bib", c.answer + "qy", {});
+    EXPECT_EQ(code, 0);
+    const std::string question =
+        " Working files left by an earlier run: " + (place / ".quarto-Ab3xYz").string() + ", " +
+        (place / ".quarto-Cd4wVu").string() + ". Remove them? ";
+    EXPECT_TRUE(ShowedInABox(question)) << "no question" << question << "\n" << LastScreen();
+    EXPECT_EQ(NamesIn(place), c.left) << "left: " << Listed(NamesIn(place));
   }
 }
 
