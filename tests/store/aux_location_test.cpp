@@ -1,7 +1,6 @@
 #include "store/aux_location.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "support/current_directory.h"
+#include "support/file_faults.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
@@ -154,12 +154,12 @@ TEST_F(AuxLocationTest, DotIsTheCurrentDirectory) {
 }
 
 TEST_F(AuxLocationTest, UnwritableDirectoryIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anything";
   fs::create_directory(temp_.Path() / "closed");
-  fs::permissions(temp_.Path() / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+  testing::WriteLock closed(temp_.Path() / "closed");
+  if (!closed.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
   auxDir_ = Dir("closed") + ";" + Dir("spare");
   Choose({.requiredBytes = 1});
-  fs::permissions(temp_.Path() / "closed", fs::perms::owner_all);
+  closed.Release();
 
   EXPECT_EQ(fs::path(location_).parent_path(), temp_.Path() / "spare");
   EXPECT_EQ(messages_.messages.front(), " Auxdir: Couldn't write to \"" + Dir("closed") + "\". ");

@@ -1,7 +1,6 @@
 #include "store/file_names.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "support/current_directory.h"
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace quarto::store {
@@ -228,13 +228,10 @@ TEST_F(RenameFileTest, FailuresGiveTheDosCodes) {
 
 TEST_F(RenameFileTest, AProtectedDirectoryDeniesAccess) {
   const std::string file = temp_.Write("locked/refs.bib", "text\n");
-  const fs::path locked = temp_.Path() / "locked";
-  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::remove);
-  // The super-user writes anywhere: there is nothing to deny then.
-  const bool writable = std::ofstream(locked / "probe").good();
+  testing::WriteLock locked(temp_.Path() / "locked");
+  if (!locked.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
   const int code = RenameFile(file, In("refs.bib"));
-  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
-  if (writable) GTEST_SKIP() << "running with rights that ignore permissions";
+  locked.Release();
 
   EXPECT_EQ(code, 5);
   EXPECT_EQ(TempDir::Read(file), "text\n");
@@ -350,11 +347,6 @@ TEST_F(SearchFileTest, RelativeItemsAndNamesGiveFullPaths) {
   EXPECT_EQ(SearchFile("help.hlp", "../one"), "");
 }
 
-// Permissions mean nothing to the superuser: the read-only cases can only be seen as another user.
-bool PermissionsApply() {
-  return ::geteuid() != 0;
-}
-
 TEST(IsReadOnlyFileTest, WritableFilesAndDirectories) {
   TempDir temp;
   const std::string file = temp.Write("refs.bib", "@book{a,}\n");
@@ -368,20 +360,26 @@ TEST(IsReadOnlyFileTest, WritableFilesAndDirectories) {
 }
 
 TEST(IsReadOnlyFileTest, UnwritableFileOrDirectory) {
-  if (!PermissionsApply()) GTEST_SKIP() << "the superuser may write anything";
   TempDir temp;
   const std::string locked = temp.Write("locked.bib", "x\n");
-  fs::permissions(locked, fs::perms::owner_read);
   fs::create_directory(temp.Path() / "closed");
   const std::string inClosed = temp.Write("closed/refs.bib", "x\n");
-  fs::permissions(temp.Path() / "closed", fs::perms::owner_read | fs::perms::owner_exec);
+  const fs::path link = temp.Path() / "link.bib";
+  fs::create_symlink(inClosed, link);
+  EXPECT_FALSE(IsReadOnlyFile(link.string()));
+  const testing::WriteLock lockedFile(locked);
+  const testing::WriteLock closed(temp.Path() / "closed");
+  if (!lockedFile.Holds() || !closed.Holds()) {
+    GTEST_SKIP() << "this system lets the file or the directory be written anyway";
+  }
 
   EXPECT_TRUE(IsReadOnlyFile(locked));
   // The file itself may be written, but its replacement cannot be created beside it.
   EXPECT_TRUE(IsReadOnlyFile(inClosed));
   EXPECT_TRUE(IsReadOnlyFile((temp.Path() / "closed" / "new.bib").string()));
-
-  fs::permissions(temp.Path() / "closed", fs::perms::owner_all);
+  // Reached through a link from a directory that may be written: the replacement is still made
+  // where the file itself lies.
+  EXPECT_TRUE(IsReadOnlyFile(link.string()));
 }
 
 }  // namespace

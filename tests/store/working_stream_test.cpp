@@ -1,18 +1,19 @@
 #include "store/working_stream.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "store/reader.h"
+#include "support/file_faults.h"
 #include "support/recording_messages.h"
 #include "support/temp_dir.h"
 
@@ -346,11 +347,12 @@ TEST_P(MakeStreamFailure, ReportsTheDosErrorAndGivesNoStream) {
   testing::TempDir dir;
   testing::RecordingMessages messages;
   std::string location;
+  std::optional<testing::WriteLock> lock;
   const std::string name = c.name;
   if (name == "UnwritableDirectory") {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     fs::create_directory(dir.Path() / "locked");
-    fs::permissions(dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    lock.emplace(dir.Path() / "locked");
+    if (!lock->Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
     location = (dir.Path() / "locked" / "work.tmp").string();
   } else if (name == "MissingDirectory") {
     location = (dir.Path() / "missing" / "work.tmp").string();
