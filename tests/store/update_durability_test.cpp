@@ -61,7 +61,7 @@ TEST_F(UpdateDurabilityTest, TheNewTextReachesTheDiskBeforeItTakesTheNameUnderAL
 
 // How an update that met a failing step ends.
 enum class Ending {
-  kRefused,   // nothing changed; the working file is gone
+  kRefused,   // nothing changed; the working file is gone, the edit is on the clipboard
   kKept,      // nothing changed; the new text is kept in a working file the box names
   kEnded,     // the program ends, naming the working file that keeps the new text
   kReplaced,  // the file holds the new text
@@ -76,8 +76,13 @@ struct StepFault {
   std::vector<Question> asked;
   std::vector<std::string> errors;  // besides the box that names a kept working file
   Ending ending;
-  bool backup;  // refs.bak holds the original text afterwards
+  bool backup;                       // refs.bak holds the original text afterwards
+  std::vector<std::string> notes{};  // the message boxes
 };
+
+// What a refusal adds to its box, or says in a box of its own, when it keeps the edit.
+const std::string kOnClipboard = " Your entry is on the clipboard - Paste brings it back. ";
+const std::string kNewTextFailedKept = kNewTextFailedBox + kOnClipboard;
 
 TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheBoxSays) {
   const std::vector<StepFault> cases = {
@@ -87,7 +92,7 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        true,
        {},
        {},
-       {kNewTextFailedBox},
+       {kNewTextFailedKept},
        Ending::kRefused,
        false},
       {"SyncOfTheNewText",
@@ -96,7 +101,7 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        true,
        {},
        {},
-       {kNewTextFailedBox},
+       {kNewTextFailedKept},
        Ending::kRefused,
        false},
       {"CloseOfTheNewText",
@@ -105,7 +110,7 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        true,
        {},
        {},
-       {kNewTextFailedBox},
+       {kNewTextFailedKept},
        Ending::kRefused,
        false},
       {"SyncBeforeTheRenameContinue",
@@ -163,7 +168,8 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        {kBackupQuestion},
        {},
        Ending::kRefused,
-       false},
+       false,
+       {kOnClipboard}},
       {"RenameOfTheBackupAbort",
        Step::kRename,
        1,
@@ -172,7 +178,8 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        {kBackupQuestion},
        {},
        Ending::kRefused,
-       false},
+       false,
+       {kOnClipboard}},
       {"SyncOfTheBackupDirectory",
        Step::kSyncDirectory,
        1,
@@ -188,7 +195,7 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        false,
        {},
        {},
-       {kNewTextFailedBox},
+       {kNewTextFailedKept},
        Ending::kRefused,
        true},
   };
@@ -202,6 +209,9 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
       failing.Fail(c.step, c.occurrence, error);
       fileSteps = &failing;
       buttonAnswers = c.answers;
+      keepTypedEntries = true;  // as Edit Entry asks
+      kept.clear();
+      messages.messages.clear();
 
       std::string ended;
       try {
@@ -227,6 +237,13 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
         EXPECT_EQ(ended, "");
       }
       EXPECT_EQ(messages.errors, errors);
+      EXPECT_EQ(messages.messages, c.notes);
+      // A refused edit is on the clipboard; one kept in a working file, or saved, is not.
+      ASSERT_EQ(kept.size(), c.ending == Ending::kRefused ? 1u : 0u);
+      if (!kept.empty()) {
+        EXPECT_EQ(kept[0].key, "two");
+        EXPECT_EQ(Written(kept[0]), Written(Edited()));
+      }
       EXPECT_TRUE(TempDir::Read(Path()) == (c.ending == Ending::kReplaced ? Replaced() : kOriginal))
           << "the file is not the whole old or new text";
       if (c.ending != Ending::kReplaced) {

@@ -225,7 +225,9 @@ TEST_F(UpdateMovedEntryTest, AnAddAbortedAtTheBackupKeepsTheEntriesTyped) {
   buttonAnswers = {true};  // Abort
   TypedEntries source(InsertionPoint{}, {NewEntry("bravo")}, nullptr);
   EXPECT_FALSE(Update(UpdateOperation::kAdd, nullptr, false, &source));
-  EXPECT_EQ(questions, (std::vector<Question>{{std::string(kBackupFailed), "Abort", "Continue"}}));
+  EXPECT_EQ(
+      questions,
+      (std::vector<Question>{{" Backup failed - possible full disk. ", "Abort", "Continue"}}));
   EXPECT_EQ(messages.messages, std::vector<std::string>{kOneKept});
   EXPECT_EQ(Text(), kThree);
   ASSERT_EQ(kept.size(), 1u);
