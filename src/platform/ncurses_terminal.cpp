@@ -319,6 +319,14 @@ std::optional<NcursesTerminal::Input> NcursesTerminal::ReadInput(int timeoutMill
   return ReadFromCurses(timeoutMilliseconds);
 }
 
+bool NcursesTerminal::ShowsNotice() const {
+  if (!active_) return false;
+  int rows = 0;
+  int columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  return rows < screen::kRows || columns < screen::kColumns;
+}
+
 bool NcursesTerminal::Handle(const Input& input) {
   if (input.key.kind == RawKey::Kind::kOther) {
     if (input.cursesCode == KEY_RESIZE) {
@@ -327,16 +335,21 @@ bool NcursesTerminal::Handle(const Input& input) {
     }
     const std::vector<TerminalEvent> events =
         mouse_.Decode(input.mouseState, input.mouseX, input.mouseY);
+    // The user cannot see what a click would hit while the notice hides the screen.
+    if (ShowsNotice()) return false;
     events_.insert(events_.end(), events.begin(), events.end());
     return !events.empty();
   }
   Lookahead lookahead(*this);
+  // The whole sequence of a key is taken off even when the key is dropped.
   const std::optional<TerminalEvent> event = DecodeKey(input.key, lookahead, keyContext_);
   if (!event) return false;
   if (event->kind == TerminalEvent::Kind::kKey && event->code == screen::keys::Ctrl('Z')) {
     Suspend();
     return false;
   }
+  // Keys typed while the notice hides the screen would act unseen: they are dropped.
+  if (ShowsNotice()) return false;
   events_.push_back(*event);
   return true;
 }

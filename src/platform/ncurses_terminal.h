@@ -81,7 +81,10 @@ class NcursesTerminal : public screen::Terminal {
   // `timeoutMilliseconds` (-1: as long as it takes).
   std::optional<Input> ReadInput(int timeoutMilliseconds);
   std::optional<Input> ReadFromCurses(int timeoutMilliseconds);
-  // Turns one input into events on the queue; false when it gave none.
+  // True while the window is too small for the screen and the notice stands in its place.
+  bool ShowsNotice() const;
+  // Turns one input into events on the queue; false when it gave none. Keys and clicks that
+  // arrive while the notice is shown give none.
   bool Handle(const Input& input);
   void Suspend();
   bool InputHungUp() const;

@@ -94,6 +94,31 @@ TEST_F(StartupProgramTest, TooSmallATerminalShowsANoticeUntilItIsMadeLarger) {
   EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), sample);
 }
 
+// Keys typed while the notice hides the screen would cut an entry or leave the program unseen:
+// they are dropped, and the screen comes back as it was.
+TEST_F(StartupProgramTest, KeysTypedWhileTheNoticeShowsDoNothing) {
+  auto session = Start({"refs.bib"});
+  ASSERT_TRUE(ShowsTopMenuSoon(*session));
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
+
+  session->Resize({70, 20});
+  ASSERT_TRUE(session->WaitFor(kSmallNotice)) << session->Capture();
+  for (const char* key : {"n", "n", "e", "c", "y", "q", "y"})
+    session->SendKeys({key});
+  // Given time to arrive while the window is still small.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(session->WaitFor(kSmallNotice)) << session->Capture();
+
+  session->Resize({80, 25});
+  ASSERT_TRUE(ShowsTopMenuSoon(*session));
+  ASSERT_TRUE(ShowsEntry(*session, "knuth:1984"));
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), sample);
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  EXPECT_EQ(session->WaitForExit(), 0) << session->Capture();
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), sample);
+}
+
 TEST_F(StartupProgramTest, WithoutAFileAnEmptyAnswerToTheBibFilePromptEndsTheProgram) {
   auto session = Start({});
   ASSERT_TRUE(session->WaitFor(" Bib File: ")) << session->Capture();

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,6 +59,16 @@ class PseudoTerminal {
     if (reader_.joinable()) reader_.join();
     if (master_ >= 0) close(master_);
     master_ = -1;
+  }
+
+  // The user's terminal window takes a new size; the program hears of it as from its terminal.
+  void Resize(int columns, int rows) const {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    // Not the test's controlling terminal: the kernel tells no one, so the signal is sent here.
+    raise(SIGWINCH);
   }
 
   bool Ok() const { return master_ >= 0 && slave_ >= 0; }
@@ -314,6 +325,35 @@ TEST(NcursesTerminalTest, ASmallWindowShowsANoticeInstead) {
   const std::string output = pty.OutputOnceItHas("it has 40 x 10.");
   EXPECT_NE(output.find("it has 40 x 10."), std::string::npos);
   EXPECT_EQ(output.find("Quarto-screen-text"), std::string::npos);
+}
+
+// What is typed or clicked while the notice hides the screen would act unseen: it is dropped,
+// and a window made large enough again shows the screen as it was.
+TEST(NcursesTerminalTest, KeysAndClicksWhileTheNoticeShowsAreDropped) {
+  PseudoTerminal pty(70, 20);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  screen::Screen screen;
+  screen.WriteAt(1, 1, "Quarto-screen-text", screen::kNormalAttr);
+  terminal.Present(screen);
+  ASSERT_NE(pty.OutputOnceItHas("it has 70 x 20.").find("it has 70 x 20."), std::string::npos);
+
+  for (const char* typed :
+       {"n", "n", "e", "c", "y", "\x1b[3~", "\x1bOP", "\x1b[<0;5;3M", "\x1b[<0;5;3m", "\r"}) {
+    pty.Type(typed);
+    EXPECT_EQ(Describe(terminal.NextEvent(100)), "-") << (typed[0] == '\x1b' ? typed + 1 : typed);
+  }
+  EXPECT_FALSE(terminal.EventWaiting());
+
+  const std::size_t grownAt = pty.Output().size();
+  pty.Resize(80, 25);
+  EXPECT_EQ(Describe(terminal.NextEvent(100)), "-");
+  const std::string output = pty.OutputOnceItHas("Quarto-screen-text", grownAt);
+  EXPECT_NE(output.find("Quarto-screen-text", grownAt), std::string::npos);
+  pty.Type("q");
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "k113");
+  pty.Type("\x1b[<0;5;3M");
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "press 5,3 b1");
 }
 
 TEST(NcursesTerminalTest, ALostTerminalEndsTheWait) {
