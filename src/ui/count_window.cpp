@@ -1,5 +1,7 @@
 #include "ui/count_window.h"
 
+#include <string>
+
 #include "screen/screen.h"
 
 namespace quarto::ui {
@@ -19,6 +21,13 @@ screen::Attr BoxAttr(const BrowseContext& context) {
   return context.colours.Get(startup::ColourRole::kDialog, 1);
 }
 
+// "1 entry", "12 entries"; blanks after it wipe out the longer text it replaces.
+std::string CountText(int count, int width) {
+  std::string text = std::to_string(count) + (count == 1 ? " entry" : " entries");
+  if (static_cast<int>(text.size()) < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
 }  // namespace
 
 CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
@@ -26,7 +35,7 @@ CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
   context_.screen.OpenWindow(screen::OneColourBox(kRow, kColumn, kHeight, kWidth, BoxAttr(context_),
                                                   screen::FrameStyle::kDouble,
                                                   context_.shadowKind));
-  context_.screen.WriteAt(kRow + 1, kTextColumn, label + " 0 entries", BoxAttr(context_));
+  context_.screen.WriteAt(kRow + 1, kTextColumn, label + " " + CountText(0, 0), BoxAttr(context_));
   context_.dialogs.ShowScreen();
 }
 
@@ -35,8 +44,9 @@ CountWindow::~CountWindow() {
 }
 
 void CountWindow::Show(int count) {
-  context_.screen.WriteAt(kRow + 1, numberColumn_, std::to_string(count) + " entries",
-                          BoxAttr(context_));
+  // Up to the last column before the frame.
+  const int width = kColumn + kWidth - 1 - numberColumn_;
+  context_.screen.WriteAt(kRow + 1, numberColumn_, CountText(count, width), BoxAttr(context_));
   if (count < kShownEvery || count % kShownEvery == 0) context_.dialogs.ShowScreen();
 }
 

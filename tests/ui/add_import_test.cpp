@@ -192,7 +192,7 @@ TEST_F(AddImportTest, ImportTakesThePatternsEntriesAndRenamesADuplicate) {
       kRename + "<End>b<Enter>Q";
   const std::size_t mark = Browse(keys);
   EXPECT_TRUE(world.Showed(mark, " Entry \"two\" is duplicated! "));
-  EXPECT_TRUE(world.Showed(mark, "Imported 1 entries"));
+  EXPECT_TRUE(world.Showed(mark, "Imported 1 entry "));
   EXPECT_EQ(Text(),
             kThree + Written(Book("twob", "Other", "red")) + Written(Book("five", "Fifth", "red")));
   EXPECT_EQ(world.entry.key, "five");

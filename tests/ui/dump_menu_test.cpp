@@ -108,7 +108,7 @@ TEST_F(DumpMenuTest, AllWritesTheHeaderAndTheMatchingEntries) {
   EXPECT_TRUE(world.Showed(mark, " Dump all entries to DumpFile ? "));
   EXPECT_TRUE(world.Showed(mark, " Dumped 3 entries to "));
   // Each count reaches the terminal while the dump runs, although no key is awaited.
-  EXPECT_TRUE(world.Showed(mark, "Written 1 entries"));
+  EXPECT_TRUE(world.Showed(mark, "Written 1 entry "));
   EXPECT_EQ(Dumped(), "% Reading list\n@string{acm = \"ACM\"}\n\n" + WrittenEntry("k1") +
                           WrittenEntry("K3") + WrittenEntry("k5"));
   ExpectStillAt(2, "K3");
