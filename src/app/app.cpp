@@ -79,7 +79,7 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
 int App::Run() {
   try {
     if (Configure() == Outcome::kUsageShown) return 0;
-    runSwitches_ = {.swapOn = config_.settings.SwapEnabled, .environment = process_.environment};
+    runSwitches_ = {.environment = process_.environment};
     OpenBibliography();
     ui::BrowseLoop(context_, display_);
     ExitCleanup(true);

@@ -27,13 +27,11 @@ enum OptionLine {
 };
 
 constexpr const char* kHelpTopic = "Options Screen";
+// The shell runs as a child process here: there is no swapping the program out to switch.
+constexpr const char* kSwapNotAvailable = "Not available on this system";
 constexpr std::size_t kSwapWidth = 48;
 constexpr std::size_t kListShown = 49;
 constexpr std::size_t kSummaryWidth = 40;
-
-// The kinds of memory the shell may swap to, by their bit in SwapTypes.
-constexpr std::array<std::pair<int, const char*>, 3> kSwapKinds = {
-    {{1, "xms/"}, {2, "ems/"}, {4, "ext/"}}};
 
 // The translation choices and the switches each sets; every switch not named is cleared.
 struct TranslationChoice {
@@ -87,7 +85,6 @@ std::string TranslationSummary(const startup::AccentChars& accents) {
 
 // The settings the screen works on, stored back only when the user accepts.
 struct Options {
-  bool swapOn = false;
   bool autoCapitalize = false;
   bool checkDuplicate = false;
   bool alwaysReadFields = false;
@@ -102,8 +99,7 @@ class OptionsEditor {
  public:
   explicit OptionsEditor(const BrowseContext& context)
       : context_(context),
-        options_{.swapOn = context.runSwitches.swapOn,
-                 .autoCapitalize = context.settings.AutoCapitalize,
+        options_{.autoCapitalize = context.settings.AutoCapitalize,
                  .checkDuplicate = context.settings.CheckDuplicate,
                  .alwaysReadFields = context.settings.AlwaysReadFields,
                  .stickyList = context.settings.StickyList,
@@ -132,7 +128,7 @@ class OptionsEditor {
   std::string Value(int line) const {
     switch (line) {
       case kSwap:
-        return Padded(SwapText(), kSwapWidth);
+        return Padded(kSwapNotAvailable, kSwapWidth);
       case kAutoCapitalize:
         return options_.autoCapitalize ? "Automatically capitalize specified fields"
                                        : "Leave fields as they are                 ";
@@ -160,21 +156,8 @@ class OptionsEditor {
     }
   }
 
-  std::string SwapText() const {
-    if (!options_.swapOn) return "off";
-    std::string text;
-    for (const auto& [bit, name] : kSwapKinds) {
-      if ((context_.settings.SwapTypes & bit) != 0) text += name;
-    }
-    return text + "disk";
-  }
-
   void Change(int line) {
     switch (line) {
-      case kSwap:
-        // Swapping can be switched on only where the configuration allows it.
-        options_.swapOn = !options_.swapOn && context_.settings.SwapEnabled;
-        break;
       case kAutoCapitalize:
         options_.autoCapitalize = !options_.autoCapitalize;
         break;
@@ -234,7 +217,6 @@ class OptionsEditor {
 
   void Store() {
     startup::Settings& settings = context_.settings;
-    context_.runSwitches.swapOn = options_.swapOn;
     settings.AutoCapitalize = options_.autoCapitalize;
     settings.CheckDuplicate = options_.checkDuplicate;
     settings.AlwaysReadFields = options_.alwaysReadFields;

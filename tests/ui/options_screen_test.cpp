@@ -68,7 +68,6 @@ struct Switch {
   std::function<bool&(testing::BrowseWorld&)> of;
 };
 const Switch kSwitches[] = {
-    {"Swap", 1, [](testing::BrowseWorld& w) -> bool& { return w.runSwitches.swapOn; }},
     {"AutoCapitalize", 2,
      [](testing::BrowseWorld& w) -> bool& { return w.settings.AutoCapitalize; }},
     {"CheckDuplicate", 3,
@@ -82,16 +81,12 @@ const Switch kSwitches[] = {
 TEST_F(OptionsScreenTest, EscAfterChangingEverythingLeavesTheSettingsAsTheyWere) {
   const startup::Settings before = world.settings;
   const std::string auxFileName = world.auxFileName;
-  world.settings.SwapEnabled = true;
-  world.runSwitches.swapOn = true;
   // Every switch flipped, a translation chosen, both lists typed anew; then Esc.
   Run("<Space><Down><Space><Down><Space><Down><Space><Down><Space><Down><Space>"
       "<Down><Space><Down><Down><Enter>"
       "<Down><Space><Esc>/elsewhere<Enter><Down><Space><Esc>/other<Enter><Esc>");
-  EXPECT_TRUE(Showed("off")) << Screens();
   EXPECT_TRUE(Showed("Leave fields as they are")) << Screens();
   EXPECT_TRUE(Showed("/elsewhere/")) << Screens();
-  EXPECT_TRUE(world.runSwitches.swapOn);
   EXPECT_EQ(world.settings.AutoCapitalize, before.AutoCapitalize);
   EXPECT_EQ(world.settings.CheckDuplicate, before.CheckDuplicate);
   EXPECT_EQ(world.settings.AlwaysReadFields, before.AlwaysReadFields);
@@ -109,8 +104,6 @@ TEST_F(OptionsScreenTest, EnterStoresTheOneSwitchChanged) {
   for (const Switch& changed : kSwitches) {
     SCOPED_TRACE(changed.name);
     testing::BrowseWorld w;
-    w.settings.SwapEnabled = true;
-    w.runSwitches.swapOn = true;
     for (const Switch& s : kSwitches)
       s.of(w) = true;
     const std::size_t start = w.Script(Down(changed.line) + "<Space><Enter>");
@@ -122,35 +115,35 @@ TEST_F(OptionsScreenTest, EnterStoresTheOneSwitchChanged) {
   }
 }
 
-TEST_F(OptionsScreenTest, SwapShowsItsKindsAndStaysOffWhereNotAllowed) {
+// The shell is never swapped out here: whatever the configuration allows, the Swap line says so
+// and Space leaves it as it is.
+TEST_F(OptionsScreenTest, SwapIsShownAsNotAvailable) {
   const struct {
     const char* label;
     bool allowed;
-    bool on;
     int types;
-    std::string before;
-    std::string after;  // after one Space
   } cases[] = {
-      {"all kinds", true, true, 255, "xms/ems/ext/disk", "off"},
-      {"extended memory only", true, true, 4, "ext/disk", "off"},
-      {"switched on again", true, false, 1 | 2, "off", "xms/ems/disk"},
-      {"not allowed", false, false, 255, "off", "off"},
+      {"all kinds allowed", true, 255},
+      {"extended memory only", true, 4},
+      {"not allowed", false, 255},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     testing::BrowseWorld w;
     w.settings.SwapEnabled = c.allowed;
     w.settings.SwapTypes = c.types;
-    w.runSwitches.swapOn = c.on;
+    const startup::Settings before = w.settings;
     w.Script("<Space>");
     w.Script("<Enter>");
     OptionsScreen(w.context);
+    EXPECT_EQ(w.terminal.Remaining(), 0u);
     const auto& screens = w.terminal.Presented();
     ASSERT_GE(screens.size(), 2u);
-    EXPECT_EQ(screens[screens.size() - 2].RowText(Row(1)).substr(25, c.before.size() + 1),
-              c.before + " ");
-    EXPECT_EQ(screens.back().RowText(Row(1)).substr(25, c.after.size() + 1), c.after + " ");
-    EXPECT_EQ(w.runSwitches.swapOn, c.after != "off");
+    for (const auto* shown : {&screens[screens.size() - 2], &screens.back()}) {
+      EXPECT_EQ(shown->RowText(Row(1)).substr(25, 29), "Not available on this system ");
+    }
+    EXPECT_EQ(w.settings.AutoCapitalize, before.AutoCapitalize);
+    EXPECT_EQ(w.settings.CheckDuplicate, before.CheckDuplicate);
   }
 }
 
@@ -248,13 +241,14 @@ TEST_F(OptionsScreenTest, ClicksChangeLinesAndAccept) {
 }
 
 TEST_F(OptionsScreenTest, MiscOpensTheOptionsScreen) {
-  mark = world.Script("O<Space><Click 9,3>");
+  world.settings.AutoCapitalize = true;
+  mark = world.Script("O<Down><Space><Click 9,3>");
   EXPECT_FALSE(MiscMenu(world.context));
   EXPECT_EQ(world.terminal.Remaining(), 0u) << Screens();
   EXPECT_TRUE(Showed("Options")) << Screens();
   EXPECT_TRUE(Showed("AlwaysReadFields:")) << Screens();
-  // The close button cancelled the change of the Swap line.
-  EXPECT_TRUE(world.runSwitches.swapOn);
+  // The close button cancelled the change of the AutoCapitalize line.
+  EXPECT_TRUE(world.settings.AutoCapitalize);
 }
 
 }  // namespace
