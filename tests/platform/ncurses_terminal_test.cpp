@@ -254,6 +254,19 @@ TEST(NcursesTerminalTest, CtrlCursorKeysWorkWhereTheDescriptionLacksThem) {
   ExpectKeys("screen", {{"\x1b[1;5D", "x115"}, {"\x1b[1;5H", "x119"}, {"\x1b[6;5~", "x118"}});
 }
 
+// vt100's description names only the cursor keys' SS3 form; terminals that call themselves that
+// send the common sequences of the other keys all the same.
+TEST(NcursesTerminalTest, CommonSequencesWorkWhereTheDescriptionLacksThem) {
+  ExpectKeys("vt100",
+             {
+                 {"\x1b[A", "x72"},  {"\x1b[B", "x80"},  {"\x1b[C", "x77"},  {"\x1b[D", "x75"},
+                 {"\x1bOA", "x72"},  {"\x1bOB", "x80"},  {"\x1bOC", "x77"},  {"\x1bOD", "x75"},
+                 {"\x1b[H", "x71"},  {"\x1b[F", "x79"},  {"\x1bOH", "x71"},  {"\x1bOF", "x79"},
+                 {"\x1b[1~", "x71"}, {"\x1b[4~", "x79"}, {"\x1b[7~", "x71"}, {"\x1b[8~", "x79"},
+                 {"\x1b[2~", "x82"}, {"\x1b[3~", "x83"}, {"\x1b[5~", "x73"}, {"\x1b[6~", "x81"},
+             });
+}
+
 TEST(NcursesTerminalTest, AKeyTypedAheadIsWaiting) {
   PseudoTerminal pty(80, 25);
   ASSERT_TRUE(pty.Ok());
