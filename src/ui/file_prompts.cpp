@@ -128,7 +128,7 @@ BibFileAnswer AskBibFile(const BrowseContext& context, std::string& name,
 }
 
 void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int column,
-                 const std::string& bibFileName, bool shadow) {
+                 const std::string& bibFileName, bool shadow, ReadOnlyWording wording) {
   const std::string bibFullName = bibFileName.empty() ? "" : store::ExpandPath(bibFileName);
   std::string name = context.dumpFile;
   for (bool prompt = promptFirst;; prompt = true) {
@@ -146,7 +146,9 @@ void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int co
     }
     if (store::FileExists(name)) {
       if (store::IsReadOnlyFile(name)) {
-        context.dialogs.ShowError(" File " + name + " is Read Only! ");
+        context.dialogs.ShowError(
+            " File " + name +
+            (wording == ReadOnlyWording::kFilesMenu ? " is ReadOnly! " : " is Read Only! "));
         continue;
       }
       if (!CanAppend(name)) {

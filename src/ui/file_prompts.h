@@ -28,9 +28,14 @@ enum class BibFileAnswer { kAccepted, kNoName, kAborted };
 BibFileAnswer AskBibFile(const BrowseContext& context, std::string& name,
                          const AskBibFileOptions& options, bool& readOnly);
 
+// How a read-only dump file is refused: " is Read Only! " at the prompts, " is ReadOnly! " on
+// the Files menu's dump line.
+enum class ReadOnlyWording { kPrompt, kFilesMenu };
+
 // Settles the dump file's name (context.dumpFile, possibly emptied) against the bibliography
 // file `bibFileName`.
 void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int column,
-                 const std::string& bibFileName, bool shadow = true);
+                 const std::string& bibFileName, bool shadow = true,
+                 ReadOnlyWording wording = ReadOnlyWording::kPrompt);
 
 }  // namespace quarto::ui

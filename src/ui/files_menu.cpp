@@ -219,7 +219,7 @@ class FilesScreen {
     if (Linked() && line != kDumpLine) return;
     if (line == kDumpLine) {
       AskDumpFile(context_, /*promptFirst=*/true, LineRow(line), kWindowColumn,
-                  files_.File(marked_).fileName, /*shadow=*/false);
+                  files_.File(marked_).fileName, /*shadow=*/false, ReadOnlyWording::kFilesMenu);
     } else {
       EditBibFile(line);
     }

@@ -285,7 +285,8 @@ TEST_F(FilesMenuTest, ReadOnlyDumpFileIsRefused) {
   const std::string locked = world_.dir.Write("locked.txt", "");
   fs::permissions(locked, fs::perms::owner_read);
   RunMenu("d<Space>locked.txt<Enter><Enter><Esc><Enter><Enter>");
-  EXPECT_TRUE(Showed(" File " + locked + " is Read Only! "));
+  // The Files menu's own wording, not the prompt's " is Read Only! ".
+  EXPECT_TRUE(Showed(" File " + locked + " is ReadOnly! "));
   EXPECT_EQ(world_.dumpFile, "");
 }
 
