@@ -274,6 +274,9 @@ class SortScreen {
         search::SortEnvironmentLoad::kCannotOpen) {
       context_.dialogs.ShowError(" Can't read \"" + name + "\"! ");
     }
+    // The loaded order is read over the slots the screen had: shown as the sort reads it, with
+    // no criterion twice ("By name, then name").
+    search::ApplySortParameters(edited_, context_.fields, context_.settings.TexInputs);
   }
 
   void Save() {

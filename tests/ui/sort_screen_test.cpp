@@ -156,8 +156,9 @@ TEST_F(SortScreenTest, LoadTakesAnotherFilesEnvironment) {
     EXPECT_TRUE(w.Showed(start, "  Load from File: ")) << w.ScreensSince(start);
     EXPECT_EQ(w.currentSort.mode, c.loaded ? 2 : 0);
     EXPECT_EQ(w.currentSort.keyField, c.loaded ? "year" : "");
-    // "key" read over slots (1, 0, 0) fills the first slot only.
-    EXPECT_EQ(w.currentSort.sortTypeOrder, (std::array<int, 3>{c.loaded ? 2 : 1, 0, 0}));
+    // "key" read over slots (1, 0, 0): by key, then by name, as the sort reads it.
+    EXPECT_EQ(w.currentSort.sortTypeOrder,
+              (c.loaded ? std::array<int, 3>{2, 1, 0} : std::array<int, 3>{1, 0, 0}));
     if (c.loaded) {
       EXPECT_TRUE(w.Showed(start, "Auto detect sorted files")) << w.ScreensSince(start);
     }
@@ -168,6 +169,34 @@ TEST_F(SortScreenTest, LoadTakesAnotherFilesEnvironment) {
     }
     // Loading changes the file nothing.
     EXPECT_EQ(testing::TempDir::Read(w.files.File(1).fileName), kFile);
+  }
+}
+
+// An order loaded over the one on the screen fills only the slots it names; what is shown and
+// stored is the order the sort reads from that, never a criterion twice.
+TEST_F(SortScreenTest, ALoadedOrderIsShownAsTheSortReadsIt) {
+  const struct {
+    std::array<int, 3> before;
+    const char* loaded;
+    std::array<int, 3> after;
+    std::string shown;
+  } cases[] = {
+      {{2, 1, 0}, "name", {1, 0, 0}, "By name                        "},
+      {{3, 2, 1}, "name key", {1, 2, 0}, "By name, then key              "},
+      {{2, 3, 1}, "pattern", {3, 1, 0}, "By pattern, then name          "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loaded);
+    testing::BrowseWorld w;
+    w.UseFile(kFile);
+    w.currentSort.sortTypeOrder = c.before;
+    const std::string path =
+        w.dir.Write("order.bib", "\\sort{\n sorttypeorder{" + std::string(c.loaded) + "}\n}\n");
+    const std::size_t start = w.Script("<Enter>l" + path + "<Enter><Enter><Enter>");
+    EXPECT_FALSE(SortParametersScreen(w.context));
+    EXPECT_EQ(w.terminal.Remaining(), 0u) << w.ScreensSince(start);
+    EXPECT_EQ(w.currentSort.sortTypeOrder, c.after);
+    EXPECT_TRUE(w.Showed(start, c.shown)) << w.ScreensSince(start);
   }
 }
 
