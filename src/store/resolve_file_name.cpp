@@ -126,10 +126,12 @@ std::optional<std::string> PickMatch(const std::vector<std::string>& items,
   for (int walk = 0; walk < 2; ++walk) {
     bool anyMatch = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const bool morePages = i + 1 < items.size();
-      for (std::string& match : MatchesIn(items[i], pattern)) {
+      std::vector<std::string> matches = MatchesIn(items[i], pattern);
+      for (std::size_t m = 0; m < matches.size(); ++m) {
         anyMatch = true;
-        if (list.Add(std::move(match), morePages)) return list.Pick();
+        // More to come from this directory or the ones after it.
+        const bool morePages = m + 1 < matches.size() || i + 1 < items.size();
+        if (list.Add(std::move(matches[m]), morePages)) return list.Pick();
       }
     }
     if (list.Flush()) return list.Pick();

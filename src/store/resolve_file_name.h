@@ -30,8 +30,8 @@ struct ChooserAnswer {
 // Offers one page of matches (at most kMatchesPerPage) for a pick. The page holds full paths,
 // whatever their length: shortening a long one for its column (".." and its last characters) is
 // the chooser's business, so that the pick itself is never a shortened name. `pageNumber` counts
-// from 1; `morePages` says that directories of the list remain to be searched, so that a
-// "next page" answer can bring more matches.
+// from 1; `morePages` says that matches of the page's last directory or directories of the list
+// remain, so that a "next page" answer can bring more matches.
 using FileChooser = std::function<ChooserAnswer(const std::vector<std::string>& page,
                                                 int pageNumber, bool morePages)>;
 

@@ -327,15 +327,29 @@ TEST_F(ResolveFileNameTest, ManyMatchesComeInPagesOfForty) {
   EXPECT_FALSE(chooser.calls[1].morePages);
 }
 
-TEST_F(ResolveFileNameTest, AFullPageInTheLastDirectoryHasNoNextPage) {
+// A directory with more matches than a page offers a next page while it has more, the last of
+// the list too; a page that takes its last match has none.
+TEST_F(ResolveFileNameTest, TheLastDirectoryOffersANextPageWhileItHasMore) {
+  std::vector<std::string> inOne;
   for (int i = 0; i < 41; ++i)
-    Put("one", "f" + std::to_string(100 + i) + ".bib");
+    inOne.push_back(Put("one", "f" + std::to_string(100 + i) + ".bib"));
 
-  ScriptedChooser chooser({ChooserAnswer::Escape()});
-  EXPECT_EQ(Resolve("f*", Dir("one"), chooser.Function()), "f*.bib");
-  ASSERT_EQ(chooser.calls.size(), 1u);
-  EXPECT_EQ(chooser.calls[0].page.size(), 40u);
-  EXPECT_FALSE(chooser.calls[0].morePages);
+  ScriptedChooser chooser({ChooserAnswer::NextPage(), ChooserAnswer::Chosen(0)});
+  EXPECT_EQ(Resolve("f*", Dir("one"), chooser.Function()), inOne.back());
+  ASSERT_EQ(chooser.calls.size(), 2u);
+  EXPECT_EQ(chooser.calls[0].page, std::vector<std::string>(inOne.begin(), inOne.begin() + 40));
+  EXPECT_TRUE(chooser.calls[0].morePages);
+  EXPECT_EQ(chooser.calls[1].page, std::vector<std::string>{inOne.back()});
+  EXPECT_EQ(chooser.calls[1].pageNumber, 2);
+  EXPECT_FALSE(chooser.calls[1].morePages);
+
+  // Forty matches fill one page exactly: nothing more to offer.
+  fs::remove(inOne.back());
+  ScriptedChooser exact({ChooserAnswer::Escape()});
+  EXPECT_EQ(Resolve("f*", Dir("one"), exact.Function()), "f*.bib");
+  ASSERT_EQ(exact.calls.size(), 1u);
+  EXPECT_EQ(exact.calls[0].page.size(), 40u);
+  EXPECT_FALSE(exact.calls[0].morePages);
 }
 
 TEST_F(ResolveFileNameTest, NextPageAfterTheLastMatchStartsOverOnceThenEnds) {
