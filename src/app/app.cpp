@@ -17,7 +17,10 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
       explodePresenter_(terminal, clock),
       dialogs_(screen_, keyboard_, terminal, config_.colours, flags_.shadowKind),
       help_(screen_, keyboard_, config_.colours, flags_.shadowKind, dialogs_,
-            ui::LocateHelpFile(process_.executablePath, process_.environment, QUARTO_DATA_DIR)),
+            [this] {
+              return ui::LocateHelpFile(process_.executablePath, process_.environment,
+                                        QUARTO_DATA_DIR);
+            }),
       lineEditor_({.screen = screen_,
                    .keyboard = keyboard_,
                    .messages = dialogs_,

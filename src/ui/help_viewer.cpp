@@ -87,18 +87,18 @@ HelpLookup ReadHelpPage(const std::string& helpFilePath, std::string_view topic,
 
 HelpViewer::HelpViewer(screen::Screen& screen, screen::Keyboard& keyboard,
                        const startup::Colours& colours, const int& shadowKind,
-                       MessageSink& messages, std::string helpFilePath)
+                       MessageSink& messages, HelpFileLocator locate)
     : screen_(screen),
       keyboard_(keyboard),
       colours_(colours),
       shadowKind_(shadowKind),
       messages_(messages),
-      helpFilePath_(std::move(helpFilePath)) {}
+      locate_(std::move(locate)) {}
 
 void HelpViewer::ShowHelp(std::string_view topic) {
   if (topic.empty()) return;
   HelpPage page;
-  const HelpLookup lookup = ReadHelpPage(helpFilePath_, topic, page);
+  const HelpLookup lookup = ReadHelpPage(locate_ ? locate_() : std::string(), topic, page);
   if (lookup == HelpLookup::kNoFile) {
     messages_.ShowError(kMissingFile);
     return;

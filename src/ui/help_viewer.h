@@ -2,6 +2,7 @@
 // context, in a box sized by the page itself, until the user presses a key.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,16 @@ enum class HelpLookup { kFound, kNoFile, kNoTopic };
 // remaining lines empty; a failed read counts as the end of the file.
 HelpLookup ReadHelpPage(const std::string& helpFilePath, std::string_view topic, HelpPage& page);
 
+// Finds the help file (LocateHelpFile): its full path, or empty when there is none.
+using HelpFileLocator = std::function<std::string()>;
+
 class HelpViewer {
  public:
-  // `helpFilePath` is what LocateHelpFile found (empty when nothing); `shadowKind` is read at
-  // each page, since it is settled after the colours are known.
+  // `locate` is asked at each page, so that a help file put in place or changed while the
+  // program runs is found; `shadowKind` is read at each page, since it is settled after the
+  // colours are known.
   HelpViewer(screen::Screen& screen, screen::Keyboard& keyboard, const startup::Colours& colours,
-             const int& shadowKind, MessageSink& messages, std::string helpFilePath);
+             const int& shadowKind, MessageSink& messages, HelpFileLocator locate);
 
   // Shows the page for `topic` and waits for one key or mouse press. Nothing happens for an
   // empty topic or a topic the file does not have; a missing file is reported.
@@ -62,7 +67,7 @@ class HelpViewer {
   const startup::Colours& colours_;
   const int& shadowKind_;
   MessageSink& messages_;
-  std::string helpFilePath_;
+  HelpFileLocator locate_;
 };
 
 }  // namespace quarto::ui

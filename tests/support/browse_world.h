@@ -156,8 +156,9 @@ class BrowseWorld {
   startup::Colours colours;
   int shadowKind = 2;
   ui::Dialogs dialogs{screen, keyboard, terminal, colours, shadowKind};
-  ui::HelpViewer help{screen,     keyboard, colours,
-                      shadowKind, dialogs,  std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.hlp"};
+  ui::HelpViewer help{screen,  keyboard,
+                      colours, shadowKind,
+                      dialogs, [] { return std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.hlp"; }};
   edit::MemoryRegisters registers;
   edit::LineEditor lineEditor{{.screen = screen,
                                .keyboard = keyboard,

@@ -41,7 +41,7 @@ class HelpViewerTest : public ::testing::Test {
   }
   void ShowFrom(const std::string& path, std::string_view topic) {
     mark = terminal.Presented().size();
-    HelpViewer viewer(screen, keyboard, colours, shadowKind, messages, path);
+    HelpViewer viewer(screen, keyboard, colours, shadowKind, messages, [path] { return path; });
     viewer.ShowHelp(topic);
   }
   // The screen the user saw while the page waited for its key.
@@ -189,6 +189,37 @@ TEST_F(HelpViewerTest, MissingFileIsReported) {
     EXPECT_EQ(messages.errors, std::vector<std::string>{" Can't find help file! "}) << path;
   }
   EXPECT_FALSE(ShownAnything());
+}
+
+// The file is looked for at each F1: one put in place, or put earlier in the search, while the
+// program runs is read from then on.
+TEST_F(HelpViewerTest, TheFileIsLookedForAtEachPage) {
+  std::filesystem::create_directories(dir.Path() / "bin");
+  std::filesystem::create_directories(dir.Path() / "work");
+  const testing::CurrentDirectory inside(dir.Path() / "work");
+  const Environment environment;
+  const std::string program = (dir.Path() / "bin" / "quarto").string();
+  HelpViewer viewer(screen, keyboard, colours, shadowKind, messages, [&] {
+    return LocateHelpFile(program, environment, (dir.Path() / "share").string());
+  });
+
+  viewer.ShowHelp("Keys");
+  EXPECT_EQ(messages.errors, std::vector<std::string>{" Can't find help file! "});
+
+  const struct {
+    const char* where;
+    const char* text;
+  } placed[] = {{"bin/quarto.hlp", "beside the program"}, {"work/quarto.hlp", "current one"}};
+  for (const auto& p : placed) {
+    SCOPED_TRACE(p.where);
+    dir.Write(p.where, std::string("[Keys]\n20 1 Keys\n\n") + p.text + "\n");
+    terminal.Append("x");
+    mark = terminal.Presented().size();
+    viewer.ShowHelp("Keys");
+    ASSERT_TRUE(ShownAnything());
+    EXPECT_NE(Shown().Text().find(p.text), std::string::npos) << Shown().Text();
+  }
+  EXPECT_EQ(messages.errors.size(), 1u);
 }
 
 TEST_F(HelpViewerTest, AnyKeyOrPressClosesThePageAndTypeAheadIsDropped) {
