@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace quarto::store {
 
@@ -110,6 +111,7 @@ bool LineReader::NextLine(std::string_view& line) {
   line = {};
   lastHadCr_ = lastHadLf_ = false;
   if (AtEnd()) return false;
+  if (offset_ == 0 && SkipByteOrderMark() && AtEnd()) return false;
   lastLineOffset_ = offset_;
   const char* start = buffer_.data() + bufferPos_;
   const std::size_t available = bufferEnd_ - bufferPos_;
@@ -137,6 +139,16 @@ bool LineReader::NextLine(std::string_view& line) {
     line.remove_suffix(1);
     lastHadCr_ = true;
   }
+  return true;
+}
+
+bool LineReader::SkipByteOrderMark() {
+  if (bufferEnd_ - bufferPos_ < kByteOrderMark.size() ||
+      std::string_view(buffer_.data() + bufferPos_, kByteOrderMark.size()) != kByteOrderMark) {
+    return false;
+  }
+  bufferPos_ += kByteOrderMark.size();
+  offset_ += kByteOrderMark.size();
   return true;
 }
 

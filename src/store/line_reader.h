@@ -1,7 +1,9 @@
 // Reads a text file line by line through one large buffer, without ever holding the file whole.
 // A line ends at LF and may be of any length; a CR before the LF is not part of the line's text
 // but is remembered, so an unchanged line can be written back with the ending it had. A Ctrl-Z
-// byte ends the file. Every read is checked: a failed read ends the file and sets Failed().
+// byte ends the file. A UTF-8 byte-order mark at the very start is not part of the first line:
+// that line begins after it, at offset 3, so the mark stays in the file when the text around it
+// is copied by offset. Every read is checked: a failed read ends the file and sets Failed().
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ struct FileStamp {
 class LineReader {
  public:
   static constexpr char kCtrlZ = 26;
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
   LineReader() = default;
   LineReader(LineReader&&) noexcept = default;
@@ -87,6 +90,8 @@ class LineReader {
   bool Refill();
   // AtEnd once the buffer is used up or stands at a Ctrl-Z.
   bool AtEndOfBuffer();
+  // At the file's start: steps over a UTF-8 byte-order mark; false when there is none.
+  bool SkipByteOrderMark();
   // Gathers a line that does not lie whole in the buffer into spill_.
   void GatherLine();
 

@@ -28,11 +28,22 @@ struct LineHead {
   std::uint64_t pos = 0;  // blank: the line's start; otherwise just after its last non-blank
 };
 
-std::optional<LineHead> HeadBefore(ByteFile& file, std::uint64_t offset) {
+// Where the first line begins: after a UTF-8 byte-order mark, as the reader reads it, so that
+// the mark stays at the file's start whatever happens to the entry after it.
+std::optional<std::uint64_t> TextStart(ByteFile& file) {
+  const std::uint64_t markSize = LineReader::kByteOrderMark.size();
+  if (file.Size() < markSize) return 0;
+  std::string start;
+  if (!file.Read({0, markSize}, start)) return std::nullopt;
+  return start == LineReader::kByteOrderMark ? markSize : 0;
+}
+
+// `textStart` is where the first line begins.
+std::optional<LineHead> HeadBefore(ByteFile& file, std::uint64_t offset, std::uint64_t textStart) {
   std::string chunk;
   std::uint64_t to = offset;
-  while (to > 0) {
-    const std::uint64_t start = to - std::min(to, kLineChunk);
+  while (to > textStart) {
+    const std::uint64_t start = to - std::min(to - textStart, kLineChunk);
     if (!file.Read({start, to}, chunk)) return std::nullopt;
     for (std::size_t i = chunk.size(); i > 0; --i) {
       const char c = chunk[i - 1];
@@ -41,7 +52,7 @@ std::optional<LineHead> HeadBefore(ByteFile& file, std::uint64_t offset) {
     }
     to = start;
   }
-  return LineHead{true, 0};
+  return LineHead{true, textStart};
 }
 
 // What follows an offset on its line once blanks are passed.
@@ -74,10 +85,12 @@ std::optional<LineRest> RestAfter(ByteFile& file, std::uint64_t offset) {
 }
 
 // True when the line starting at `lineStart` follows a line of nothing but blanks (or, when
-// `fileStartCounts`, opens the file): an entry there is set apart from what precedes it.
-std::optional<bool> SeparatedBefore(ByteFile& file, std::uint64_t lineStart, bool fileStartCounts) {
-  if (lineStart == 0) return fileStartCounts;
-  const std::uint64_t from = lineStart - std::min(lineStart, kLineChunk);
+// `fileStartCounts`, opens the file, whose first line begins at `textStart`): an entry there is
+// set apart from what precedes it.
+std::optional<bool> SeparatedBefore(ByteFile& file, std::uint64_t lineStart, bool fileStartCounts,
+                                    std::uint64_t textStart) {
+  if (lineStart <= textStart) return fileStartCounts;
+  const std::uint64_t from = lineStart - std::min(lineStart - textStart, kLineChunk);
   std::string chunk;
   if (!file.Read({from, lineStart}, chunk)) return std::nullopt;
   if (chunk.empty() || chunk.back() != '\n') return false;
@@ -85,7 +98,7 @@ std::optional<bool> SeparatedBefore(ByteFile& file, std::uint64_t lineStart, boo
   if (i > 0 && chunk[i - 1] == '\r') --i;
   while (i > 0 && IsLineBlank(chunk[i - 1]))
     --i;
-  return i == 0 ? from == 0 : chunk[i - 1] == '\n';
+  return i == 0 ? from == textStart : chunk[i - 1] == '\n';
 }
 
 // Where the file's text ends: at its first Ctrl-Z, as for the reader, or at its physical end.
@@ -106,6 +119,8 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
   if (plan.removed.end > file.Size() || (plan.insertAt && *plan.insertAt > file.Size())) {
     return std::nullopt;
   }
+  const std::optional<std::uint64_t> textStart = TextStart(file);
+  if (!textStart) return std::nullopt;
   SpliceCut cut;
   // New text that takes the removed entry's place keeps the lines around it exactly as they were;
   // an entry only taken out, or only put in, keeps the entries around it one empty line apart
@@ -113,7 +128,7 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
   const bool inPlace = !plan.removed.Empty() && plan.insertAt &&
                        plan.removed.begin <= *plan.insertAt && *plan.insertAt <= plan.removed.end;
   if (!plan.removed.Empty()) {
-    const std::optional<LineHead> head = HeadBefore(file, plan.removed.begin);
+    const std::optional<LineHead> head = HeadBefore(file, plan.removed.begin, *textStart);
     const std::optional<LineRest> rest = RestAfter(file, plan.removed.end);
     if (!head || !rest) return std::nullopt;
     cut.removed.begin = rest->blank ? head->pos : plan.removed.begin;
@@ -123,7 +138,8 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
       cut.removed.end += rest->lineEndSize;
       if (!inPlace && rest->lineEndSize > 0) {
         // Set apart before and followed by an empty line: that line goes too.
-        const std::optional<bool> separated = SeparatedBefore(file, cut.removed.begin, true);
+        const std::optional<bool> separated =
+            SeparatedBefore(file, cut.removed.begin, true, *textStart);
         const std::optional<LineRest> next = RestAfter(file, cut.removed.end);
         if (!separated || !next) return std::nullopt;
         if (*separated && next->blank && next->lineEndSize > 0) {
@@ -142,7 +158,7 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
     if (!end) return std::nullopt;
     insertAt = *end;
   }
-  const std::optional<LineHead> before = HeadBefore(file, insertAt);
+  const std::optional<LineHead> before = HeadBefore(file, insertAt, *textStart);
   if (!before) return std::nullopt;
   if (before->blank) insertAt = before->pos;
   if (!cut.removed.Empty() && cut.removed.begin <= insertAt && insertAt <= cut.removed.end) {
@@ -150,7 +166,7 @@ std::optional<SpliceCut> Resolve(ByteFile& file, const SplicePlan& plan,
   }
   cut.insertAt = insertAt;
   if (plan.insertAt && !inPlace && before->blank) {
-    const std::optional<bool> separated = SeparatedBefore(file, insertAt, false);
+    const std::optional<bool> separated = SeparatedBefore(file, insertAt, false, *textStart);
     if (!separated) return std::nullopt;
     cut.emptyLineAfter = *separated;
   }
@@ -219,12 +235,17 @@ class NewTextSink : public TextSink {
   char last_ = 0;
 };
 
-// New text always starts a line. When the byte at `last`, the one before the new text, does not
-// end a line, a line ending goes first: the one the text `after` the new text begins with (which
-// is then skipped there, so that no empty line appears), else the sink's own.
+// New text always starts a line (the first one may follow a byte-order mark). When the byte at
+// `last`, the one before the new text, does not end a line, a line ending goes first: the one
+// the text `after` the new text begins with (which is then skipped there, so that no empty line
+// appears), else the sink's own.
 bool LineEndBeforeNewText(ByteFile& file, std::uint64_t last, std::optional<ByteRange> after,
                           const TextSink& sink, std::string& lineEndBefore,
                           std::uint64_t& tailSkip) {
+  const std::optional<std::uint64_t> textStart = TextStart(file);
+  if (!textStart) return false;
+  // The new text is the first line, just after the byte-order mark.
+  if (last + 1 == *textStart) return true;
   std::string bytes;
   if (!file.Read({last, last + 1}, bytes)) return false;
   if (bytes == "\n") return true;

@@ -84,10 +84,28 @@ const LinesCase kLinesCases[] = {
      7},
     {"CtrlZAtLineStart", "one\r\n\x1a\ntwo\n", {{"one", true, true, 0}}, 5},
     {"BytesPassThrough", "\x01\xff\xc3\xa4\t\n", {{"\x01\xff\xc3\xa4\t", false, true, 0}}, 6},
+    // A UTF-8 byte-order mark at the start is no part of the first line, which begins after it;
+    // the same bytes anywhere else are text.
+    {"ByteOrderMarkBeforeTheFirstLine",
+     "\xEF\xBB\xBF@misc{a}\r\n\xEF\xBB\xBF@misc{b}\n",
+     {{"@misc{a}", true, true, 3}, {"\xEF\xBB\xBF@misc{b}", false, true, 13}},
+     25},
+    {"ByteOrderMarkAlone", "\xEF\xBB\xBF", {}, 3},
+    {"HalfAByteOrderMark", "\xEF\xBB\n", {{"\xEF\xBB", false, true, 0}}, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(LineReader, LineReaderCases, ::testing::ValuesIn(kLinesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Back at the start, the first line again begins after the mark.
+TEST_F(LineReaderTest, ASeekToTheStartStepsOverTheByteOrderMarkAgain) {
+  ASSERT_EQ(ReadAll("\xEF\xBB\xBF@misc{a}\n@misc{b}\n").size(), 2u);
+  ASSERT_TRUE(reader.Seek(0));
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "@misc{a}");
+  EXPECT_EQ(reader.LastLineOffset(), 3u);
+}
 
 TEST_F(LineReaderTest, LinesLongerThanTheBufferAreWhole) {
   // The first line's CR is the last byte of the first 64 KiB buffer and its LF the first of

@@ -45,6 +45,16 @@ TEST_F(ScannerTest, AHeaderOnTheLastLineIsFound) {
   }
 }
 
+// A UTF-8 byte-order mark (written by some editors) before the first "@" hides nothing.
+TEST_F(ScannerTest, AByteOrderMarkBeforeTheFirstEntryHidesNothing) {
+  for (const char* text : {"\xEF\xBB\xBF@misc{a, note = {x}}\n@book{b}\n",
+                           "\xEF\xBB\xBF@misc{a, note = {x}}\r\n@book{b}\r\n"}) {
+    UseFile(text);
+    EXPECT_EQ(Walk(/*readFields=*/true, everyEntry),
+              (Arrivals{{1, 1, 1, "a", "misc", 1}, {2, 2, 2, "b", "book", 1}}));
+  }
+}
+
 const char* const kFiveEntries =
     "@misc{e1, note = {one}}\n"
     "@misc{e2, note = {two}}\n"

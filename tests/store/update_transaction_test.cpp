@@ -85,6 +85,30 @@ TEST_F(UpdateFileTest, ChangesOnlyTheEntryAndKeepsEverythingAroundIt) {
        "% top\n" + kNew + "@book{one, title={A}}\n", "new"},
       {"InsertWithNothingCurrentGoesToTheEnd", "% top\n@book{one, title={A}}\n% end", 0,
        UpdateOperation::kInsert, "% top\n@book{one, title={A}}\n% end\n" + kNew, "new"},
+      // A UTF-8 byte-order mark stays at the file's start, directly before the first line.
+      {"ReplaceTheEntryAfterAByteOrderMark",
+       "\xEF\xBB\xBF@book{one, title={A}}\n@book{two, title={B}}\n", 1, UpdateOperation::kReplace,
+       "\xEF\xBB\xBF@BOOK{new,\n  title = {N}\n}\n@book{two, title={B}}\n", "new"},
+      {"DeleteTheEntryAfterAByteOrderMark",
+       "\xEF\xBB\xBF@book{one, title={A}}\n@book{two, title={B}}\n", 1, UpdateOperation::kDelete,
+       "\xEF\xBB\xBF@book{two, title={B}}\n", "two"},
+      {"InsertBeforeTheEntryAfterAByteOrderMark", "\xEF\xBB\xBF@book{one, title={A}}\n", 1,
+       UpdateOperation::kInsert,
+       "\xEF\xBB\xBF@BOOK{new,\n  title = {N}\n}\n@book{one, title={A}}\n", "new"},
+      // CR LF lines, entries one empty line apart: a cut takes one empty line with the entry, a
+      // paste brings one, and every line keeps its CR LF.
+      {"CutFromCrLfEntriesSeparatedByEmptyLines",
+       "@book{one, title={A}}\r\n\r\n@book{two, title={B}}\r\n\r\n@book{three, title={C}}\r\n", 2,
+       UpdateOperation::kDelete, "@book{one, title={A}}\r\n\r\n@book{three, title={C}}\r\n",
+       "three"},
+      {"CutTheFirstOfCrLfEntriesSeparatedByEmptyLines",
+       "@book{one, title={A}}\r\n\r\n@book{two, title={B}}\r\n", 1, UpdateOperation::kDelete,
+       "@book{two, title={B}}\r\n", "two"},
+      {"PasteAmongCrLfEntriesSeparatedByEmptyLines",
+       "@book{one, title={A}}\r\n\r\n@book{two, title={B}}\r\n", 2, UpdateOperation::kInsert,
+       "@book{one, title={A}}\r\n\r\n@BOOK{new,\r\n  title = {N}\r\n}\r\n\r\n"
+       "@book{two, title={B}}\r\n",
+       "new"},
   };
   for (const SpliceCase& c : cases) {
     SCOPED_TRACE(c.name);
