@@ -37,6 +37,9 @@ constexpr const char* kSortEnvironment =
 // "A few seconds at most" for the import and the sorted add.
 constexpr double kFewSecondsMs = 3000;
 constexpr std::int64_t kMemoryLimitKilobytes = 64 * 1024;
+// An import far larger than the memory limit: what it queues must not stay in memory.
+constexpr std::uint32_t kManyImported = 200000;
+constexpr double kManyImportedMs = 60000;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
@@ -216,10 +219,13 @@ std::string WriteOneEntry(const fs::path& directory, const std::string& key) {
   return path.string();
 }
 
-// Import of 10 000 entries at the end of a copy of the large file, and one entry imported into
-// the sorted file, which goes to its sorted place. Each changes its file, so each runs once.
+// Import of 10 000 entries at the end of a copy of the large file, of 200 000 entries (with
+// abstracts, far larger than the memory an import may take) into a one-entry file, and one entry
+// imported into the sorted file, which goes to its sorted place. Each changes its file, so each
+// runs once.
 void MeasureImports(const GeneratedFile& large, const GeneratedFile& imported,
-                    const GeneratedFile& sorted, Measurements& measurements) {
+                    const GeneratedFile& single, const GeneratedFile& sorted,
+                    Measurements& measurements) {
   std::cerr << "Import of 10 000 entries...\n";
   const fs::path directory = large.Directory() / "import";
   fs::create_directories(directory);
@@ -230,6 +236,20 @@ void MeasureImports(const GeneratedFile& large, const GeneratedFile& imported,
                            .setup = "ie" + imported.Path(),
                            .timed = "<Enter>",
                            .expect = GeneratedKey(imported.Shape(), imported.Entries() - 1)}}));
+
+  std::cerr << "Import of 200 000 entries...\n";
+  {
+    const GeneratedFile many(
+        {.entries = kManyImported, .keyPrefix = "many", .fileName = "many.bib"});
+    const fs::path into = single.Directory() / "into.bib";
+    fs::copy_file(single.Path(), into, fs::copy_options::overwrite_existing);
+    measurements.Add(RunOn(single.Directory(), into.string(),
+                           {{.name = "Import 200 000 entries",
+                             .setup = "ie" + many.Path(),
+                             .timed = "<Enter>",
+                             .expect = GeneratedKey(many.Shape(), kManyImported - 1)}}));
+    fs::remove(into);
+  }
 
   std::cerr << "Adding one entry to a sorted file...\n";
   // Its name sorts just after the middle entry's.
@@ -263,6 +283,7 @@ struct Row {
   double againstMs = 0;
   std::string limitText;
   double limitMs = 0;
+  std::int64_t memoryLimitKilobytes = 0;  // 0: only the peak of all operations counts
 };
 
 // Prints the floors and the operations with their limits; gives the number of targets missed.
@@ -285,6 +306,8 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Edit (replace)", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Import 10 000 entries", "", 0, "≤ 3 s", kFewSecondsMs},
+      {"Import 200 000 entries", "", 0, "≤ 60 s, peak RSS < 64 MB", kManyImportedMs,
+       kMemoryLimitKilobytes},
       {"Add one entry to a sorted file", "", 0, "≤ 3 s", kFewSecondsMs},
   };
 
@@ -302,7 +325,9 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
   for (const Row& row : rows) {
     const Measured m = measurements.Take(row.operation);
     const bool timed = m.arrived && m.milliseconds != kNever;
-    const bool pass = timed && m.milliseconds <= row.limitMs;
+    const bool withinMemory = row.memoryLimitKilobytes == 0 ||
+                              (m.peakKilobytes >= 0 && m.peakKilobytes < row.memoryLimitKilobytes);
+    const bool pass = timed && m.milliseconds <= row.limitMs && withinMemory;
     if (!pass) ++missed;
     peak = std::max(peak, m.peakKilobytes);
     std::string ratio;
@@ -367,7 +392,7 @@ int main(int argc, char** argv) {
   if (wanted("startup")) MeasureStartUp(large, single, runs, measurements);
   if (wanted("moves")) MeasureMoves(large, runs, measurements);
   if (wanted("changes")) MeasureChanges(large, runs, measurements);
-  if (wanted("imports")) MeasureImports(large, imported, sorted, measurements);
+  if (wanted("imports")) MeasureImports(large, imported, single, sorted, measurements);
   TimeFloors(large, runs, floors);
   if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0) {
     std::cerr << "a floor command could not be run\n";

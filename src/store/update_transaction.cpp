@@ -18,9 +18,9 @@
 #include "store/entry_relocation.h"
 #include "store/entry_span.h"
 #include "store/file_names.h"
-#include "store/free_space.h"
 #include "store/label_match.h"
 #include "store/line_reader.h"
+#include "store/queued_entry_store.h"
 #include "store/raw_text_search.h"
 #include "store/update_new_text.h"
 #include "store/update_placement.h"
@@ -52,17 +52,6 @@ FileStamp StampOf(const std::string& path) {
   return stamp;
 }
 
-// The entries an update stores, in the order they were queued, each with its sort-key record
-// (made only when the update needs sort keys). Held in memory: values are kept whole and every
-// slot of an entry stays, so nothing passes through a line-based temporary file.
-struct EntryQueue {
-  struct Item {
-    Entry entry;
-    search::SortKeyRecord record;
-  };
-  std::vector<Item> items;
-};
-
 // Where new entries go that follow the entry ending at `entryEnd`: the start of the line after
 // its closing line, or the next entry's "@" when that begins on the same line. Nothing: the end
 // of the file's text.
@@ -90,6 +79,14 @@ bool Removes(UpdateOperation operation) {
   return operation == UpdateOperation::kReplace || operation == UpdateOperation::kDelete;
 }
 
+// Replace and insert store one entry, held in memory; add and import queue theirs beside the
+// working copy.
+std::string QueueLocation(const UpdateContext& context, const UpdateRequest& request) {
+  const bool many =
+      request.operation == UpdateOperation::kAdd || request.operation == UpdateOperation::kImport;
+  return many ? context.auxFileName : "[xms]";
+}
+
 class Transaction : public NewEntryQueue {
  public:
   Transaction(UpdateContext& context, Entry& current, const UpdateRequest& request)
@@ -100,7 +97,10 @@ class Transaction : public NewEntryQueue {
         savedNumber_(current.number),
         savedPosition_(current.position),
         savedLine_(current.lineNumber),
-        writeContext_(context.fields) {
+        writeContext_(context.fields),
+        // Add and import may queue any number of entries: they wait in a working file where the
+        // working copy lives, not in memory.
+        queue_(QueueLocation(context, request), context.dialogs.messages) {
     writeContext_.fieldDelimit = context.settings.FieldDelimit;
     writeContext_.translateOut = context.translateOut;
     writeContext_.askButtons = context.dialogs.askButtons;
@@ -113,9 +113,13 @@ class Transaction : public NewEntryQueue {
     CheckNameAgainstLists(name, interactive, "");
   }
   bool Queue(const Entry& entry) override;
-  std::size_t Count() const override { return queue_.items.size(); }
+  std::size_t Count() const override { return queue_.Count(); }
+  bool RoomFor(std::uint64_t bytes) const override {
+    const std::uint64_t room = queue_.Room();
+    return room == 0 || room >= bytes;
+  }
   void DropAll() override {
-    queue_.items.clear();
+    queue_.Clear();
     queuedRecords_.clear();
     queuedNames_ = search::DuplicateNameIndex(queuedRecords_);
   }
@@ -213,9 +217,9 @@ class Transaction : public NewEntryQueue {
   // The names of the two lists for the duplicate test; each takes in its list as it grows.
   search::DuplicateNameIndex existingNames_{existing_};
   search::DuplicateNameIndex queuedNames_{queuedRecords_};
-  EntryQueue queue_;
+  QueuedEntryStore queue_;
   std::size_t groupsWritten_ = 0;
-  std::size_t lastWritten_ = 0;
+  std::size_t lastWritten_ = 0;  // the queued entry that stands last in the file
 };
 
 // The current entry was read from the version of the file the change is made to.
@@ -345,8 +349,10 @@ std::string_view Transaction::RelistChangedFile() {
   }
   const std::string oldName =
       request_.operation == UpdateOperation::kReplace ? current_.key : std::string();
-  for (const EntryQueue::Item& item : queue_.items) {
-    std::string name = item.entry.key;
+  Entry queued;
+  for (std::size_t i = 0; i < queue_.Count(); ++i) {
+    if (!queue_.Read(i, queued)) return kNewTextFailed;
+    std::string name = queued.key;
     search::CheckDuplicateName(&existingNames_, name, oldName, context_.settings.CheckDuplicate,
                                nullptr);
     if (name.empty()) return kFileChangedOnDisk;
@@ -434,21 +440,19 @@ void Transaction::CheckNameAgainstLists(std::string& name, bool interactive,
   }
 }
 
-// The entries are held in memory: what is asked is room for one more there.
+// What is asked is room for one more entry where the queue keeps them.
 bool Transaction::RoomForEntry() const {
-  const std::uint64_t room = FreeSpace("[xms]");
-  return room == 0 || room >= kEntryRecordBytes;
+  return RoomFor(kEntryRecordBytes);
 }
 
 bool Transaction::Queue(const Entry& entry) {
   if (!RoomForEntry()) return false;
-  search::SortKeyRecord record;
+  const auto number = static_cast<std::int32_t>(queue_.Count());
+  if (!queue_.Add(entry)) return false;
   if (keysNeeded_) {
-    record = search::MakeSortKeyRecord(entry, static_cast<std::int32_t>(queue_.items.size()),
-                                       sortState_, sortPattern_, context_.fields);
-    queuedRecords_.push_back(record);
+    queuedRecords_.push_back(
+        search::MakeSortKeyRecord(entry, number, sortState_, sortPattern_, context_.fields));
   }
-  queue_.items.push_back({entry, std::move(record)});
   return true;
 }
 
@@ -501,8 +505,10 @@ bool Transaction::MakeBackup() {
 std::size_t Transaction::KeepTypedEntries() {
   if (!request_.keepTypedEntries || !context_.dialogs.keepEntries) return 0;
   std::vector<Entry> typed;
-  for (const EntryQueue::Item& item : queue_.items)
-    typed.push_back(item.entry);
+  Entry queued;
+  for (std::size_t i = 0; i < queue_.Count(); ++i) {
+    if (queue_.Read(i, queued)) typed.push_back(queued);
+  }
   if (typed.empty()) typed.assign(request_.newEntries.begin(), request_.newEntries.end());
   const std::size_t count = typed.size();
   if (count > 0) context_.dialogs.keepEntries(std::move(typed));
@@ -521,10 +527,11 @@ bool Transaction::WriteGroup(TextSink& sink, const InsertionGroup& group) {
       return false;
     }
   }
+  Entry entry;
   for (const std::size_t index : group.entries) {
     std::int64_t bytes = 0;
-    if (!WriteEntry(sink, queue_.items[index].entry, FieldSelection::All(), EntryForm::kBibTeX,
-                    writeContext_, bytes)) {
+    if (!queue_.Read(index, entry) ||
+        !WriteEntry(sink, entry, FieldSelection::All(), EntryForm::kBibTeX, writeContext_, bytes)) {
       return false;
     }
   }
@@ -585,7 +592,7 @@ bool Transaction::Transfer(const std::string& workingFile) {
 // a header before it could still match, which the raw bytes before its line rule out unless they
 // hold something like `key`. Otherwise the current entry is left anywhere, for the search.
 bool Transaction::RepositionDirectly(const std::string& key, const std::string& label) {
-  if (queue_.items.size() != 1 || savedPosition_ == 0 || context_.filter.Restricts() ||
+  if (queue_.Count() != 1 || savedPosition_ == 0 || context_.filter.Restricts() ||
       (request_.operation != UpdateOperation::kReplace &&
        request_.operation != UpdateOperation::kInsert)) {
     return false;
@@ -612,8 +619,9 @@ bool Transaction::RepositionDirectly(const std::string& key, const std::string& 
 
 void Transaction::Reposition() {
   Scanner& scanner = context_.scanner;
-  if (!queue_.items.empty()) {
-    current_ = queue_.items[lastWritten_].entry;
+  Entry stored;
+  if (queue_.Count() > 0 && queue_.Read(lastWritten_, stored)) {
+    current_ = stored;
     if (context_.pattern.Restricts() && !context_.filter.Passes(current_)) {
       context_.pattern.active = false;
     }
@@ -624,7 +632,7 @@ void Transaction::Reposition() {
     current_.lineNumber = 0;
     scanner.RewindFiles(current_);
     if (RepositionDirectly(key, label)) return;
-    current_ = queue_.items[lastWritten_].entry;
+    current_ = std::move(stored);
     current_.number = 0;
     current_.position = 0;
     current_.lineNumber = 0;
@@ -677,7 +685,7 @@ bool Transaction::Run() {
   }
 
   QueueEntries();
-  if (queue_.items.empty() && request_.operation != UpdateOperation::kDelete) {
+  if (queue_.Count() == 0 && request_.operation != UpdateOperation::kDelete) {
     PutBack();
     return false;
   }
@@ -696,9 +704,9 @@ bool Transaction::Run() {
     auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
     if (!groups) return Refuse(kFileChangedOnDisk);
     plan_.groups = std::move(*groups);
-  } else if (!queue_.items.empty()) {
+  } else if (queue_.Count() > 0) {
     InsertionGroup group{insertAt_, {}};
-    for (std::size_t i = 0; i < queue_.items.size(); ++i)
+    for (std::size_t i = 0; i < queue_.Count(); ++i)
       group.entries.push_back(i);
     plan_.groups.push_back(std::move(group));
   }

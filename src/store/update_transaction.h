@@ -103,6 +103,8 @@ class NewEntryQueue {
   // room for another entry; the caller tells the user.
   virtual bool Queue(const Entry& entry) = 0;
   virtual std::size_t Count() const = 0;
+  // True when `bytes` more can be kept where the entries are queued (or the room is unknown).
+  virtual bool RoomFor(std::uint64_t bytes) const = 0;
   // Drops every entry queued so far: the update then changes nothing.
   virtual void DropAll() = 0;
 };

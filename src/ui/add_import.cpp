@@ -11,7 +11,6 @@
 #include "store/bib_file_set.h"
 #include "store/entry_filter.h"
 #include "store/file_names.h"
-#include "store/free_space.h"
 #include "store/line_reader.h"
 #include "store/reader.h"
 #include "store/reading_state.h"
@@ -50,13 +49,11 @@ constexpr PromptBox kImportFileBox{.row = 10,
 
 enum DuplicateAnswer { kRename = 1, kSkipDuplicates, kIgnore, kAbort };
 
-// True when there is room for the whole import file besides one entry more.
-bool RoomForImport(const std::string& path) {
-  const std::uint64_t room = store::FreeSpace("[xms]");
+// True when there is room where the entries are queued for the whole import file besides one
+// entry more.
+bool RoomForImport(const store::NewEntryQueue& queue, const std::string& path) {
   const std::int64_t size = store::FileSizeOf(path);
-  const std::uint64_t needed =
-      store::kEntryRecordBytes + static_cast<std::uint64_t>(size > 0 ? size : 0);
-  return room == 0 || room >= needed;
+  return queue.RoomFor(store::kEntryRecordBytes + static_cast<std::uint64_t>(size > 0 ? size : 0));
 }
 
 // Adds entries one by one: a name, the duplicate tests, the entry editor.
@@ -125,7 +122,7 @@ class ImportSource : public store::NewEntrySource {
   void QueueEntries(store::NewEntryQueue& queue) override {
     path_ = AskImportFile(context_);
     if (path_.empty()) return;
-    if (!RoomForImport(path_)) {
+    if (!RoomForImport(queue, path_)) {
       context_.dialogs.ShowError(kImportHalted);
       return;
     }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -489,6 +492,54 @@ class QueuedEntries : public NewEntrySource {
  private:
   std::vector<Entry> entries_;
 };
+
+// Added and imported entries wait in a working file beside the working copy, not in memory; it
+// is gone once the update ends, however it ends.
+TEST_F(UpdateFileTest, QueuedEntriesWaitInAWorkingFileThatGoesWithTheUpdate) {
+  const auto files = [this] {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& file : fs::directory_iterator(dir.Path())) {
+      // The backup comes with the first change and stays.
+      if (file.path().extension() != ".bak") names.push_back(file.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // Queues its entries, then looks at the directory or is ended there.
+  class WatchingSource : public NewEntrySource {
+   public:
+    WatchingSource(std::vector<Entry> entries, std::function<void()> after)
+        : entries_(std::move(entries)), after_(std::move(after)) {}
+    std::optional<InsertionPoint> ChooseInsertion() override { return InsertionPoint{}; }
+    void QueueEntries(NewEntryQueue& queue) override {
+      for (const Entry& queued : entries_)
+        ASSERT_TRUE(queue.Queue(queued));
+      after_();
+    }
+
+   private:
+    std::vector<Entry> entries_;
+    std::function<void()> after_;
+  };
+
+  auxFileName = (dir.Path() / "work.tmp").string();
+  for (const UpdateOperation operation : {UpdateOperation::kAdd, UpdateOperation::kImport}) {
+    Open(kThree);
+    const std::vector<std::string> before = files();
+    std::vector<std::string> during;
+    WatchingSource source({NewEntry("four"), NewEntry("five")}, [&] { during = files(); });
+    ASSERT_TRUE(Update(operation, nullptr, false, &source));
+    EXPECT_EQ(during.size(), before.size() + 1);
+    EXPECT_EQ(Text(), kThree + Written(NewEntry("four")) + Written(NewEntry("five")));
+    EXPECT_EQ(files(), before);
+
+    Open(kThree);
+    WatchingSource ended({NewEntry("four")}, [] { throw std::runtime_error("ended"); });
+    EXPECT_THROW(Update(operation, nullptr, false, &ended), std::runtime_error);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(Text(), kThree);
+  }
+}
 
 TEST_F(UpdateFileTest, QueuedEntriesMergeIntoASortedFileEqualKeysInQueueOrder) {
   Open(kSorted);
