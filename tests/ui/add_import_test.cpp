@@ -223,6 +223,38 @@ TEST_F(AddImportTest, SkipDuplicatesAsksOnceAndIgnoreSkipsOne) {
   EXPECT_FALSE(std::filesystem::exists(world.dir.Path() / "refs1.bak"));
 }
 
+// A name repeated within the imported file itself, in a file not kept sorted: the second one is
+// tested against the entries queued before it and asked about like any duplicate.
+TEST_F(AddImportTest, ANameRepeatedWithinTheImportedFileIsADuplicate) {
+  const std::string import =
+      "@book{x, title={X1}, note={n}}\n@book{y, title={Y}, note={n}}\n"
+      "@book{x, title={X2}, note={n}}\n@book{X, title={X3}, note={n}}\n";
+  const std::string x1 = Written(Book("x", "X1", "n"));
+  const std::string y = Written(Book("y", "Y", "n"));
+  // Only letter case tells it apart: silently imported.
+  const std::string bigX = Written(Book("X", "X3", "n"));
+  const struct {
+    const char* name;
+    std::string answer;
+    std::string expected;
+  } cases[] = {
+      {"Rename", std::string(kRename) + "<End>b<Enter>",
+       kThree + x1 + y + Written(Book("xb", "X2", "n")) + bigX},
+      {"Skip dup.", kSkipDuplicates, kThree + x1 + y + bigX},
+      {"Ignore", kIgnore, kThree + x1 + y + bigX},
+      {"Abort", kAbort, kThree},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(world.dir.Path() / "refs1.bak");
+    world.UseFile(kThree);
+    const std::size_t mark = Browse("IE" + Import("again.bib", import) + c.answer + "Q");
+    EXPECT_TRUE(world.Showed(mark, " Entry \"x\" is duplicated! "));
+    EXPECT_FALSE(world.Showed(mark, " Entry \"X\" is duplicated! "));
+    EXPECT_EQ(Text(), c.expected);
+  }
+}
+
 // Abort after ten entries were taken: none of them is imported, not a byte changes. A rename
 // given up on the way asks the question again; meanwhile the count window shows ten.
 TEST_F(AddImportTest, AbortImportsNothing) {
