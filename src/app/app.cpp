@@ -58,6 +58,7 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .settings = config_.settings,
                .currentSort = currentSort_,
                .defaultSort = config_.defaultSort,
+               .patternNotice = patternNotice_,
                .overviewFields = overviewFields_,
                .viewMode = viewMode_,
                .auxFileName = auxFileName_,

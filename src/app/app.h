@@ -100,6 +100,7 @@ class App {
   startup::ShowFormat showFormat_;
   startup::EntryDisplay display_;
   search::SortParameters currentSort_;
+  search::PatternFileNotice patternNotice_;
   std::vector<int> overviewFields_;
   std::vector<std::vector<int>> defaultEditFields_;
   ui::RunSwitches runSwitches_;

@@ -9,10 +9,11 @@
 namespace quarto::search {
 
 std::vector<SortKeyRecord> BuildEntryList(store::Scanner& scanner, SortState& state,
-                                          const store::FieldTable& fields, MessageSink& messages) {
+                                          const store::FieldTable& fields, MessageSink& messages,
+                                          PatternFileNotice* notice) {
   const bool readFields = state.keyFieldNumber != 0 || !state.sortPatternPath.empty();
   Pattern sortPattern;
-  LoadSortPattern(state, sortPattern, messages);
+  LoadSortPattern(state, sortPattern, messages, notice);
   // Every entry counts, so that entry numbers are positions in the file.
   const store::PassEveryEntry everyEntry;
   store::Entry entry;

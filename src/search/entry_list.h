@@ -18,11 +18,12 @@ namespace quarto::search {
 // Lists every entry of the open file in file order, each with its header line as its number.
 // Entries are counted whatever the active pattern (none is applied while listing) and are read
 // with their fields only when the state has a key field or a sort pattern. The sort pattern is
-// loaded anew; a pattern file that cannot be read is reported and dropped from `state`. Entries
-// without a name are left out. The scanner is left rewound: the caller puts its current entry
-// back. Callers that need no sort keys need not call it.
+// loaded anew; a pattern file that cannot be read is reported as LoadSortPattern reports it and
+// dropped from `state`. Entries without a name are left out. The scanner is left rewound: the
+// caller puts its current entry back. Callers that need no sort keys need not call it.
 std::vector<SortKeyRecord> BuildEntryList(store::Scanner& scanner, SortState& state,
-                                          const store::FieldTable& fields, MessageSink& messages);
+                                          const store::FieldTable& fields, MessageSink& messages,
+                                          PatternFileNotice* notice = nullptr);
 
 // True when every record with a key sorts after or like the one before it. Fewer than two
 // records give false: what a file of 0 or 1 entries counts as is the caller's decision.

@@ -111,7 +111,7 @@ bool LoadSortPatternFile(const std::string& path, Pattern& pattern, MessageSink&
   if (path.empty()) return true;
   LoadedPattern loaded = LoadPatternFile(path);
   if (!loaded.Ok()) {
-    messages.ShowError(" Couldn't open pattern file! ");
+    messages.ShowError(kPatternFileUnreadable);
     return false;
   }
   pattern = std::move(loaded.pattern);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/message_sink.h"
 #include "search/pattern.h"
@@ -58,6 +59,8 @@ LoadedPattern DecodePattern(std::span<const std::uint8_t> record);
 
 // Reads the first record of the pattern file `path`; bytes after it are ignored.
 LoadedPattern LoadPatternFile(const std::string& path);
+
+inline constexpr std::string_view kPatternFileUnreadable = " Couldn't open pattern file! ";
 
 // Loads the sort's pattern file into `pattern`. Returns true when `path` is empty (there is
 // nothing to load and `pattern` stays as it is) or the record was read; otherwise shows

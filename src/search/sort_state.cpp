@@ -129,8 +129,16 @@ SortState ApplySortParameters(SortParameters& parameters, const store::FieldTabl
   return state;
 }
 
-bool LoadSortPattern(SortState& state, Pattern& pattern, MessageSink& messages) {
-  if (LoadSortPatternFile(state.sortPatternPath, pattern, messages)) return true;
+bool LoadSortPattern(SortState& state, Pattern& pattern, MessageSink& messages,
+                     PatternFileNotice* notice) {
+  if (state.sortPatternPath.empty()) return true;
+  LoadedPattern loaded = LoadPatternFile(state.sortPatternPath);
+  if (loaded.Ok()) {
+    pattern = std::move(loaded.pattern);
+    if (notice != nullptr) notice->Loaded();
+    return true;
+  }
+  if (notice == nullptr || notice->ShouldTell(state)) messages.ShowError(kPatternFileUnreadable);
   state.sortPatternPath.clear();
   return false;
 }

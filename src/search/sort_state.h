@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,25 @@ struct SortState {
   bool patternFirst = true;
   int collation = kMixedCollation;
   int mode = kSortModeOff;
+
+  bool operator==(const SortState&) const = default;
+};
+
+// Tells once that the sort's pattern file cannot be read: every update, and every edit in sort
+// mode, loads it again, and the box would come back each time. It is told again when the sort
+// settings in force become others, or after the file could be read.
+class PatternFileNotice {
+ public:
+  // True when a failure to load under `state` is to be shown now.
+  bool ShouldTell(const SortState& state) {
+    if (toldUnder_ == state) return false;
+    toldUnder_ = state;
+    return true;
+  }
+  void Loaded() { toldUnder_.reset(); }
+
+ private:
+  std::optional<SortState> toldUnder_;
 };
 
 // Derives the state from `parameters`: the key field looked up in `fields`, the pattern file
@@ -51,9 +71,10 @@ SortState ApplySortParameters(SortParameters& parameters, const store::FieldTabl
                               std::string_view texInputs);
 
 // Loads the sort's pattern file into `pattern` (a record of its own, not the active pattern).
-// A file that cannot be read is reported and the state's pattern path is cleared, so the sort
-// stops using a pattern. Returns false then.
-bool LoadSortPattern(SortState& state, Pattern& pattern, MessageSink& messages);
+// A file that cannot be read is reported (with a `notice`, only when it says so) and the state's
+// pattern path is cleared, so the sort stops using a pattern. Returns false then.
+bool LoadSortPattern(SortState& state, Pattern& pattern, MessageSink& messages,
+                     PatternFileNotice* notice = nullptr);
 
 // The rank of each character code in the mixed-case collation: codes 1-64 and 123-255 rank as
 // themselves, "A" 65, "a" 66, "B" 67 ... "z" 116, then "[" "\" "]" "^" "_" "`" 117-122.

@@ -312,10 +312,11 @@ bool Transaction::NeedsEntryList() const {
 // the sorted merge.
 void Transaction::ListEntries() {
   listStamp_ = StampOf(path_);
-  existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages());
+  existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages(),
+                                     context_.patternNotice);
   existingNames_ = search::DuplicateNameIndex(existing_);
   if (!listed_ && !sortState_.sortPatternPath.empty()) {
-    search::LoadSortPattern(sortState_, sortPattern_, Messages());
+    search::LoadSortPattern(sortState_, sortPattern_, Messages(), context_.patternNotice);
   }
   listed_ = true;
 }

@@ -17,6 +17,7 @@
 #include "search/duplicate_names.h"
 #include "search/pattern.h"
 #include "search/sort_parameters.h"
+#include "search/sort_state.h"
 #include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
@@ -144,6 +145,8 @@ struct UpdateContext {
   ValueTranslator translateOut;  // into the form the files hold; empty writes values as held
   // How the backup and the new text are written, synced, closed and renamed into place.
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
+  // Run-wide: an unreadable sort pattern file is told once, not at every update.
+  search::PatternFileNotice* patternNotice = nullptr;
 };
 
 struct UpdateRequest {

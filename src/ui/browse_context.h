@@ -15,6 +15,7 @@
 #include "screen/screen.h"
 #include "search/pattern.h"
 #include "search/sort_parameters.h"
+#include "search/sort_state.h"
 #include "startup/colours.h"
 #include "startup/menu_formats.h"
 #include "startup/settings.h"
@@ -70,8 +71,9 @@ struct BrowseContext {
   // file's own environment cannot change it.
   search::SortParameters& currentSort;
   search::SortParameters& defaultSort;
-  const std::vector<int>& overviewFields;  // field numbers, resolved at start-up
-  int& viewMode;                           // 1 the compiled format, 0 every field with its name
+  search::PatternFileNotice& patternNotice;  // an unreadable sort pattern file is told once
+  const std::vector<int>& overviewFields;    // field numbers, resolved at start-up
+  int& viewMode;                             // 1 the compiled format, 0 every field with its name
 
   // The working copy chosen for changes to the open file; empty when none could be made, and
   // changes are then refused.

@@ -67,7 +67,7 @@ bool SortsAlike(const BrowseContext& context, const store::Entry& old, const sto
   if (state.mode == search::kSortModeOff) return true;
   search::Pattern sortPattern;
   if (!state.sortPatternPath.empty()) {
-    search::LoadSortPattern(state, sortPattern, context.dialogs);
+    search::LoadSortPattern(state, sortPattern, context.dialogs, &context.patternNotice);
   }
   return search::MakeSortKeyRecord(old, 0, state, sortPattern, context.fields) ==
          search::MakeSortKeyRecord(edited, 0, state, sortPattern, context.fields);

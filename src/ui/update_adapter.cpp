@@ -41,7 +41,8 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
                         clipboard.HoldAll(std::move(entries));
                       }},
       .translateOut = context.translateOut,
-      .fileSteps = context.fileSteps};
+      .fileSteps = context.fileSteps,
+      .patternNotice = &context.patternNotice};
 }
 
 bool RunUpdate(const BrowseContext& context, const store::UpdateRequest& request) {

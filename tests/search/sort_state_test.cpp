@@ -274,5 +274,48 @@ TEST(LoadSortPatternTest, LoadsTheFileOrDropsThePattern) {
   }
 }
 
+// Every update and every edit in sort mode loads the pattern file again: with a notice the
+// failure is told once, and again only when the settings change or after the file was read.
+TEST(SortStateTest, AnUnreadablePatternFileIsToldOnceUntilTheSettingsChange) {
+  testing::TempDir dir;
+  testing::RecordingMessages messages;
+  PatternFileNotice notice;
+  const std::string bad = dir.Write("bad.ptn", "too short");
+  SortState byPattern;
+  byPattern.sortOrder = {kPatternCriterion, kNameCriterion, kNoCriterion};
+  byPattern.sortPatternPath = bad;
+  SortState descending = byPattern;
+  descending.nameAscending = false;
+
+  const struct {
+    const char* step;
+    const SortState* state;
+    bool readable;  // the file holds a whole pattern by then
+    bool told;
+  } steps[] = {
+      {"first load", &byPattern, false, true},
+      {"the next update", &byPattern, false, false},
+      {"and the one after", &byPattern, false, false},
+      {"other settings", &descending, false, true},
+      {"the same again", &descending, false, false},
+      {"the file mended", &descending, true, false},
+      {"and broken again", &descending, false, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    if (s.readable) {
+      WritePatternFile(dir, "bad.ptn", FieldContains(4, "nature"));
+    } else {
+      dir.Write("bad.ptn", "too short");
+    }
+    messages.errors.clear();
+    SortState state = *s.state;
+    Pattern loaded;
+    EXPECT_EQ(LoadSortPattern(state, loaded, messages, &notice), s.readable);
+    EXPECT_EQ(messages.errors.size(), s.told ? 1u : 0u);
+    EXPECT_EQ(state.sortPatternPath.empty(), !s.readable);
+  }
+}
+
 }  // namespace
 }  // namespace quarto::search

@@ -118,7 +118,8 @@ class UpdateFixture : public ScannerFixture {
                         },
                     .keepEntries = [this](std::vector<Entry> entries) { kept = entries; }},
         .translateOut = {},
-        .fileSteps = fileSteps};
+        .fileSteps = fileSteps,
+        .patternNotice = &patternNotice};
     return UpdateFile(context, entry, request);
   }
 
@@ -135,6 +136,7 @@ class UpdateFixture : public ScannerFixture {
   search::PatternFilter filter{pattern, fields};
   startup::Settings settings;
   search::SortParameters sortParameters;
+  search::PatternFileNotice patternNotice;
   std::string auxDir = "[bibdir]";
   std::string auxFileName = "[xms]";
   bool debugMessages = false;

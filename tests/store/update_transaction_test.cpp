@@ -602,6 +602,29 @@ TEST_F(UpdateFileTest, ADuplicateNameIsAskedAboutBeforeAnythingChanges) {
 // ---------------------------------------------------------------------------------------------
 // What the user sees while it runs.
 
+// A sort pattern file that cannot be read is told at the first update, not at every one after
+// it; other sort settings tell it again.
+TEST_F(UpdateFileTest, AnUnreadableSortPatternFileIsToldOnce) {
+  Open(kThree);
+  sortParameters.sortTypeOrder = {3, 1, 0};
+  sortParameters.patternFile = dir.Write("bad.ptn", "too short");
+  settings.CheckDuplicate = true;
+  const struct {
+    const char* key;
+    bool nameAscending;
+    std::size_t told;  // errors so far
+  } updates[] = {{"a1", true, 1}, {"a2", true, 1}, {"a3", true, 1}, {"a4", false, 2}};
+  for (const auto& u : updates) {
+    SCOPED_TRACE(u.key);
+    sortParameters.nameAscending = u.nameAscending;
+    StandAt(1);
+    const Entry stored = NewEntry(u.key);
+    ASSERT_TRUE(Update(UpdateOperation::kReplace, &stored));
+    EXPECT_EQ(messages.errors.size(), u.told);
+  }
+  EXPECT_EQ(messages.errors.back(), " Couldn't open pattern file! ");
+}
+
 TEST_F(UpdateFileTest, ReportsEveryStepAtDebugLevelOne) {
   Open(kThree);
   settings.DebugLevel = 1;

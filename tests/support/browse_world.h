@@ -182,6 +182,7 @@ class BrowseWorld {
   startup::Settings settings;
   search::SortParameters currentSort;
   search::SortParameters defaultSort;
+  search::PatternFileNotice patternNotice;
   std::vector<int> overviewFields{1, 3};  // author, year
   int viewMode = 1;
   std::string auxFileName;  // a test that changes files names a working copy here
@@ -218,6 +219,7 @@ class BrowseWorld {
                             .settings = settings,
                             .currentSort = currentSort,
                             .defaultSort = defaultSort,
+                            .patternNotice = patternNotice,
                             .overviewFields = overviewFields,
                             .viewMode = viewMode,
                             .auxFileName = auxFileName,
