@@ -1,7 +1,6 @@
 #include "ui/files_menu.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "store/file_names.h"
 #include "support/browse_world.h"
 #include "support/current_directory.h"
+#include "support/file_faults.h"
 #include "ui/file_switch.h"
 
 namespace quarto::ui {
@@ -281,9 +281,9 @@ TEST_F(FilesMenuTest, EditingTheDumpLine) {
 }
 
 TEST_F(FilesMenuTest, ReadOnlyDumpFileIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write anything";
   const std::string locked = world_.dir.Write("locked.txt", "");
-  fs::permissions(locked, fs::perms::owner_read);
+  const testing::WriteLock lock(locked);
+  if (!lock.Holds()) GTEST_SKIP() << "this system lets the file be written anyway";
   RunMenu("d<Space>locked.txt<Enter><Enter><Esc><Enter><Enter>");
   // The Files menu's own wording, not the prompt's " is Read Only! ".
   EXPECT_TRUE(Showed(" File " + locked + " is ReadOnly! "));
