@@ -22,6 +22,19 @@ constexpr int kFieldWidth = 58;
 // Paths here are longer than a short prompt could hold: the editor's whole length is allowed.
 constexpr int kMaxNameLength = edit::LineEditor::kMaxLength;
 
+// True when `name` is `bibFullName` or any file of the set, by any of its names: a dump could
+// otherwise overwrite a bibliography file that is not the current one.
+bool IsBibliographyFile(const BrowseContext& context, const std::string& name,
+                        const std::string& bibFullName) {
+  if (!bibFullName.empty() && store::SameFile(name, bibFullName)) return true;
+  for (const store::BibFile& file : context.files.files) {
+    if (!file.fileName.empty() && store::SameFile(name, store::ExpandPath(file.fileName))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void PromptForName(const BrowseContext& context, std::string_view prompt, std::string& name,
                    int row, int column, bool shadow) {
   // "*" and "?" too: a wildcard name offers its matches.
@@ -140,7 +153,7 @@ void AskDumpFile(const BrowseContext& context, bool promptFirst, int row, int co
     if (!PathCheck(context, name, store::FileAccess::kWrite)) continue;
     name = store::ExpandPath(name);
 
-    if (!bibFullName.empty() && store::SameFile(name, bibFullName)) {
+    if (IsBibliographyFile(context, name, bibFullName)) {
       context.dialogs.ShowError(" BIB file and dump file are the same! ");
       continue;
     }

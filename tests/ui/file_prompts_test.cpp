@@ -210,6 +210,21 @@ TEST_F(FilePromptsTest, DumpFileReachingTheBibFileByAnotherNameIsRefused) {
   }
 }
 
+// An overwrite would replace any file of the set, not only the one the dump is checked against.
+TEST_F(FilePromptsTest, DumpFileThatIsAnotherFileOfTheSetIsRefused) {
+  world_.UseFiles({"@misc{a,}\n", "@misc{b,}\n"});
+  fs::create_hard_link(Full("refs2.bib"), world_.dir.Path() / "hard.bib");
+  for (const char* typed : {"refs2", "hard"}) {
+    SCOPED_TRACE(typed);
+    world_.dumpFile = "out";
+    AskDump(true, Full("refs1.bib"),
+            std::string("<Esc>") + typed + "<Enter><Enter><Esc>dump<Enter>");
+    EXPECT_TRUE(Showed(" BIB file and dump file are the same! ")) << world_.ScreensSince(mark_);
+    EXPECT_EQ(world_.dumpFile, Full("dump.bib"));
+  }
+  EXPECT_EQ(testing::TempDir::Read(Full("refs2.bib")), "@misc{b,}\n");
+}
+
 TEST_F(FilePromptsTest, DumpFileChecks) {
   world_.dir.Write("refs.bib", "");
   world_.dir.Write("old.bib", "earlier dump\n");
