@@ -243,7 +243,7 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   }
   const std::string before = testing::TempDir::Read(path);
   const std::optional<store::EntrySpan> span =
-      store::FindEntrySpan(path, world.entry.lineNumber,
+      store::FindEntrySpan(path, world.scanner.EntryTypes(), world.entry.lineNumber,
                            store::CurrentHeaderTail(world.scanner, world.entry), world.entry.key);
   const Entry stored = world.entry;
   const bool replaced = world.Replace(stored);

@@ -14,8 +14,12 @@
 namespace quarto::store {
 
 struct EntrySlot {
-  std::string name;   // lower case, as the file spelt it
+  std::string name;   // lower case, as the file spelt it; empty for unparsed text
   std::string value;  // the full value, outer delimiters removed
+  // Text inside the entry that is not a field (a "%" comment, stray words), kept as the file
+  // holds it, its lines joined by "\n": written back after the field read before it. No field
+  // number ever refers to it.
+  bool unparsed = false;
 };
 
 struct Entry {
@@ -32,9 +36,9 @@ struct Entry {
   std::string key;        // blanks removed; "{UnNamed}" for an entry without a key
   std::string entryType;  // lower case, no blanks
 
-  // Every field in reading order, however many. A slot that no field number refers to (its name
-  // did not fit in the field table, or a later slot names the same field) is still kept, so
-  // that nothing read is lost when the entry is written back.
+  // Every field in reading order, however many, with the unparsed text between them. A slot that
+  // no field number refers to (its name did not fit in the field table, or a later slot names the
+  // same field) is still kept, so that nothing read is lost when the entry is written back.
   std::vector<EntrySlot> slots;
   // For each field number 1..36, the 1-based slot holding its value, or 0.
   std::array<int, FieldTable::kMaxFields + 1> slotOf{};

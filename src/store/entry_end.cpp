@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "store/header_line.h"
 #include "store/reader.h"
 #include "store/value_scan.h"
 
@@ -44,27 +45,49 @@ void EntryEndFinder::Trim() {
 }
 
 bool EntryEndFinder::Continue(ReadingState& state) {
-  while (Empty() && state.bibText.NextLine(rest_)) {
+  while (Empty() && !headerMet_ && state.bibText.NextLine(rest_)) {
     ++state.lineCounter;
     // No blanks at the ends, as the reader prepares a continuation line.
     Trim();
+    if (!Empty() && Front() == '@' && OpensDeclaredEntry(rest_, state.entryTypes)) {
+      headerMet_ = true;
+      nextHeader_.assign(rest_);
+      Clear();
+    }
   }
-  return state.bibText.AtEnd();
+  return headerMet_ || state.bibText.AtEnd();
 }
 
 void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry) {
+  headerMet_ = false;
   header_.assign(headerLine);
   const HeaderParts parts = TakeHeaderApart(header_, state);
   if (entry != nullptr) SetTypeAndKey(*entry, header_, parts);
   rest_ = std::string_view(header_).substr(parts.restStart);
   if (!parts.closedInHeader) SkipFields(parts.entryCloser, state);
   Trim();
-  state.pendingLine.assign(rest_);
+  state.pendingLine.assign(headerMet_ ? std::string_view(nextHeader_) : rest_);
   std::replace(state.pendingLine.begin(), state.pendingLine.end(), text::kTab, kBlank);
 }
 
+// Goes over text that is not a field as the reader does; true when the entry's closer ended it.
+bool EntryEndFinder::SkipUnparsed(char entryCloser, ReadingState& state) {
+  UnparsedScan scan;
+  for (;;) {
+    const std::size_t end = ScanUnparsedPiece(rest_, scan, entryCloser);
+    if (end != std::string_view::npos) {
+      Drop(end + 1);
+      return true;
+    }
+    Clear();
+    if (scan.depth <= 0) return false;
+    Continue(state);
+    if (Empty()) return false;
+  }
+}
+
 // The reader's field loop with nothing kept: one name, "=" and value per pass, until the entry's
-// closer, a line without "=", or the end of the file.
+// closer, the header of the next entry, or the end of the file.
 void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
   for (;;) {
     TrimRight();
@@ -80,8 +103,12 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
       Drop(1);
       return;
     }
+    if (Empty()) return;
+    if (!StartsWithFieldName(rest_)) {
+      if (SkipUnparsed(entryCloser, state)) return;
+      continue;
+    }
     const std::size_t equals = rest_.find('=');
-    if (equals == std::string_view::npos) return;
 
     Drop(equals + 1);
     TrimLeft(kBlank);
@@ -105,7 +132,7 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
       if (end == std::string_view::npos) {
         Clear();
       } else {
-        Drop(end + 1);
+        Drop(UsedUpTo(end, scan));
       }
     } while (!fileEnded && !scan.ended);
 

@@ -1,5 +1,6 @@
 // Skips over one entry without keeping its values: from its header line to its closing
-// delimiter, by the very rules the entry reader follows, leaving what follows the end on that
+// delimiter (or to the header of the next entry, when its closer is missing), by the very rules
+// the entry reader follows, leaving what follows the end on that
 // line as the pending line. Stepping through entries header by header therefore numbers them as
 // reading every field would, at the cost of one pass over the bytes and no allocation per line.
 #pragma once
@@ -30,9 +31,11 @@ class EntryEndFinder {
   void TrimLeft(char c);
   void TrimRight();
   void Trim();
-  // Brings in the next non-empty line when nothing is left; returns whether the file has ended.
+  // Brings in the next non-empty line when nothing is left; returns whether the entry can go on
+  // no further: the file has ended, or the line brought in opens the next entry (kept aside).
   bool Continue(ReadingState& state);
   void SkipFields(char entryCloser, ReadingState& state);
+  bool SkipUnparsed(char entryCloser, ReadingState& state);
 
   // The part of the current line not yet consumed: the rest of the header, or a line as the
   // file reader holds it in its buffer, which stays there until the next line is read. Lines
@@ -40,6 +43,9 @@ class EntryEndFinder {
   std::string_view rest_;
   // Reused from entry to entry.
   std::string header_;
+  // The header of the next entry, met where this one had not ended.
+  bool headerMet_ = false;
+  std::string nextHeader_;
 };
 
 }  // namespace quarto::store

@@ -133,10 +133,12 @@ std::optional<std::uint64_t> LocateEntryStart(const std::string& path, std::int3
   return place->at;
 }
 
-std::optional<EntrySpan> LocateEntrySpan(const std::string& path, std::int32_t headerLine,
-                                         std::size_t headerTail, std::string_view key,
+std::optional<EntrySpan> LocateEntrySpan(const std::string& path, const EntryTypeTable& entryTypes,
+                                         std::int32_t headerLine, std::size_t headerTail,
+                                         std::string_view key,
                                          std::optional<std::uint64_t> lineOffset) {
   ReadingState state;
+  state.entryTypes = &entryTypes;
   std::optional<HeaderPlace> place = FindHeader(state, path, headerLine, headerTail, lineOffset);
   if (!place) return std::nullopt;
   Entry entry;
@@ -145,8 +147,9 @@ std::optional<EntrySpan> LocateEntrySpan(const std::string& path, std::int32_t h
   if (state.bibText.Failed() || !KeyMatches(entry.key, key)) return std::nullopt;
 
   // The finder leaves what follows the entry on its last line, trimmed, as the pending line: a
-  // tail of that line. Everything before it was consumed by the entry, which therefore ends
-  // after the last character consumed that is not a blank (its closing delimiter, as a rule).
+  // tail of that line (the whole of it when it opens the next entry, this one's closer missing).
+  // Everything before it was consumed by the entry, which therefore ends after the last
+  // character consumed that is not a blank (its closing delimiter, as a rule).
   ByteFile file;
   std::string lastLine;
   const ByteRange lastLineRange{state.bibText.LastLineOffset(), state.bibText.Offset()};

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/entry_type_table.h"
+
 namespace quarto::store {
 
 // Bytes [begin, end) of a file.
@@ -51,12 +53,14 @@ using EntrySpan = ByteRange;
 // Finds the entry whose header stands on line `headerLine` (1-based), `headerTail` characters
 // from the line's end (tabs counted as blanks, trailing blanks left out; 0, or a length that does
 // not lead to an "@", takes the line's first "@"), and whose key, blanks removed, is `key`.
-// The end is decided exactly as the reader decides it. Nothing when the file cannot be read,
-// has no such line, or names another key there: the file changed since the entry was read.
-// `lineOffset`, when a scan of this very version of the file told it, is where that line begins:
-// the line is read there instead of after every line before it, with the same result.
-std::optional<EntrySpan> LocateEntrySpan(const std::string& path, std::int32_t headerLine,
-                                         std::size_t headerTail, std::string_view key,
+// The end is decided exactly as the reader decides it, with `entryTypes` the types whose header
+// ends an entry left open. Nothing when the file cannot be read, has no such line, or names
+// another key there: the file changed since the entry was read. `lineOffset`, when a scan of this
+// very version of the file told it, is where that line begins: the line is read there instead of
+// after every line before it, with the same result.
+std::optional<EntrySpan> LocateEntrySpan(const std::string& path, const EntryTypeTable& entryTypes,
+                                         std::int32_t headerLine, std::size_t headerTail,
+                                         std::string_view key,
                                          std::optional<std::uint64_t> lineOffset = std::nullopt);
 
 // The offset of the same entry's "@", checked the same way: where new entries go that are

@@ -1,9 +1,11 @@
 #include "store/reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/text.h"
+#include "store/header_line.h"
 #include "store/value_scan.h"
 
 namespace quarto::store {
@@ -53,26 +55,48 @@ class RestLine {
   }
 
   // Brings in the next non-empty line when nothing is left, prepared as ReadContinuation
-  // prepares it; returns whether the file has ended.
+  // prepares it; returns whether the entry can go on no further: the file has ended, or the line
+  // brought in opens the next entry, which then stays out of the view (see NextHeader).
   bool Continue(ReadingState& state) {
     std::string_view line;
-    while (Empty() && state.bibText.NextLine(line)) {
+    while (Empty() && !nextHeader_ && state.bibText.NextLine(line)) {
       ++state.lineCounter;
+      raw_ = {};
       if (line.find(text::kTab) != std::string_view::npos) {
+        raw_ = line;
         own_.assign(line);
         std::replace(own_.begin(), own_.end(), text::kTab, kBlank);
         line = own_;
       }
       view_ = line;
       Trim();
+      if (!Empty() && Front() == '@' && OpensDeclaredEntry(view_, state.entryTypes)) {
+        nextHeader_ = std::string(view_);
+        view_ = {};
+      }
     }
-    return state.bibText.AtEnd();
+    return nextHeader_ || state.bibText.AtEnd();
+  }
+
+  // The header of the next entry, met where this one had not ended.
+  const std::optional<std::string>& NextHeader() const { return nextHeader_; }
+
+  // `part` of the view as the file holds it: tabs are blanks in the view only.
+  std::string_view AsInFile(std::string_view part) const {
+    if (raw_.empty() || part.empty() || part.data() < own_.data() ||
+        part.data() + part.size() > own_.data() + own_.size()) {
+      return part;
+    }
+    return raw_.substr(static_cast<std::size_t>(part.data() - own_.data()), part.size());
   }
 
  private:
   // The text the view shows when it is not the file reader's.
   std::string own_;
   std::string_view view_;
+  // The line as the file reader holds it, when own_ is a copy with its tabs made blanks.
+  std::string_view raw_;
+  std::optional<std::string> nextHeader_;
 };
 
 bool IsNumber(std::string_view value) {
@@ -117,7 +141,7 @@ std::string ReadValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool
       // Lines of one value are joined with one blank.
       value += kBlank;
     } else {
-      rest.Drop(end + 1);
+      rest.Drop(UsedUpTo(end, scan));
     }
   } while (!fileEnded && !scan.ended);
   return value;
@@ -147,13 +171,42 @@ void PassOverValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool& f
     if (end == kNone) {
       rest.Clear();
     } else {
-      rest.Drop(end + 1);
+      rest.Drop(UsedUpTo(end, scan));
     }
   } while (!fileEnded && !scan.ended);
 }
 
-// The field loop: one name, "=" and value per pass, until the entry's closer, a line without
-// "=", or the end of the file. Leaves what follows the entry as the pending line.
+// Goes over text that is not a field (see UnparsedScan) and, with `keep`, keeps it as it stands
+// in a slot of its own after the fields before it, its lines joined by line ends. True when the
+// entry's closer ended it, and the entry with it.
+bool ReadUnparsed(Entry& entry, RestLine& rest, char entryCloser, ReadingState& state, bool keep) {
+  std::string kept;
+  UnparsedScan scan;
+  bool closed = false;
+  for (;;) {
+    const std::size_t end = ScanUnparsedPiece(rest.View(), scan, entryCloser);
+    const std::string_view piece = rest.View().substr(0, end);
+    if (keep) kept += rest.AsInFile(text::TrimRight(piece));
+    if (end != kNone) {
+      rest.Drop(end + 1);
+      closed = true;
+      break;
+    }
+    rest.Clear();
+    if (scan.depth <= 0) break;
+    rest.Continue(state);
+    if (rest.Empty()) break;
+    if (keep) kept += '\n';
+  }
+  if (keep && !kept.empty()) {
+    entry.slots.push_back(EntrySlot{.name = {}, .value = std::move(kept), .unparsed = true});
+  }
+  return closed;
+}
+
+// The field loop: one name, "=" and value per pass, until the entry's closer, the header of the
+// next entry, or the end of the file. Text that is not a field is kept in between. Leaves what
+// follows the entry as the pending line.
 void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& context) {
   ReadingState& state = context.state;
   FieldTable& fields = context.fields;
@@ -173,8 +226,12 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
       rest.Drop(1);
       break;
     }
+    if (rest.Empty()) break;
+    if (!StartsWithFieldName(rest.View())) {
+      if (ReadUnparsed(entry, rest, entryCloser, state, context.onlyFields == nullptr)) break;
+      continue;
+    }
     const std::size_t equals = rest.View().find('=');
-    if (equals == kNone) break;
 
     const std::string_view written = text::TrimRight(rest.View().substr(0, equals));
     std::string name;
@@ -233,7 +290,7 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
     if (fileEnded && rest.Empty()) break;
   }
   rest.Trim();
-  state.pendingLine = std::string(rest.View());
+  state.pendingLine = rest.NextHeader() ? *rest.NextHeader() : std::string(rest.View());
 }
 
 }  // namespace
@@ -268,12 +325,21 @@ HeaderParts TakeHeaderApart(std::string& header, ReadingState& state) {
   std::size_t comma = header.find(',');
   std::size_t closer = findCloser();
   if (comma == kNone && closer == kNone) {
-    // The key (and its comma) may stand on the next line.
+    // The key (and its comma) may stand on the next line. A line that begins with a field, or
+    // with an "@", holds no key: the key is what the header holds (its comma forgotten), and that
+    // line is read again as the first of the entry's body.
+    const LineReader::Mark before = state.bibText.Tell();
+    const std::int32_t linesBefore = state.lineCounter;
     std::string next;
     ReadContinuation(next, state);
-    header += next;
-    comma = header.find(',');
-    closer = findCloser();
+    if (StartsWithFieldName(next) || next.starts_with('@')) {
+      state.bibText.Seek(before);
+      state.lineCounter = linesBefore;
+    } else {
+      header += next;
+      comma = header.find(',');
+      closer = findCloser();
+    }
   }
 
   // The key ends at the comma, or at the entry's closer when that comes first (an entry

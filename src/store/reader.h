@@ -1,6 +1,8 @@
 // Turns the text of one BibTeX entry into an Entry: the header the scanner found, then (when
-// asked) every field, reading on through the open file for as long as the entry lasts. Tolerant:
-// it never reports a syntax error and keeps whatever it could read.
+// asked) every field, reading on through the open file for as long as the entry lasts: up to its
+// closer, or to a line that opens an entry of a declared type when the closer is missing.
+// Tolerant: it never reports a syntax error, and text it cannot take as a field is kept as it
+// stands between the fields.
 #pragma once
 
 #include <functional>
@@ -51,8 +53,10 @@ struct HeaderParts {
 
 // Takes a header line apart in place: tabs become blanks and trailing blanks go. When the line
 // holds neither a comma nor the entry's closer, the key may stand on the next line, so the next
-// non-empty line of the file is appended first. The entry reader and the entry end finder both
-// start here, so they agree on where an entry's fields begin.
+// non-empty line of the file is appended first, unless it begins with a field's name and "=" or
+// with an "@": the key then ends with the line, and the file is left just after it. The entry
+// reader and the entry end finder both start here, so they agree on where an entry's fields
+// begin.
 HeaderParts TakeHeaderApart(std::string& header, ReadingState& state);
 // Sets `entry.entryType` (when the line names one) and `entry.key` from a header taken apart.
 void SetTypeAndKey(Entry& entry, std::string_view header, const HeaderParts& parts);

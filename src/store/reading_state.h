@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/entry_type_table.h"
 #include "store/line_reader.h"
 
 namespace quarto::store {
@@ -15,6 +16,10 @@ struct ReadingState {
   std::string pendingLine;
   // The line the entry reader takes in next, kept between lines so that its buffer is reused.
   std::string rawLine;
+  // The declared entry types: a line that opens an entry of one of them ends an entry left open
+  // before it (its closer missing), for the reader and the end finder alike. None: only an
+  // entry's closer or the end of the file ends it.
+  const EntryTypeTable* entryTypes = nullptr;
 
   // (Re)opens `path` and resets the counter and the pending line.
   bool Open(const std::string& path) {

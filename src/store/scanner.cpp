@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/text.h"
+#include "store/header_line.h"
 #include "store/label_match.h"
 
 namespace quarto::store {
@@ -58,7 +59,10 @@ bool NamedOnceAmongDeclared(const FieldNumbers& chosen, const FieldTable& fields
 
 Scanner::Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
                  MessageSink& messages)
-    : files_(files), reading_(reading), entryTypes_(entryTypes), messages_(messages) {}
+    : files_(files), reading_(reading), entryTypes_(entryTypes), messages_(messages) {
+  // An entry left open ends where this scan would find the next header.
+  reading_.state.entryTypes = &entryTypes_;
+}
 
 void Scanner::Report(const std::string& text) {
   if (std::find(reported_.begin(), reported_.end(), text) != reported_.end()) return;
@@ -211,14 +215,7 @@ bool Scanner::NextAtLine() {
 }
 
 bool Scanner::IsHeader() {
-  std::size_t open = headerLine_.find('{');
-  if (open == std::string::npos) open = headerLine_.find('(');
-  if (open == std::string::npos) return false;
-  typeBuffer_.clear();
-  for (std::size_t i = 1; i < open; ++i) {
-    if (headerLine_[i] != kBlank) typeBuffer_.push_back(text::AsciiLower(headerLine_[i]));
-  }
-  return entryTypes_.Find(typeBuffer_) > 0;
+  return IsEntryHeader(headerLine_, entryTypes_);
 }
 
 void Scanner::FinishBody() {

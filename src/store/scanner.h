@@ -86,6 +86,9 @@ class Scanner {
   // was not found again.
   bool RestorePosition(Entry& entry, const EntryFilter& filter);
 
+  // The types whose "@" lines are entry headers.
+  const EntryTypeTable& EntryTypes() const { return entryTypes_; }
+
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }
 
@@ -165,7 +168,6 @@ class Scanner {
   // the filter's: files entered then get an unknown numberStart.
   bool countingAll_ = false;
   std::string lineBuffer_;
-  std::string typeBuffer_;
   // The entry last read with only the fields a filter looks at, and where its reading began.
   struct PartialRead {
     Entry* entry = nullptr;

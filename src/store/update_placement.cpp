@@ -67,13 +67,14 @@ std::optional<std::size_t> FindHeaderTail(const std::string& path, std::int32_t 
   return std::nullopt;
 }
 
-std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t headerLine,
-                                       std::size_t preferredTail, std::string_view key,
+std::optional<EntrySpan> FindEntrySpan(const std::string& path, const EntryTypeTable& entryTypes,
+                                       std::int32_t headerLine, std::size_t preferredTail,
+                                       std::string_view key,
                                        std::optional<std::uint64_t> lineOffset) {
   const std::optional<std::size_t> tail =
       FindHeaderTail(path, headerLine, preferredTail, key, lineOffset);
   if (!tail) return std::nullopt;
-  return LocateEntrySpan(path, headerLine, *tail, key, lineOffset);
+  return LocateEntrySpan(path, entryTypes, headerLine, *tail, key, lineOffset);
 }
 
 std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,

@@ -29,9 +29,10 @@ std::optional<std::size_t> FindHeaderTail(const std::string& path, std::int32_t 
                                           std::size_t preferredTail, std::string_view key,
                                           std::optional<std::uint64_t> lineOffset = std::nullopt);
 
-// The bytes of that entry, and the offset of its "@".
-std::optional<EntrySpan> FindEntrySpan(const std::string& path, std::int32_t headerLine,
-                                       std::size_t preferredTail, std::string_view key,
+// The bytes of that entry (its end found as LocateEntrySpan finds it), and the offset of its "@".
+std::optional<EntrySpan> FindEntrySpan(const std::string& path, const EntryTypeTable& entryTypes,
+                                       std::int32_t headerLine, std::size_t preferredTail,
+                                       std::string_view key,
                                        std::optional<std::uint64_t> lineOffset = std::nullopt);
 std::optional<std::uint64_t> FindEntryStart(const std::string& path, std::int32_t headerLine,
                                             std::size_t preferredTail, std::string_view key,

@@ -252,8 +252,8 @@ bool Transaction::LocateCurrentEntry() {
     insertAt_ = FindEntryStart(path_, savedLine_, currentTail_, current_.key, lineOffset);
     return insertAt_.has_value();
   }
-  const std::optional<EntrySpan> span =
-      FindEntrySpan(path_, savedLine_, currentTail_, current_.key, lineOffset);
+  const std::optional<EntrySpan> span = FindEntrySpan(
+      path_, context_.scanner.EntryTypes(), savedLine_, currentTail_, current_.key, lineOffset);
   if (!span || !RemovedEntryUnchanged()) return false;
   plan_.removed = *span;
   insertAt_ = span->begin;
@@ -377,16 +377,17 @@ bool Transaction::ChooseInsertion() {
 
 // The chosen entry in the file as it is now: on its line, or else by its key nearest to it.
 std::optional<EntrySpan> Transaction::FindChosenEntry(const InsertionPoint& point) {
-  if (std::optional<EntrySpan> span =
-          FindEntrySpan(path_, point.headerLine, point.headerTail, point.key)) {
+  if (std::optional<EntrySpan> span = FindEntrySpan(
+          path_, context_.scanner.EntryTypes(), point.headerLine, point.headerTail, point.key)) {
     return span;
   }
   const std::optional<Entry> found = RelocateEntry(context_.scanner, point.key, point.headerLine,
                                                    [](const Entry&) { return true; });
   if (!found) return std::nullopt;
   const std::optional<Scanner::HeaderLinePlace> place = context_.scanner.CurrentHeaderLinePlace();
-  return FindEntrySpan(path_, found->lineNumber, CurrentHeaderTail(context_.scanner, *found),
-                       point.key, place ? std::optional(place->lineOffset) : std::nullopt);
+  return FindEntrySpan(path_, context_.scanner.EntryTypes(), found->lineNumber,
+                       CurrentHeaderTail(context_.scanner, *found), point.key,
+                       place ? std::optional(place->lineOffset) : std::nullopt);
 }
 
 // Where the chosen place is in the file as it is now; false when the entry chosen is gone.

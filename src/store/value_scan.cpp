@@ -109,7 +109,55 @@ std::size_t PassGroup(const char* text, std::size_t from, std::size_t size, Valu
   return size;
 }
 
+// Characters BibTeX does not allow in a field's name.
+bool EndsName(char c) {
+  switch (c) {
+    case kBlank:
+    case '\t':
+    case '"':
+    case '#':
+    case '%':
+    case '\'':
+    case '(':
+    case ')':
+    case ',':
+    case '=':
+    case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+bool StartsWithFieldName(std::string_view rest) {
+  std::size_t i = 0;
+  while (i < rest.size() && !EndsName(rest[i]))
+    ++i;
+  if (i == 0) return false;
+  while (i < rest.size() && (rest[i] == kBlank || rest[i] == '\t'))
+    ++i;
+  return i < rest.size() && rest[i] == '=';
+}
+
+std::size_t ScanUnparsedPiece(std::string_view rest, UnparsedScan& scan, char entryCloser) {
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '\\' && i + 1 < rest.size() && IsEscapedByBackslash(rest[i + 1])) {
+      ++i;
+    } else if (c == '{') {
+      ++scan.depth;
+    } else if (scan.depth == 0 &&
+               (c == entryCloser || (entryCloser == 0 && (c == '}' || c == ')')))) {
+      return i;
+    } else if (c == '}' && scan.depth > 0) {
+      --scan.depth;
+    }
+  }
+  return std::string::npos;
+}
 
 std::size_t ScanValuePiece(std::string_view rest, ValueScan& scan) {
   const char* text = rest.data();
@@ -140,6 +188,14 @@ std::size_t ScanValuePiece(std::string_view rest, ValueScan& scan) {
       scan.ended = true;
       return i;
     } else if (c != kBlank) {
+      // A name and "=" where the value could go on: the next field, its comma forgotten. (The
+      // end finder looks at lines with their tabs, the reader with blanks in their place.)
+      const bool afterBlank = i == 0 || text[i - 1] == kBlank || text[i - 1] == '\t';
+      if ((scan.bare || scan.delimited) && afterBlank && StartsWithFieldName(rest.substr(i))) {
+        scan.atField = true;
+        scan.ended = true;
+        return i;
+      }
       scan.bare = true;
     }
     ++i;

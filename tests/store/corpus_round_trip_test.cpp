@@ -100,8 +100,8 @@ class CorpusRoundTripTest : public UpdateFixture {
     const EntryText expected = TextOf(read);
     const std::string before = Text();
     const std::optional<EntrySpan> span =
-        LocateEntrySpan(Path(), read.lineNumber, text::TrimRight(scanner.HeaderLine()).size(),
-                        text::RemoveBlanks(read.key));
+        LocateEntrySpan(Path(), entryTypes, read.lineNumber,
+                        text::TrimRight(scanner.HeaderLine()).size(), text::RemoveBlanks(read.key));
     ASSERT_TRUE(span.has_value()) << read.key;
     const std::string lineEnd = before.find("\r\n") < before.find('\n') ? "\r\n" : "\n";
 

@@ -29,13 +29,24 @@ void PrintTo(const EndCase& c, std::ostream* out) {
 
 class EntryEndCases : public ::testing::TestWithParam<EndCase> {};
 
+// The declared types: a line that opens one of them ends an entry left open.
+EntryTypeTable DeclaredTypes() {
+  EntryTypeTable types;
+  for (const char* type : {"article", "book", "misc", "techreport"}) {
+    types.Append(EntryTypeDefinition{.name = type, .fields = {}});
+  }
+  return types;
+}
+
 TEST_P(EntryEndCases, StopsWhereTheReaderStops) {
   const EndCase& c = GetParam();
   testing::TempDir dir;
   const std::string path = dir.Write("refs.bib", c.text);
+  const EntryTypeTable types = DeclaredTypes();
 
   // The end finder, with the type and key taken on the way.
   ReadingState skipped;
+  skipped.entryTypes = &types;
   ASSERT_TRUE(skipped.Open(path));
   std::string header;
   ASSERT_TRUE(skipped.bibText.ReadLine(header));
@@ -51,6 +62,7 @@ TEST_P(EntryEndCases, StopsWhereTheReaderStops) {
 
   // The reader, reading every field, ends at the same place.
   ReadingState read;
+  read.entryTypes = &types;
   ASSERT_TRUE(read.Open(path));
   ASSERT_TRUE(read.bibText.ReadLine(header));
   read.lineCounter = 1;
@@ -85,19 +97,55 @@ const EndCase kEndCases[] = {
      "@misc{b,", 1, "a"},
     {"BalancedBracesInsideQuotes", "@misc{a, title = \"x {\"} y\", note = {n}} @misc{b,\n",
      "@misc{b,", 1, "a"},
-    // A lone "}" inside quotes lowers the depth: the value runs on to the end of the file.
+    // A lone "}" inside quotes lowers the depth: the value runs on to the next line that opens an
+    // entry.
     {"LoneBraceInsideQuotesRunsOn", "@misc{a, title = \"x } y\", note = {n}} @misc{b,\n@misc{c}\n",
-     "", 2, "a"},
+     "@misc{c}", 2, "a"},
     {"ValueOverLines", "@misc{a,\n  title = {one\n\t{two}\n  three}} @misc{b,\n", "@misc{b,", 4,
      "a"},
     {"MacroAndConcatenation", "@misc{a, month = nov # \", \" # dec, year = 1988} tail\n", "tail", 1,
      "a"},
-    {"LineWithoutEqualsEndsEntry", "@misc{a,\n  title = {A},\n@comment{no sign}  \n",
-     "@comment{no sign}", 3, "a"},
+    // Only a declared type's header ends an entry whose closer is missing; any other line is
+    // text inside it.
+    {"UndeclaredAtLineStaysInsideAnOpenEntry", "@misc{a,\n  title = {A},\n@comment{no sign}  \n",
+     "", 3, "a"},
     {"MissingCloserBeforeNextEntry", "@misc{a,\n  title = {A},\n\n@misc{b,\n  title = {B}}\n",
      "@misc{b,", 4, "a"},
-    {"UnclosedBraceRunsToTheEnd",
-     "@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@misc{b, note = {B}}\n", "", 5, "a"},
+    {"UnclosedBraceEndsAtTheNextHeader",
+     "@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@misc{b, note = {B}}\n",
+     "@misc{b, note = {B}}", 5, "a"},
+    {"UnclosedBraceRunsOverAnUndeclaredType",
+     "@misc{a,\n  title = {open {group},\n}\n@comment{b, note = {B}}\n", "", 4, "a"},
+    {"UnclosedBraceInsideAValueEndsAtTheNextHeader",
+     "@misc{a,\n  title = {A is {unclosed},\n  year = 1990\n\n@misc{b, title = {B}}\n"
+     "@misc{c, title = {C}}\n",
+     "@misc{b, title = {B}}", 5, "a"},
+    {"IndentedParenthesisedHeaderEndsAnOpenEntry",
+     "@misc{a,\n  title = {A\n \t@Book (b, title = \"B\")\n", "@Book (b, title = \"B\")", 3, "a"},
+    {"UnclosedQuoteEndsAtTheNextHeader", "@misc{a, title = \"A,\n  year = 1990}\n@article{b,\n",
+     "@article{b,", 3, "a"},
+    // The key's comma forgotten: the next line holds the first field, not the rest of the key.
+    {"HeaderWithoutComma",
+     "@article{knuth84\n  author = {Donald E. Knuth},\n  title = {T},\n  year = 1984\n} tail\n",
+     "tail", 5, "knuth84"},
+    {"HeaderWithoutKey", "@article{\n  author = {D. E. Knuth},\n  year = 1984\n} tail\n", "tail", 4,
+     ""},
+    {"HeaderWithoutCommaBeforeTheNextHeader", "@article{knuth84\n@misc{b, title = {B}}\n",
+     "@misc{b, title = {B}}", 2, "knuth84"},
+    // What is not a field stays inside the entry, which ends at its own closer.
+    {"CommentAfterAField",
+     "@BOOK{gxd1,\n  AUTHOR = {Simon Smith and xdata=gxd2-author-1}, % Picks name 1\n"
+     "  TITLE = {T},\n  YEAR = 2000\n} tail\n",
+     "tail", 5, "gxd1"},
+    {"StrayWordsBetweenFields", "@misc{a,\n  title = {T},\n  stray words\n  year = 1}  tail\n",
+     "tail", 4, "a"},
+    {"CommaMissingBetweenFields", "@misc{a,\n  title = {T}\n  year = 1990\n} tail\n", "tail", 4,
+     "a"},
+    {"StrayTextWithABraceGroupOverLines", "@misc{a,\n  % see {the\n  note = x}\n  year = 1} tail\n",
+     "tail", 4, "a"},
+    // BibTeX knows no comments inside an entry: a closer in one ends it.
+    {"CloserInACommentEndsTheEntry", "@misc{a,\n  title = {T}, % done } x\n  year = 1}\n", "x", 2,
+     "a"},
     {"EmptyKey", "@misc{, title = {T}} x\n", "x", 1, ""},
     {"CrLfEndings", "@misc{a,\r\n  title = {A\r\n B}} @misc{b,\r\n", "@misc{b,", 3, "a"},
     {"CtrlZEndsTheFile", "@misc{a,\n  title = {A}\n\x1a}\n@misc{b, title = {B}}\n", "", 2, "a"},
@@ -114,8 +162,8 @@ const EndCase kEndCases[] = {
     {"BackslashEscapesTheFirstBraceOfALine", "@misc{a,\n title = {one\n \\} two\n three}} tail\n",
      "tail", 4, "a"},
     {"QuotedValueLosesItsDepthToABrace",
-     "@misc{a,\n title = \"one\n two } three\n four\", note = {n}} @misc{b,\n@misc{c}\n", "", 5,
-     "a"},
+     "@misc{a,\n title = \"one\n two } three\n four\", note = {n}} @misc{b,\n@misc{c}\n",
+     "@misc{c}", 5, "a"},
     {"CtrlZInsideAGroup", "@misc{a,\n title = {one\n two\n\x1a three}}\n", "", 3, "a"},
     {"GroupLongerThanTheReadBuffer",
      "@misc{a,\n abstract = {" +

@@ -13,10 +13,13 @@ namespace {
 
 using Slots = std::vector<std::pair<std::string, std::string>>;
 
+// Text kept as it stood, not as a field, shows under this name.
+constexpr const char* kUnparsed = "(unparsed)";
+
 Slots SlotsOf(const Entry& entry) {
   Slots slots;
   for (const EntrySlot& slot : entry.slots) {
-    slots.emplace_back(slot.name, slot.value);
+    slots.emplace_back(slot.unparsed ? kUnparsed : slot.name, slot.value);
   }
   return slots;
 }
@@ -30,6 +33,10 @@ class ReaderTest : public ::testing::Test {
       fields.Append(FieldDefinition{.name = name, .author = std::string(name) == "author"});
     }
     fields.MarkAllDeclared();
+    for (const char* type : {"article", "book", "misc"}) {
+      entryTypes.Append(EntryTypeDefinition{.name = type, .fields = {}});
+    }
+    state.entryTypes = &entryTypes;
   }
 
   void Open(std::string_view content) { ASSERT_TRUE(state.Open(dir.Write("refs.bib", content))); }
@@ -50,6 +57,7 @@ class ReaderTest : public ::testing::Test {
 
   testing::TempDir dir;
   FieldTable fields;
+  EntryTypeTable entryTypes;
   ReadingState state;
   ReadContext context{state, fields};
   Entry entry;
@@ -110,6 +118,26 @@ const ReadCase kReadCases[] = {
      {{"title", "A"}},
      ""},
     {"EmptyKey", "@misc{, title = {T}}\n", "misc", "", {{"title", "T"}}, ""},
+    // The key's comma forgotten: the fields on the next lines are fields, not part of the key.
+    {"HeaderWithoutComma",
+     "@article{knuth84\n  author = {Donald E. Knuth},\n  title = {The {\\TeX}book},\n"
+     "  year = 1984\n}\n",
+     "article",
+     "knuth84",
+     {{"author", "Donald E. Knuth"}, {"title", "The {\\TeX}book"}, {"year", "1984"}},
+     ""},
+    {"HeaderWithoutKey",
+     "@article{\n  author = {Donald E. Knuth},\n  year = 1984\n}\n",
+     "article",
+     "",
+     {{"author", "Donald E. Knuth"}, {"year", "1984"}},
+     ""},
+    {"HeaderWithoutCommaBeforeTheNextHeader",
+     "@article{knuth84\n\n@book{b, title = {B}}\n",
+     "article",
+     "knuth84",
+     {},
+     "@book{b, title = {B}}"},
     {"HeaderClosedWithoutComma",
      "@misc{onlykey} @book{b, title={B}}\n",
      "misc",
@@ -254,12 +282,82 @@ const ReadCase kReadCases[] = {
      "a",
      {{"year", "1994"}},
      "@book{b,"},
-    {"LineWithoutEqualsEndsEntry",
+    // A line of an undeclared type is text inside the entry, kept as it stands.
+    {"UndeclaredAtLineIsKeptInsideTheEntry",
      "@misc{a,\n  title = {A},\n@comment{no sign}  \n",
      "misc",
      "a",
-     {{"title", "A"}},
-     "@comment{no sign}"},
+     {{"title", "A"}, {kUnparsed, "@comment{no sign}"}},
+     ""},
+    // An entry whose closer is missing ends at the next declared header, its values as read.
+    {"UnclosedGroupEndsAtTheNextHeader",
+     "@misc{a,\n  title = {A is {unclosed},\n  year = 1990\n\n@misc{b, title = {B}}\n"
+     "@misc{c, title = {C}}\n",
+     "misc",
+     "a",
+     {{"title", "A is {unclosed"}},
+     "@misc{b, title = {B}}"},
+    {"UnclosedGroupTakesTheEntrysCloserAndEndsAtTheNextHeader",
+     "@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@misc{b, note = {B}}\n",
+     "misc",
+     "a",
+     {{"title", "open {group}, year = 1994,"}},
+     "@misc{b, note = {B}}"},
+    // Over a line that opens no declared type the group runs on to the end of the file; the text
+    // after the group makes it a raw expression.
+    {"UnclosedGroupRunsOverAnUndeclaredType",
+     "@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@comment{b, note = {B}}\n",
+     "misc",
+     "a",
+     {{"title", "@{open {group}, year = 1994, } @comment{b, note = {B}}"}},
+     ""},
+    // Text that is not a field stays in the entry, and the fields after it are read.
+    {"CommentAfterAField",
+     "@BOOK{gxd1,\n  AUTHOR = {Simon Smith and xdata=gxd2-author-1}, % Picks name 1\n"
+     "  TITLE = {Some title},\n  YEAR = 2000,\n}\n",
+     "book",
+     "gxd1",
+     {{"author", "Simon Smith and xdata=gxd2-author-1"},
+      {kUnparsed, "% Picks name 1"},
+      {"title", "Some title"},
+      {"year", "2000"}},
+     ""},
+    {"StrayWordsBeforeTheFirstField",
+     "@misc{a, stray words = here\n  title = {T}\n}\n",
+     "misc",
+     "a",
+     {{kUnparsed, "stray words = here"}, {"title", "T"}},
+     ""},
+    {"UnparsedTextKeepsItsTabs",
+     "@misc{a,\n  title = {T},\t% a\tcomment \n}\n",
+     "misc",
+     "a",
+     {{"title", "T"}, {kUnparsed, "% a\tcomment"}},
+     ""},
+    {"UnparsedTextRunsOverLinesWhileItsGroupIsOpen",
+     "@misc{a,\n  % see {the\n   note = x} here\n  year = 1\n}\n",
+     "misc",
+     "a",
+     {{kUnparsed, "% see {the\nnote = x} here"}, {"year", "1"}},
+     ""},
+    {"CloserInUnparsedTextEndsTheEntry",
+     "@misc{a,\n  title = {T}, % done } x\n  year = 1}\n",
+     "misc",
+     "a",
+     {{"title", "T"}, {kUnparsed, "% done"}},
+     "x"},
+    {"CommaMissingBetweenLines",
+     "@misc{a,\n  title = {T}\n  year = 1990\n  month = jan\n  note = \"N\"\n}\n",
+     "misc",
+     "a",
+     {{"title", "T"}, {"year", "1990"}, {"month", "@jan"}, {"note", "N"}},
+     ""},
+    {"CommaMissingOnOneLine",
+     "@misc{a, title = {T} year = 1990 month = jan}\n",
+     "misc",
+     "a",
+     {{"title", "T"}, {"year", "1990"}, {"month", "@jan"}},
+     ""},
     {"OneLineEntryLastInFileWithoutNewline",
      "@misc{k, title={A}, year=1994}",
      "misc",
@@ -431,16 +529,6 @@ TEST_F(ReaderTest, TranslatorSeesEachValueWithItsAuthorFlag) {
                       {"A. Name", true}, {"T", false}, {"red", false}}));
   EXPECT_EQ(SlotsOf(entry),
             (Slots{{"author", "<A. Name>"}, {"title", "<T>"}, {"colour", "<red>"}}));
-}
-
-TEST_F(ReaderTest, UnclosedBraceRunsOverTheFollowingEntry) {
-  Read("@misc{a,\n  title = {open {group},\n  year = 1994,\n}\n@misc{b, note = {B}}\n");
-  // The group never closes at depth 1, so everything up to the end of the file is one value;
-  // the text after the group makes it a raw expression.
-  EXPECT_EQ(SlotsOf(entry),
-            (Slots{{"title", "@{open {group}, year = 1994, } @misc{b, note = {B}}"}}));
-  EXPECT_TRUE(state.bibText.AtEnd());
-  EXPECT_EQ(state.pendingLine, "");
 }
 
 TEST_F(ReaderTest, ContinuationSkipsEmptyLinesAndTrims) {

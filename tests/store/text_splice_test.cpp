@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "store/bib_file_set.h"
+#include "store/corpus_files.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
 #include "store/entry_span.h"
@@ -43,6 +44,18 @@ std::size_t HeaderTail(std::string_view content, int line, std::string_view head
   const std::size_t at = trimmed.find(header);
   EXPECT_NE(at, std::string_view::npos) << header << " is not on line " << line;
   return at == std::string_view::npos ? 0 : trimmed.size() - at;
+}
+
+// The declared types: the standard ones and those of the corpus.
+const EntryTypeTable& SpliceTypes() {
+  static const EntryTypeTable types = [] {
+    EntryTypeTable table;
+    for (const std::string& type : testing::kCorpusEntryTypes) {
+      table.Append(EntryTypeDefinition{.name = type, .fields = {}});
+    }
+    return table;
+  }();
+  return types;
 }
 
 // Writes the new entry a replace or insert stores, in the sink's line ending.
@@ -79,7 +92,7 @@ TEST_P(EntrySpanCases, CoversTheEntryFromItsAtToItsEnd) {
   const std::string path = dir.Write("refs.bib", c.content);
   const std::size_t tail = HeaderTail(c.content, c.line, c.header);
 
-  const std::optional<EntrySpan> span = LocateEntrySpan(path, c.line, tail, c.key);
+  const std::optional<EntrySpan> span = LocateEntrySpan(path, SpliceTypes(), c.line, tail, c.key);
   ASSERT_TRUE(span.has_value());
   EXPECT_EQ(c.content.substr(span->begin, span->Size()), c.entryText);
 
@@ -141,10 +154,11 @@ TEST(TextSplice, RefusesWhenTheFileNoLongerHoldsTheEntryThere) {
       {"no such file", (dir.Path() / "missing.bib").string(), 2, 11, "a"},
   };
   // The right key is found, so the refusals below are for the stated reasons.
-  ASSERT_TRUE(LocateEntrySpan(path, 2, 11, "a").has_value());
+  ASSERT_TRUE(LocateEntrySpan(path, SpliceTypes(), 2, 11, "a").has_value());
   for (const Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.name);
-    EXPECT_FALSE(LocateEntrySpan(lookup.file, lookup.line, lookup.tail, lookup.key).has_value());
+    EXPECT_FALSE(LocateEntrySpan(lookup.file, SpliceTypes(), lookup.line, lookup.tail, lookup.key)
+                     .has_value());
     EXPECT_FALSE(LocateEntryStart(lookup.file, lookup.line, lookup.tail, lookup.key).has_value());
   }
 }
@@ -184,7 +198,8 @@ TEST_P(SpliceCases, WritesTheNewText) {
       ASSERT_TRUE(start.has_value());
       plan.insertAt = *start;
     } else {
-      const std::optional<EntrySpan> span = LocateEntrySpan(path, c.line, tail, c.key);
+      const std::optional<EntrySpan> span =
+          LocateEntrySpan(path, SpliceTypes(), c.line, tail, c.key);
       ASSERT_TRUE(span.has_value());
       plan.removed = *span;
       if (c.operation == Operation::kReplace) plan.insertAt = span->begin;
@@ -338,7 +353,7 @@ TEST(TextSplice, LongLinesSurviveByteForByte) {
   const std::string longEntry = "@book{b,\n  title = {" + std::string(100000, 'y') + "}\n}\n";
   const std::string content = longComment + "@article{a,\n  title = {A}\n}\n" + longEntry;
   const std::string path = dir.Write("refs.bib", content);
-  const std::optional<EntrySpan> span = LocateEntrySpan(path, 2, 11, "a");
+  const std::optional<EntrySpan> span = LocateEntrySpan(path, SpliceTypes(), 2, 11, "a");
   ASSERT_TRUE(span.has_value());
 
   StringSink replaced;
@@ -346,7 +361,7 @@ TEST(TextSplice, LongLinesSurviveByteForByte) {
   EXPECT_EQ(replaced.Text(), longComment + kNew + longEntry);
 
   // The long entry itself is found and removed whole.
-  const std::optional<EntrySpan> longSpan = LocateEntrySpan(path, 5, 8, "b");
+  const std::optional<EntrySpan> longSpan = LocateEntrySpan(path, SpliceTypes(), 5, 8, "b");
   ASSERT_TRUE(longSpan.has_value());
   EXPECT_EQ(longSpan->end, content.size() - 1);
   StringSink deleted;
@@ -385,7 +400,7 @@ class FailingSink : public TextSink {
 TEST(TextSplice, FailsOnAnyFailedReadOrWrite) {
   testing::TempDir dir;
   const std::string path = dir.Write("refs.bib", kBetween);
-  const std::optional<EntrySpan> span = LocateEntrySpan(path, 1, 11, "a");
+  const std::optional<EntrySpan> span = LocateEntrySpan(path, SpliceTypes(), 1, 11, "a");
   ASSERT_TRUE(span.has_value());
   const SplicePlan replace{*span, span->begin};
   const auto failingWriter = [](TextSink&) { return false; };
@@ -427,21 +442,12 @@ struct ScannedEntry {
 
 std::vector<ScannedEntry> ScanEntries(const std::string& path) {
   FieldTable fields;
-  EntryTypeTable entryTypes;
-  for (const char* type :
-       {"article",      "book",          "booklet",    "conference",    "inbook",
-        "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
-        "phdthesis",    "proceedings",   "techreport", "unpublished",   "periodical",
-        "electronic",   "patent",        "online",     "mvbook",        "standard",
-        "collection",   "thesis",        "set",        "report",        "mvcollection"}) {
-    entryTypes.Append(EntryTypeDefinition{.name = type, .fields = {}});
-  }
   ReadingState state;
   ReadContext context{state, fields};
   BibFileSet files;
   files.File(1).fileName = path;
   testing::RecordingMessages messages;
-  Scanner scanner(files, context, entryTypes, messages);
+  Scanner scanner(files, context, SpliceTypes(), messages);
   const PassEveryEntry everyEntry;
   Entry entry;
   scanner.RewindFiles(entry);
@@ -524,7 +530,7 @@ TEST(TextSplice, EveryCorpusEntrySplicedOutAndBackInGivesTheFileBack) {
     for (const ScannedEntry& scanned : entries) {
       SCOPED_TRACE("line " + std::to_string(scanned.line) + " key " + scanned.key);
       const std::optional<EntrySpan> span =
-          LocateEntrySpan(path, scanned.line, scanned.tail, scanned.key);
+          LocateEntrySpan(path, SpliceTypes(), scanned.line, scanned.tail, scanned.key);
       ASSERT_TRUE(span.has_value());
       // The span starts at the header the scanner found.
       EXPECT_EQ(text::TabsToBlanks(content.substr(span->begin, scanned.header.size())),

@@ -134,9 +134,11 @@ TEST_F(UpdateFastPathsTest, TheEntryAtItsNotedLineIsTheEntryFoundByReadingUpToIt
         EXPECT_EQ(place->line, entry.lineNumber) << n;
         const std::size_t tail = CurrentHeaderTail(scanner, entry);
         const std::optional<EntrySpan> read =
-            FindEntrySpan(Path(), entry.lineNumber, tail, entry.key);
+            FindEntrySpan(Path(), entryTypes, entry.lineNumber, tail, entry.key);
         ASSERT_TRUE(read.has_value()) << entry.key;
-        EXPECT_EQ(FindEntrySpan(Path(), entry.lineNumber, tail, entry.key, place->lineOffset), read)
+        EXPECT_EQ(
+            FindEntrySpan(Path(), entryTypes, entry.lineNumber, tail, entry.key, place->lineOffset),
+            read)
             << entry.key;
         EXPECT_EQ(FindEntryStart(Path(), entry.lineNumber, tail, entry.key, place->lineOffset),
                   read->begin)
@@ -157,9 +159,11 @@ TEST_F(UpdateFastPathsTest, InLinkedFilesTheNotedLineIsInTheEntrysOwnFile) {
     ASSERT_TRUE(place.has_value()) << n;
     EXPECT_EQ(place->line, entry.lineNumber) << n;
     const std::size_t tail = CurrentHeaderTail(scanner, entry);
-    const std::optional<EntrySpan> read = FindEntrySpan(path, entry.lineNumber, tail, entry.key);
+    const std::optional<EntrySpan> read =
+        FindEntrySpan(path, entryTypes, entry.lineNumber, tail, entry.key);
     ASSERT_TRUE(read.has_value()) << entry.key;
-    EXPECT_EQ(FindEntrySpan(path, entry.lineNumber, tail, entry.key, place->lineOffset), read)
+    EXPECT_EQ(FindEntrySpan(path, entryTypes, entry.lineNumber, tail, entry.key, place->lineOffset),
+              read)
         << entry.key;
     ++checked;
   }

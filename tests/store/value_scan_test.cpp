@@ -38,6 +38,12 @@ std::size_t PlainScan(std::string_view rest, ValueScan& scan) {
         scan.ended = true;
         return i;
       } else if (c != ' ') {
+        const bool afterBlank = i == 0 || rest[i - 1] == ' ' || rest[i - 1] == '\t';
+        if ((scan.bare || scan.delimited) && afterBlank && StartsWithFieldName(rest.substr(i))) {
+          scan.atField = true;
+          scan.ended = true;
+          return i;
+        }
         scan.bare = true;
       }
     } else if (c == '{') {
@@ -72,13 +78,14 @@ void ExpectSameScan(std::string_view piece) {
     ASSERT_EQ(fast.delimited, plain.delimited) << piece;
     ASSERT_EQ(fast.bare, plain.bare) << piece;
     ASSERT_EQ(fast.ended, plain.ended) << piece;
+    ASSERT_EQ(fast.atField, plain.atField) << piece;
   }
 }
 
 TEST(ValueScanTest, PiecesOfEveryLengthEndAsTheOneByOneScan) {
   // Few letters and many of the characters that matter, so that stops fall at every place of
   // the wide steps, across their edges and at the ends of pieces.
-  const std::string alphabet = "ab {}{}\\\\\"\",)%x";
+  const std::string alphabet = "ab {}{}\\\\\"\",)%x=\t";
   std::mt19937 random(7);
   for (int n = 0; n < 20000; ++n) {
     const std::size_t length = random() % 200;
