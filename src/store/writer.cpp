@@ -70,11 +70,12 @@ int NumberedSlot(const Entry& entry, const FieldTable& fields, int f) {
   return text::Lower(entry.slots[slot - 1].name) == fields.Row(f).name ? slot : 0;
 }
 
-// One field to write in the BibTeX form.
+// One field to write in the BibTeX form, or unparsed text kept from the file.
 struct FieldToWrite {
   std::string_view name;
   const std::string* value;
   bool author;
+  bool unparsed = false;
 };
 
 // The fields of the BibTeX form in their order: field numbers first, in table order, then the
@@ -82,10 +83,21 @@ struct FieldToWrite {
 // numbered field (the entry named it twice) goes just before it, so that the later value still
 // counts when the text is read back. A field the file gave an empty value ("key = {}") is kept:
 // it can mean something, such as overriding a cross-referenced entry's field. Fields the user
-// empties lose their slot in the editor, so they are not written.
+// empties lose their slot in the editor, so they are not written. Unparsed text follows the
+// field read just before it wherever that goes; text read before any field comes first.
 std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection& selection,
                                         const FieldTable& fields) {
   const int slotCount = entry.SlotCount();
+  const auto unparsed = [&entry](int slot) { return entry.slots[slot - 1].unparsed; };
+  std::vector<std::vector<int>> piecesAfter(static_cast<std::size_t>(slotCount) + 1);
+  int lastField = 0;
+  for (int slot = 1; slot <= slotCount; ++slot) {
+    if (unparsed(slot)) {
+      piecesAfter[lastField].push_back(slot);
+    } else {
+      lastField = slot;
+    }
+  }
   const int tableLength = std::min(fields.Length(), FieldTable::kMaxFields);
   std::vector<int> fieldOfSlot(static_cast<std::size_t>(slotCount) + 1, 0);
   for (int f = 1; f <= tableLength; ++f) {
@@ -95,7 +107,7 @@ std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection
   // Superseded slots are attached to the field that names them later.
   std::vector<int> supersededBy(static_cast<std::size_t>(slotCount) + 1, 0);
   for (int slot = 1; slot <= slotCount; ++slot) {
-    if (fieldOfSlot[slot] != 0) continue;
+    if (fieldOfSlot[slot] != 0 || unparsed(slot)) continue;
     for (int f = 1; f <= tableLength; ++f) {
       const int later = NumberedSlot(entry, fields, f);
       if (later > slot && entry.slots[later - 1].name == entry.slots[slot - 1].name) {
@@ -106,9 +118,16 @@ std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection
   }
 
   std::vector<FieldToWrite> order;
+  const auto addPiecesAfter = [&](int slot) {
+    for (const int piece : piecesAfter[slot]) {
+      order.push_back({{}, &entry.slots[piece - 1].value, false, /*unparsed=*/true});
+    }
+  };
   const auto add = [&](std::string_view name, int slot, bool author) {
     order.push_back({name, &entry.slots[slot - 1].value, author});
+    addPiecesAfter(slot);
   };
+  addPiecesAfter(0);
   for (int f = 1; f <= tableLength; ++f) {
     const int slot = NumberedSlot(entry, fields, f);
     if (slot == 0 || !selection.Holds(f)) continue;
@@ -120,12 +139,28 @@ std::vector<FieldToWrite> FieldsInOrder(const Entry& entry, const FieldSelection
   }
   if (selection.unnumbered) {
     for (int slot = 1; slot <= slotCount; ++slot) {
-      if (fieldOfSlot[slot] == 0 && supersededBy[slot] == 0) {
+      if (fieldOfSlot[slot] == 0 && supersededBy[slot] == 0 && !unparsed(slot)) {
         add(entry.slots[slot - 1].name, slot, false);
       }
     }
   }
   return order;
+}
+
+// A CR just before a line end would be read as part of the line end and lost: a blank after it
+// keeps it in the text (the reader drops the blank again).
+void PutKeepingCr(Output& out, std::string_view text) {
+  out.Put(text);
+  if (text.ends_with('\r')) out.Put(' ');
+}
+
+// Unparsed text as the file held it, each of its lines on a line of its own.
+void WriteUnparsed(Output& out, std::string_view text) {
+  for (const std::string& line : text::Split(text, "\n", /*skipEmpty=*/false)) {
+    out.Put("  ");
+    PutKeepingCr(out, line);
+    out.EndLine();
+  }
 }
 
 // "  name = " and the value, delimited as it needs, its words re-flowed into lines of at most
@@ -150,16 +185,10 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
       context.fieldDelimit == startup::FieldDelimiter::kBraces || QuoteEndsQuotedValue(value);
   if (delimited) out.Put(braces ? '{' : kQuote);
 
-  // A CR just before a line end would be read as part of the line end and lost: a blank after
-  // it keeps it in the value (the reader drops the blank again).
-  const auto putKeepingCr = [&out](const std::string& text) {
-    out.Put(text);
-    if (text.ends_with('\r')) out.Put(' ');
-  };
   std::string line;
   for (const std::string& word : text::Split(value, isLong ? " \t" : " ", /*skipEmpty=*/true)) {
     if (word.size() + line.size() + 1 + column > kLineWidth) {
-      putKeepingCr(line);
+      PutKeepingCr(out, line);
       out.EndLine();
       column = 0;
       line.assign(indent, ' ');
@@ -172,7 +201,7 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   if (delimited) {
     out.Put(line);
   } else {
-    putKeepingCr(line);
+    PutKeepingCr(out, line);
   }
   // A backslash that ends the value would take the closing delimiter along as an escape pair: a
   // blank goes between them, which the reader drops again.
@@ -192,17 +221,25 @@ void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selectio
   out.Put(',');
   out.EndLine();
 
-  bool first = true;
+  // A field is followed by a comma whatever comes next, so that text kept after it cannot be
+  // read back as part of its value.
+  bool afterField = false;
+  bool lineOpen = true;
   for (const FieldToWrite& field : FieldsInOrder(entry, selection, context.fields)) {
-    if (!first) {
+    if (afterField) {
       out.Put(',');
       out.EndLine();
     }
-    first = false;
-    WriteField(out, field, context);
+    if (field.unparsed) {
+      WriteUnparsed(out, *field.value);
+    } else {
+      WriteField(out, field, context);
+    }
+    afterField = !field.unparsed;
+    lineOpen = afterField;
   }
 
-  out.EndLine();
+  if (lineOpen) out.EndLine();
   out.Put('}');
   out.EndLine();
 }
