@@ -626,6 +626,68 @@ TEST_F(WriterTest, UndeclaredFieldsKeepTheirNamesAfterLaterReads) {
   EXPECT_EQ(Write(kept[1]), "@MISC{second,\n  isbn = {i2},\n  volume = {v2}\n}\n");
 }
 
+struct UnparsedCase {
+  const char* name;
+  std::string file;     // one entry as it stands in a file
+  std::string written;  // the same entry as the writer lays it out
+};
+
+void PrintTo(const UnparsedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WriterUnparsed : public WriterTest, public ::testing::WithParamInterface<UnparsedCase> {};
+
+// Text the reader could not take as a field is written back as it stood, after the field read
+// before it, and reads back the same.
+TEST_P(WriterUnparsed, KeepsUnparsedTextAfterTheFieldBeforeIt) {
+  const UnparsedCase& c = GetParam();
+  testing::TempDir dir;
+  std::vector<Entry> read;
+  ForEachEntry(dir.Write("one.bib", c.file), fields,
+               [&](const Entry& entry) { read.push_back(entry); });
+  ASSERT_EQ(read.size(), 1u);
+  const std::string written = Write(read[0]);
+  EXPECT_EQ(written, c.written);
+  EXPECT_TRUE(boxes.empty());
+
+  std::vector<Entry> back;
+  ForEachEntry(dir.Write("back.bib", written), fields,
+               [&](const Entry& entry) { back.push_back(entry); });
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(Write(back[0]), written);
+  const auto unparsed = [](const Entry& entry) {
+    std::vector<std::string> texts;
+    for (const EntrySlot& slot : entry.slots) {
+      if (slot.unparsed) texts.push_back(slot.value);
+    }
+    return texts;
+  };
+  EXPECT_EQ(unparsed(back[0]), unparsed(read[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterUnparsed,
+    ::testing::Values(
+        // The field before the comment moves to its place in the table; the comment goes along.
+        UnparsedCase{"CommentAfterAField",
+                     "@BOOK{gxd1,\n  YEAR = 2000,\n  AUTHOR = {Simon Smith}, % Picks name 1\n"
+                     "  TITLE = {T}\n}\n",
+                     "@BOOK{gxd1,\n  author = {Simon Smith},\n  % Picks name 1\n  title = {T},\n"
+                     "  year = 2000\n}\n"},
+        // A bare value before unparsed text gets its comma, or it would take the text along.
+        UnparsedCase{"AfterTheLastFieldABareValue", "@misc{a, year = 1990, % last\n}\n",
+                     "@MISC{a,\n  year = 1990,\n  % last\n}\n"},
+        UnparsedCase{"BeforeEveryField", "@misc{a, % first\n  title = {T}}\n",
+                     "@MISC{a,\n  % first\n  title = {T}\n}\n"},
+        UnparsedCase{"TabsAndABraceGroupOverLines",
+                     "@misc{a,\n  title = {T},\n  %\tsee {the\n    other} note\n}\n",
+                     "@MISC{a,\n  title = {T},\n  %\tsee {the\n  other} note\n}\n"},
+        // The field after it is gone (emptied in the editor, say): the text stays where it was.
+        UnparsedCase{"OnlyUnparsedText", "@misc{a,\n  stray words\n}\n",
+                     "@MISC{a,\n  stray words\n}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Read {
   std::string type, key;
   Slots slots;  // sorted: the writer puts fields in table order
