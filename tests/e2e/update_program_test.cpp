@@ -71,5 +71,43 @@ TEST(UpdateProgramTest, CutAndPasteMoveAnEntryAndTheOldTextStaysInTheBackup) {
   EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"refs.bak", "refs.bib"}));
 }
 
+// An entry whose closing brace is missing ends at the next entry's header: the entries after it
+// are counted, and Cut takes away its own lines only.
+TEST(UpdateProgramTest, CutOfAnEntryWithoutItsClosingBraceKeepsTheEntriesAfterIt) {
+  TempDir dir;
+  const std::string unclosed =
+      "@misc{a,\n"
+      "  title = {A is {unclosed},\n"
+      "  year = 1990\n"
+      "\n"
+      "@misc{b, title = {B}}\n"
+      "@misc{c, title = {C}}\n";
+  dir.Write("refs.bib", unclosed);
+  auto session = testing::StartProgram(dir);
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+
+  ASSERT_TRUE(Press(*session, {"m"}, "Count entries"));
+  ASSERT_TRUE(Press(*session, {"c"}, " 3 entries found. "));
+  ASSERT_TRUE(testing::PressUntilGone(*session, {"x"}, " 3 entries found. "));
+  // The first entry is shown with its title as read, up to its last closing brace.
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "═a═"));
+  std::string screen;
+  ASSERT_TRUE(testing::WaitForScreen(
+      *session, [](const std::string& s) { return s.find("A is {unclosed") != std::string::npos; },
+      screen))
+      << screen;
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(Press(*session, {"c"}, " Delete a? "));
+  // The entry after it stands in its place: its key on the frame's top edge.
+  ASSERT_TRUE(PressToEntry(*session, {"y"}, "═b═"));
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"),
+            "@misc{b, title = {B}}\n@misc{c, title = {C}}\n");
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), unclosed);
+}
+
 }  // namespace
 }  // namespace quarto
