@@ -328,6 +328,7 @@ HeaderParts TakeHeaderApart(std::string& header, ReadingState& state) {
     // The key (and its comma) may stand on the next line. A line that begins with a field, or
     // with an "@", holds no key: the key is what the header holds (its comma forgotten), and that
     // line is read again as the first of the entry's body.
+    parts.lookedAtNextLine = true;
     const LineReader::Mark before = state.bibText.Tell();
     const std::int32_t linesBefore = state.lineCounter;
     std::string next;

@@ -49,6 +49,8 @@ struct HeaderParts {
   std::size_t keyEnd = 0;
   std::size_t restStart = 0;    // where the text after the key begins
   bool closedInHeader = false;  // the closer came before any comma: no fields follow
+  // The line held neither a comma nor the closer, so the file's next line was looked at.
+  bool lookedAtNextLine = false;
 };
 
 // Takes a header line apart in place: tabs become blanks and trailing blanks go. When the line

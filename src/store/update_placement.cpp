@@ -126,7 +126,7 @@ std::vector<std::optional<std::uint64_t>> FindEntryStarts(const std::string& pat
       if (!probeFresh) probeFresh = probe.Open(path);
       std::string header = shown.substr(at);
       const HeaderParts parts = TakeHeaderApart(header, probe);
-      if (!probeFresh || probe.lineCounter > 0) {
+      if (!probeFresh || parts.lookedAtNextLine) {
         probeFresh = false;
         starts[i] = FindEntryStart(path, place.headerLine, 0, place.key);
         break;
