@@ -6,6 +6,7 @@
 #include <string>
 
 #include "store/corpus_files.h"
+#include "store/entry_type_table.h"
 #include "store/reader.h"
 #include "support/temp_dir.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/entry_type_table.h"
 #include "support/temp_dir.h"
 
 namespace quarto::store {
