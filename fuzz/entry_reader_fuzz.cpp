@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,7 +121,7 @@ struct World {
                                  .translateOut = {}};
     return store::UpdateFile(context, entry,
                              {.operation = store::UpdateOperation::kReplace,
-                              .newEntry = &stored,
+                              .newEntries = std::span<const Entry>(&stored, 1),
                               .equivalent = true,
                               .source = nullptr});
   }
