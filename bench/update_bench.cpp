@@ -180,7 +180,8 @@ void RunUpdate(benchmark::State& state, store::UpdateOperation operation,
                     .askButtons = [](std::string_view, std::string_view, std::string_view,
                                      std::string_view) { return true; },
                     .pleaseWait = {},
-                    .askNewName = {}},
+                    .askNewName = {},
+                    .keepEntries = {}},
         .translateOut = {}};
     std::unique_ptr<store::NewEntrySource> made = source(world);
     state.ResumeTiming();

@@ -117,7 +117,8 @@ struct World {
                                                    return false;
                                                  },
                                              .pleaseWait = {},
-                                             .askNewName = {}},
+                                             .askNewName = {},
+                                             .keepEntries = {}},
                                  .translateOut = {}};
     return store::UpdateFile(context, entry,
                              {.operation = store::UpdateOperation::kReplace,

@@ -104,11 +104,11 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
       return;
     }
     if (Empty()) return;
-    if (!StartsWithFieldName(rest_)) {
+    const std::size_t equals = FieldNameEquals(rest_);
+    if (equals == std::string_view::npos) {
       if (SkipUnparsed(entryCloser, state)) return;
       continue;
     }
-    const std::size_t equals = rest_.find('=');
 
     Drop(equals + 1);
     TrimLeft(kBlank);

@@ -227,11 +227,11 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
       break;
     }
     if (rest.Empty()) break;
-    if (!StartsWithFieldName(rest.View())) {
+    const std::size_t equals = FieldNameEquals(rest.View());
+    if (equals == kNone) {
       if (ReadUnparsed(entry, rest, entryCloser, state, context.onlyFields == nullptr)) break;
       continue;
     }
-    const std::size_t equals = rest.View().find('=');
 
     const std::string_view written = text::TrimRight(rest.View().substr(0, equals));
     std::string name;

@@ -110,36 +110,33 @@ std::size_t PassGroup(const char* text, std::size_t from, std::size_t size, Valu
 }
 
 // Characters BibTeX does not allow in a field's name.
-bool EndsName(char c) {
-  switch (c) {
-    case kBlank:
-    case '\t':
-    case '"':
-    case '#':
-    case '%':
-    case '\'':
-    case '(':
-    case ')':
-    case ',':
-    case '=':
-    case '{':
-    case '}':
-      return true;
-    default:
-      return false;
+constexpr std::array<bool, 256> kEndsName = [] {
+  std::array<bool, 256> ends{};
+  for (const char c : {kBlank, '\t', '"', '#', '%', '\'', '(', ')', ',', '=', '{', '}'}) {
+    ends[static_cast<unsigned char>(c)] = true;
   }
+  return ends;
+}();
+
+// Kept out of the value scan's loop, which meets a name after a blank only now and then.
+[[gnu::noinline]] bool AtFieldName(std::string_view rest, std::size_t at) {
+  return StartsWithFieldName(rest.substr(at));
 }
 
 }  // namespace
 
-bool StartsWithFieldName(std::string_view rest) {
-  std::size_t i = 0;
-  while (i < rest.size() && !EndsName(rest[i]))
-    ++i;
-  if (i == 0) return false;
-  while (i < rest.size() && (rest[i] == kBlank || rest[i] == '\t'))
-    ++i;
-  return i < rest.size() && rest[i] == '=';
+std::size_t FieldNameEquals(std::string_view rest) {
+  // Most fields have their "=" on the line: found at once, then the name before it is checked.
+  const std::size_t equals = rest.find('=');
+  if (equals == std::string_view::npos) return equals;
+  std::size_t nameEnd = equals;
+  while (nameEnd > 0 && (rest[nameEnd - 1] == kBlank || rest[nameEnd - 1] == '\t'))
+    --nameEnd;
+  if (nameEnd == 0) return std::string_view::npos;
+  for (std::size_t i = 0; i < nameEnd; ++i) {
+    if (kEndsName[static_cast<unsigned char>(rest[i])]) return std::string_view::npos;
+  }
+  return equals;
 }
 
 std::size_t ScanUnparsedPiece(std::string_view rest, UnparsedScan& scan, char entryCloser) {
@@ -190,8 +187,8 @@ std::size_t ScanValuePiece(std::string_view rest, ValueScan& scan) {
     } else if (c != kBlank) {
       // A name and "=" where the value could go on: the next field, its comma forgotten. (The
       // end finder looks at lines with their tabs, the reader with blanks in their place.)
-      const bool afterBlank = i == 0 || text[i - 1] == kBlank || text[i - 1] == '\t';
-      if ((scan.bare || scan.delimited) && afterBlank && StartsWithFieldName(rest.substr(i))) {
+      if ((scan.bare || scan.delimited) &&
+          (i == 0 || text[i - 1] == kBlank || text[i - 1] == '\t') && AtFieldName(rest, i)) {
         scan.atField = true;
         scan.ended = true;
         return i;

@@ -19,9 +19,12 @@ struct ValueScan {
   bool atField = false;
 };
 
-// True when `rest` begins with a field's name and its "=": characters BibTeX allows in a name
-// (not a blank, nor any of "#%'(),={}), then blanks, then "=".
-bool StartsWithFieldName(std::string_view rest);
+// Where the "=" stands when `rest` begins with a field's name and its "=": characters BibTeX
+// allows in a name (not a blank, nor any of "#%'(),={}), then blanks, then "="; npos otherwise.
+std::size_t FieldNameEquals(std::string_view rest);
+inline bool StartsWithFieldName(std::string_view rest) {
+  return FieldNameEquals(rest) != std::string_view::npos;
+}
 
 // A backslash before one of these is an escape: the pair is text, never a delimiter.
 inline bool IsEscapedByBackslash(char c) {
