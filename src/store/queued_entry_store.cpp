@@ -67,6 +67,7 @@ std::string EncodeQueuedEntry(const Entry& entry) {
   for (const EntrySlot& slot : entry.slots) {
     PutText(out, slot.name);
     PutText(out, slot.value);
+    PutNumber(out, slot.unparsed ? 1 : 0);
   }
   for (const int slot : entry.slotOf)
     PutNumber(out, static_cast<std::uint64_t>(slot));
@@ -89,7 +90,11 @@ bool DecodeQueuedEntry(std::string_view bytes, Entry& entry) {
   decoded.lineNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(line));
   for (std::uint64_t i = 0; i < slots; ++i) {
     EntrySlot slot;
-    if (!in.Text(slot.name) || !in.Text(slot.value)) return false;
+    std::uint64_t unparsed = 0;
+    if (!in.Text(slot.name) || !in.Text(slot.value) || !in.Number(unparsed) || unparsed > 1) {
+      return false;
+    }
+    slot.unparsed = unparsed == 1;
     decoded.slots.push_back(std::move(slot));
   }
   for (int& slot : decoded.slotOf) {

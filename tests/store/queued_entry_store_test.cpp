@@ -28,7 +28,7 @@ std::vector<std::string> FilesIn(const fs::path& directory) {
 
 bool SameEntry(const Entry& a, const Entry& b) {
   const auto sameSlot = [](const EntrySlot& x, const EntrySlot& y) {
-    return x.name == y.name && x.value == y.value;
+    return x.name == y.name && x.value == y.value && x.unparsed == y.unparsed;
   };
   return a.number == b.number && a.position == b.position && a.lineNumber == b.lineNumber &&
          a.key == b.key && a.entryType == b.entryType && a.slotOf == b.slotOf &&
@@ -36,7 +36,8 @@ bool SameEntry(const Entry& a, const Entry& b) {
 }
 
 // Entries that a line-based list would get wrong: values longer than any buffer, line ends and
-// NUL bytes inside values, empty values, slots no field number refers to, none at all.
+// NUL bytes inside values, empty values, slots no field number refers to, text kept unparsed,
+// none at all.
 std::vector<Entry> HardEntries() {
   std::vector<Entry> entries;
   Entry big;
@@ -48,6 +49,7 @@ std::vector<Entry> HardEntries() {
   big.slots = {{"abstract", std::string(200000, 'a') + "\nend"},
                {"note", std::string("nul\0inside\r\nand CR LF", 21)},
                {"title", ""},
+               {"", "% kept as it stood\nover two lines", /*unparsed=*/true},
                {"x-unnumbered", "kept"}};
   big.slotOf[1] = 3;
   big.slotOf[5] = 1;
