@@ -132,6 +132,17 @@ std::optional<FileStepResult> ReadTargetAttributes(const std::string& target,
   return std::nullopt;
 }
 
+// The backup name may be free, a regular file or a link (which the backup replaces); anything
+// else standing there is told as an error.
+std::optional<FileStepResult> CheckBackupName(const std::string& name) {
+  struct stat info {};
+  if (::lstat(name.c_str(), &info) != 0) {
+    return errno == ENOENT ? std::nullopt : std::optional(Failed("stat target", errno));
+  }
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return std::nullopt;
+  return Failed("stat target", S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+}
+
 // A source just opened (errno still tells why when it could not be): it must be a regular file.
 std::optional<FileStepResult> CheckSource(const Descriptor& file) {
   if (!file.IsOpen()) return Failed("open source", errno);
@@ -336,14 +347,14 @@ BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps) {
     backup.result = Failed("space", ENOSPC);
     return backup;
   }
-  // Always a copy, never a rename: the file itself stays where it is.
-  const std::string target = ResolveLink(backup.name);
-  Attributes ignored;
-  if (auto failure = ReadTargetAttributes(target, ignored)) {
+  // Always a copy, never a rename: the file itself stays where it is. The copy takes the backup
+  // name itself: a link found there is replaced, never followed, so that a link planted in a
+  // shared directory cannot make the program overwrite a file of the link's choosing.
+  if (auto failure = CheckBackupName(backup.name)) {
     backup.result = *failure;
     return backup;
   }
-  backup.result = CopyIntoPlace(target, filePath, AttributesOf(filePath, info), steps);
+  backup.result = CopyIntoPlace(backup.name, filePath, AttributesOf(filePath, info), steps);
   return backup;
 }
 

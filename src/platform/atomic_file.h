@@ -54,7 +54,8 @@ struct BackupResult {
 };
 
 // Copies `filePath` byte for byte to its backup name, replacing an older backup atomically; the
-// backup takes the file's own permission bits and extended attributes. Fails (step "space") without
+// backup takes the file's own permission bits and extended attributes. A symbolic link under the
+// backup name is replaced by the backup, its target left alone. Fails (step "space") without
 // touching anything when the free space where the file lies is not greater than its size.
 BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps = SystemFileSteps());
 

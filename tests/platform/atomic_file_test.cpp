@@ -467,6 +467,43 @@ TEST(MakeBackupCopyTest, MissingFileFailsAndCreatesNothing) {
   EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
 
+// A link under the backup name (planted by someone else in a shared directory, say) is replaced
+// by the backup; whatever it pointed to stays as it was.
+TEST(MakeBackupCopyTest, LinkUnderTheBackupNameIsReplacedNotFollowed) {
+  const struct {
+    const char* name;
+    bool targetInOtherDirectory;
+    bool targetExists;
+  } cases[] = {
+      {"LinkToAFileBeside", false, true},
+      {"DanglingLink", false, false},
+      {"LinkToAFileElsewhere", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TempDir elsewhere;
+    const std::string file = dir.Write("refs.bib", kOldText);
+    const TempDir& targetDir = c.targetInOtherDirectory ? elsewhere : dir;
+    const fs::path target = targetDir.Path() / "notes.txt";
+    if (c.targetExists) targetDir.Write("notes.txt", "precious notes");
+    const fs::path link = dir.Path() / "refs.bak";
+    fs::create_symlink(target, link);
+
+    const BackupResult backup = MakeBackupCopy(file);
+
+    ASSERT_TRUE(backup.result.Succeeded()) << backup.result.step << ": " << backup.result.error;
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_regular_file(link));
+    EXPECT_EQ(TempDir::Read(link), kOldText);
+    if (c.targetExists) {
+      EXPECT_EQ(TempDir::Read(target), "precious notes");
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
+  }
+}
+
 TEST(MakeBackupCopyTest, FailedWriteKeepsTheOlderBackupWhole) {
   TempDir dir;
   const std::string file = dir.Write("refs.bib", std::string(100000, 'z'));
