@@ -20,10 +20,19 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Waits for the lock; false when the wait broke off because the program is asked to end.
+// How long another program's lock is waited for before the update gives up: long enough for
+// another session's save to finish, short enough that a program holding the lock for good (or a
+// user's `flock` in a shell) does not leave the user before "Please wait..." with no way out.
+constexpr int kLockWaitMilliseconds = 5000;
+constexpr int kLockRetryMilliseconds = 100;
+
+// Tries the lock until it is had; false when another holds it for longer than the wait, or when
+// the program is asked to end meanwhile.
 bool LockExclusively(int fd, FileSteps& steps) {
-  while (steps.Lock(fd) != 0) {
-    if (errno != EINTR || PendingTermination() != 0) return false;
+  for (int waited = 0; steps.TryLock(fd) != 0; waited += kLockRetryMilliseconds) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (PendingTermination() != 0 || waited >= kLockWaitMilliseconds) return false;
+    steps.PauseBeforeRetry(kLockRetryMilliseconds);
   }
   return true;
 }

@@ -21,9 +21,10 @@ namespace quarto::platform {
 
 class ExclusiveFileLock {
  public:
-  // Opens `path` (following a link) and waits until the lock is had. A file that does not exist
-  // yet is locked through its directory, so that two programs making it wait for each other too.
-  // Nothing when the file can be opened neither way, or when a signal that ends the program
+  // Opens `path` (following a link) and waits until the lock is had, for a few seconds at most. A
+  // file that does not exist yet is locked through its directory, so that two programs making it
+  // wait for each other too. Nothing when the file can be opened neither way, when another
+  // program holds the lock for longer than the wait, or when a signal that ends the program
   // breaks off the wait. The lock is taken and given up through `steps`.
   static std::optional<ExclusiveFileLock> Acquire(const std::string& path,
                                                   FileSteps& steps = SystemFileSteps());

@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 namespace quarto::platform {
 
 ssize_t FileSteps::Write(int fd, const void* data, std::size_t count, off_t offset) {
@@ -31,12 +34,16 @@ int FileSteps::SyncDirectory(int fd) {
   return ::fsync(fd);
 }
 
-int FileSteps::Lock(int fd) {
-  return ::flock(fd, LOCK_EX);
+int FileSteps::TryLock(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 int FileSteps::Unlock(int fd) {
   return ::flock(fd, LOCK_UN);
+}
+
+void FileSteps::PauseBeforeRetry(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 FileSteps& SystemFileSteps() {

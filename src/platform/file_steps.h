@@ -25,9 +25,12 @@ class FileSteps {
   virtual int Rename(const char* from, const char* to);
   // fsync of a directory opened for reading: makes a rename in it durable.
   virtual int SyncDirectory(int fd);
-  // flock(fd, LOCK_EX), which waits while another holds the lock, and flock(fd, LOCK_UN).
-  virtual int Lock(int fd);
+  // flock(fd, LOCK_EX | LOCK_NB), which fails with EWOULDBLOCK at once while another holds the
+  // lock, and flock(fd, LOCK_UN).
+  virtual int TryLock(int fd);
   virtual int Unlock(int fd);
+  // The pause between two tries of the lock.
+  virtual void PauseBeforeRetry(int milliseconds);
 };
 
 // The system's own calls; it holds no state.

@@ -3,7 +3,10 @@
 // synced after. Any one step failing with EIO or ENOSPC leaves the file whole, keeps the user's
 // new text where the message says, leaves no other working file and shows the right box. Two
 // updates of the same file at once do not lose either change silently.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -286,6 +289,7 @@ TEST_F(UpdateDurabilityTest, ASecondSaveWhileTheFirstReplacesTheFileWaitsAndIsRe
   OtherSession other;
   other.Open(Path());
   RecordingFileSteps otherSteps;
+  otherSteps.PauseForReal();  // so that it waits for this session's rename, as a real one does
   other.fileSteps = &otherSteps;
 
   std::atomic<bool> otherDone = false;
@@ -309,6 +313,49 @@ TEST_F(UpdateDurabilityTest, ASecondSaveWhileTheFirstReplacesTheFileWaitsAndIsRe
   EXPECT_EQ(other.messages.errors, std::vector<std::string>{kFileChangedBox});
   EXPECT_TRUE(TempDir::Read(Path()) == Replaced()) << "this session's change was lost";
   EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"refs.bib"});
+}
+
+// Another program holds the file's lock (a user's `flock refs.bib sleep 20`, say). The save tries
+// the lock for a few seconds: once the lock is free it saves; while it stays held the save is
+// refused, the file untouched and the edit on the clipboard.
+TEST_F(UpdateDurabilityTest, ALockHeldByAnotherProgramIsWaitedForAWhileThenRefused) {
+  const struct {
+    const char* name;
+    int releasedBeforeTry;  // 0: held throughout
+  } cases[] = {{"HeldThroughout", 0}, {"ReleasedWhileTrying", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenIn(dir.Path(), /*backupDone=*/true);
+    const int holder = ::open(Path().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    RecordingFileSteps locked;
+    if (c.releasedBeforeTry > 0) {
+      locked.Before(Step::kLock, c.releasedBeforeTry, [holder] { ::flock(holder, LOCK_UN); });
+    }
+    fileSteps = &locked;
+    keepTypedEntries = true;
+    kept.clear();
+
+    const bool changed = Replace();
+    fileSteps = &platform::SystemFileSteps();
+    ::close(holder);
+
+    EXPECT_GT(locked.Count(Step::kLock), 1) << "the lock was not tried again";
+    EXPECT_TRUE(Others().empty()) << "left: " << testing::Listed(NamesIn(dir.Path()));
+    if (c.releasedBeforeTry > 0) {
+      EXPECT_TRUE(changed);
+      EXPECT_TRUE(messages.errors.empty());
+      EXPECT_TRUE(TempDir::Read(Path()) == Replaced());
+    } else {
+      EXPECT_FALSE(changed);
+      EXPECT_EQ(messages.errors, std::vector<std::string>{kFileChangedBox + kOnClipboard});
+      EXPECT_TRUE(TempDir::Read(Path()) == kOriginal) << "the file changed";
+      EXPECT_EQ(entry.key, "two");
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(Written(kept[0]), Written(Edited()));
+    }
+  }
 }
 
 // The file has a second name: the update replaces the file under the name it was opened by, and

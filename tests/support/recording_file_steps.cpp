@@ -135,9 +135,13 @@ int RecordingFileSteps::SyncDirectory(int fd) {
   return FileSteps::SyncDirectory(fd);
 }
 
-int RecordingFileSteps::Lock(int fd) {
+int RecordingFileSteps::TryLock(int fd) {
   if (!Enter(Step::kLock, "lock " + NameOf(fd))) return -1;
-  return FileSteps::Lock(fd);
+  return FileSteps::TryLock(fd);
+}
+
+void RecordingFileSteps::PauseBeforeRetry(int milliseconds) {
+  if (pauseForReal_) FileSteps::PauseBeforeRetry(milliseconds);
 }
 
 int RecordingFileSteps::Unlock(int fd) {

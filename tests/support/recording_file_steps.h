@@ -38,8 +38,12 @@ class RecordingFileSteps : public platform::FileSteps {
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
   int SyncDirectory(int fd) override;
-  int Lock(int fd) override;
+  int TryLock(int fd) override;
   int Unlock(int fd) override;
+  // Does not wait unless PauseForReal was called: a test that holds the lock sees the tries run
+  // out at once.
+  void PauseBeforeRetry(int milliseconds) override;
+  void PauseForReal() { pauseForReal_ = true; }
 
  private:
   // Records the call and runs what the test planned for it; false (errno set) when it fails.
@@ -47,6 +51,7 @@ class RecordingFileSteps : public platform::FileSteps {
 
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
+  bool pauseForReal_ = false;
   std::map<Step, int> counts_;
   std::map<std::pair<Step, int>, int> faults_;
   std::map<std::pair<Step, int>, std::function<void()>> actions_;
