@@ -26,27 +26,43 @@ std::vector<std::string> BibliographyDirectories(const store::BibFileSet& files)
   return directories;
 }
 
-}  // namespace
-
-std::string StaleWorkingFilesQuestion(const std::vector<std::string>& files) {
-  std::string text = " Working files left by an earlier run: ";
+// At most four files by name, then how many more.
+std::string NamedFiles(const std::vector<std::string>& files) {
+  std::string text;
   for (std::size_t i = 0; i < files.size() && i < kNamedFiles; ++i)
     text += (i == 0 ? "" : ", ") + files[i];
   if (files.size() > kNamedFiles) {
     text += " and " + std::to_string(files.size() - kNamedFiles) + " more";
   }
-  return text + ". Remove them? ";
+  return text;
+}
+
+}  // namespace
+
+std::string StaleWorkingFilesQuestion(const std::vector<std::string>& files) {
+  return " Working files left by an earlier run: " + NamedFiles(files) + ". Remove them? ";
+}
+
+std::string KeptWorkingFilesNote(const std::vector<std::string>& files) {
+  return " Working files left by an earlier run may hold the text of an earlier change and are "
+         "kept: " +
+         NamedFiles(files) + ". ";
 }
 
 void OfferToRemoveStaleWorkingFiles(const BrowseContext& context) {
-  std::vector<std::string> stale;
+  // Only an empty one is surely junk: one with text may be a new text kept when it could not
+  // take its file's place, which the user was told to look for.
+  std::vector<std::string> empty;
+  std::vector<std::string> holdingText;
   for (const std::string& directory : BibliographyDirectories(context.files)) {
-    const std::vector<std::string> found = store::FindStaleWorkingFiles(directory);
-    stale.insert(stale.end(), found.begin(), found.end());
+    for (const std::string& file : store::FindStaleWorkingFiles(directory))
+      (store::FileSizeOf(file) == 0 ? empty : holdingText).push_back(file);
   }
-  if (stale.empty() || !context.dialogs.AskYesNo(StaleWorkingFilesQuestion(stale))) return;
-  for (const std::string& file : stale)
-    store::DeleteFileQuiet(file);
+  if (!empty.empty() && context.dialogs.AskYesNo(StaleWorkingFilesQuestion(empty))) {
+    for (const std::string& file : empty)
+      store::DeleteFileQuiet(file);
+  }
+  if (!holdingText.empty()) context.dialogs.ShowMessage(KeptWorkingFilesNote(holdingText));
 }
 
 }  // namespace quarto::ui

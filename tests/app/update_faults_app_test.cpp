@@ -403,32 +403,40 @@ TEST_F(UpdateFaultsAppTest, AFailedCopyBackKeepsTheNewTextInTheFileTheBoxNames) 
   }
 }
 
-// A run killed in the middle of an update left its working files beside the file. The next run
-// names them all in one question at start-up and removes them when the user says Yes; its own
-// working copy is not among them.
-TEST_F(UpdateFaultsAppTest, OldWorkingFilesAreNamedOnceAtStartUpAndRemovedWhenTheUserAgrees) {
+// Earlier runs left working files beside the file: empty ones of a run killed in the middle of an
+// update, and one holding a new text that could not take the file's place. The next run names the
+// empty ones in one question at start-up and removes them when the user says Yes; the one holding
+// text is never removed, only named in a note of its own. Its own working copy is among neither.
+TEST_F(UpdateFaultsAppTest, OldWorkingFilesAreNamedOnceAtStartUpAndOnlyEmptyOnesRemoved) {
   const struct {
     const char* name;
     std::string answer;
     std::set<std::string> left;
   } cases[] = {
-      {"Yes", "y", {"refs.bib"}},
-      {"No", "n", {"refs.bib", ".quarto-Ab3xYz", ".quarto-Cd4wVu"}},
+      {"Yes", "y", {"refs.bib", ".quarto-Ab3xYz"}},
+      {"No", "n", {"refs.bib", ".quarto-Ab3xYz", ".quarto-Cd4wVu", ".quarto-Ef5tSr"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path place = dir.Path() / c.name;
     fs::create_directories(place);
     WriteFile(place / "refs.bib", kOriginal);
-    WriteFile(place / ".quarto-Ab3xYz", "% the new text of a killed run\n");
+    WriteFile(place / ".quarto-Ab3xYz", "% the new text a failed copy-back kept\n");
     WriteFile(place / ".quarto-Cd4wVu", "");
-    const int code = Run(std::string(c.name) + "/refs.bib", c.answer + "qy", {});
+    WriteFile(place / ".quarto-Ef5tSr", "");
+    const int code = Run(std::string(c.name) + "/refs.bib", c.answer + "<Enter>qy", {});
     EXPECT_EQ(code, 0);
     const std::string question =
-        " Working files left by an earlier run: " + (place / ".quarto-Ab3xYz").string() + ", " +
-        (place / ".quarto-Cd4wVu").string() + ". Remove them? ";
+        " Working files left by an earlier run: " + (place / ".quarto-Cd4wVu").string() + ", " +
+        (place / ".quarto-Ef5tSr").string() + ". Remove them? ";
     EXPECT_TRUE(ShowedInABox(question)) << "no question" << question << "\n" << LastScreen();
+    const std::string note =
+        " Working files left by an earlier run may hold the text of an earlier change and are "
+        "kept: " +
+        (place / ".quarto-Ab3xYz").string() + ". ";
+    EXPECT_TRUE(ShowedInABox(note)) << "no note" << note << "\n" << LastScreen();
     EXPECT_EQ(NamesIn(place), c.left) << "left: " << Listed(NamesIn(place));
+    EXPECT_EQ(TempDir::Read(place / ".quarto-Ab3xYz"), "% the new text a failed copy-back kept\n");
   }
 }
 
