@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/text.h"
@@ -131,24 +132,37 @@ void LocateConfigFile(CommandLineState& state, const Environment& environment,
     const std::string fromEnvironment = environment.Get("QUARTOCFG");
     if (!fromEnvironment.empty()) state.configFileName = store::ExpandPath(fromEnvironment);
   }
-  if (state.configFileName.empty())
-    state.configFileName = store::SplitFileName(places.startedAs).name;
-  if (state.configFileName.empty()) {
-    state.configFileName = store::SplitFileName(state.programPath).name;
-  }
-  // Whatever extension was given, the file read is the ".cfg" one.
-  const store::SplitName split = store::SplitFileName(state.configFileName);
-  const std::string fileName = split.name + ".cfg";
-  std::string chosen;
-  if (!split.directory.empty()) {
-    chosen = store::ExpandPath(split.directory + fileName);
+  // Without a name given, the name the program was started by is looked for everywhere first,
+  // then the real program's own: a link made only to shorten the command still finds the
+  // configuration that came with the program.
+  std::vector<std::string> names;
+  if (!state.configFileName.empty()) {
+    names.push_back(state.configFileName);
   } else {
-    const std::string searchList = ".;" + EnvironmentList(environment.Get("PATH")) + ";" +
-                                   DirectoryOf(state.programPath) + ";" +
-                                   UserConfigDirectory(environment) + ";" + places.installedDataDir;
-    chosen = store::SearchFile(fileName, searchList);
-    if (chosen.empty()) FatalError("Can't find a configuration file!");
+    for (const std::string& path : {places.startedAs, state.programPath}) {
+      const std::string name = store::SplitFileName(path).name;
+      if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+      }
+    }
   }
+  const std::string searchList = ".;" + EnvironmentList(environment.Get("PATH")) + ";" +
+                                 DirectoryOf(state.programPath) + ";" +
+                                 UserConfigDirectory(environment) + ";" + places.installedDataDir;
+  std::string chosen;
+  for (const std::string& name : names) {
+    // Whatever extension was given, the file read is the ".cfg" one.
+    const store::SplitName split = store::SplitFileName(name);
+    const std::string fileName = split.name + ".cfg";
+    // A name with a directory is used without a search, even when the file is missing.
+    if (!split.directory.empty()) {
+      chosen = store::ExpandPath(split.directory + fileName);
+      break;
+    }
+    chosen = store::SearchFile(fileName, searchList);
+    if (!chosen.empty()) break;
+  }
+  if (chosen.empty()) FatalError("Can't find a configuration file!");
   state.configFileName = chosen;
   state.startupPhase = 1;
 }

@@ -47,11 +47,13 @@ struct ConfigSearchPlaces {
   std::string programPath;       // the real program; its directory is searched after PATH
   std::string installedDataDir;  // searched last
   // Argument 0, the name the program was started by: through a link named "bibq" the
-  // configuration is bibq.cfg. Empty: the real program's name.
+  // configuration is bibq.cfg, or the real program's when no bibq.cfg is found. Empty: only the
+  // real program's name.
   std::string startedAs;
 };
-// Chooses the configuration file (/c, then QUARTOCFG, then the name the program was started by)
-// and moves the start-up phase to 1. Fatal when a name without a directory is found nowhere.
+// Chooses the configuration file (/c, then QUARTOCFG, then the name the program was started by,
+// then the real program's name) and moves the start-up phase to 1. Fatal when a name without a
+// directory is found nowhere.
 void LocateConfigFile(CommandLineState& state, const Environment& environment,
                       const ConfigSearchPlaces& places);
 

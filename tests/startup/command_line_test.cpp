@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "support/current_directory.h"
@@ -247,16 +249,30 @@ TEST_F(LocateConfigFileTest, SearchesCurrentDirectoryThenPathThenProgramDirector
 }
 
 // Started through a link, the name comes from argument 0 (a bare name, as found along PATH, or a
-// path); the real program's directory is still searched.
+// path); the real program's directory is still searched. Where no file has the link's name in any
+// place searched, the real program's configuration is read.
 TEST_F(LocateConfigFileTest, TheNameItWasStartedByNamesTheFile) {
-  root.Write("bin/prog.cfg", "");
-  root.Write("bin/bibq.cfg", "");
-  for (const std::string& startedAs : {std::string("bibq"), Path("links/bibq")}) {
-    SCOPED_TRACE(startedAs);
-    places.startedAs = startedAs;
+  const struct {
+    std::string startedAs;
+    std::vector<const char*> files;
+    const char* chosen;
+  } cases[] = {
+      {"bibq", {"bin/prog.cfg", "bin/bibq.cfg"}, "bin/bibq.cfg"},
+      {Path("links/bibq"), {"bin/prog.cfg", "bin/bibq.cfg"}, "bin/bibq.cfg"},
+      // The link's name wins even where the program's own lies earlier in the search.
+      {"bibq", {"work/prog.cfg", "xdg/quarto/bibq.cfg"}, "xdg/quarto/bibq.cfg"},
+      {Path("links/bibq"), {"bin/prog.cfg"}, "bin/prog.cfg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.startedAs + " " + c.chosen);
+    for (const char* file : c.files)
+      root.Write(file, "");
+    places.startedAs = c.startedAs;
     CommandLineState state;
-    EXPECT_EQ(Locate(state), Path("bin/bibq.cfg"));
+    EXPECT_EQ(Locate(state), Path(c.chosen));
     EXPECT_EQ(state.programPath, places.programPath);
+    for (const char* file : c.files)
+      std::filesystem::remove(Path(file));
   }
 }
 
