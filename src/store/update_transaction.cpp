@@ -140,8 +140,11 @@ class Transaction : public NewEntryQueue {
   void PleaseWait(bool on) {
     if (context_.dialogs.pleaseWait) context_.dialogs.pleaseWait(on);
   }
-  // Puts the current entry back where it stood before the update began.
+  // Puts the current entry back where it stood before the update began, or, when another
+  // program changed the file meanwhile, where that change moved it: its old number may now
+  // belong to another entry.
   void PutBack() {
+    if (ReadFromAnotherVersion()) RelocateCurrentEntry();
     context_.scanner.RewindFiles(current_);
     context_.scanner.GoToPosition(current_, context_.filter, savedNumber_, savedPosition_);
   }
@@ -158,6 +161,7 @@ class Transaction : public NewEntryQueue {
   std::size_t KeepTypedEntries();
 
   bool ReadThisVersion() const;
+  bool ReadFromAnotherVersion() const;
   std::optional<std::uint64_t> KnownHeaderLineOffset() const;
   bool LocateChange();
   bool LocateCurrentEntry();
@@ -226,6 +230,13 @@ class Transaction : public NewEntryQueue {
 bool Transaction::ReadThisVersion() const {
   return currentPlace_ && readerStamp_ && currentPlace_->line == savedLine_ &&
          currentPlace_->stamp == *readerStamp_;
+}
+
+// The current entry was read from a version of the file other than the one there now.
+bool Transaction::ReadFromAnotherVersion() const {
+  if (savedPosition_ == 0 || !currentPlace_) return false;
+  LineReader now;
+  return now.Open(path_) && now.Stamp() != currentPlace_->stamp;
 }
 
 // Where the current entry's header line begins, when the scan standing at that entry read this

@@ -358,6 +358,22 @@ TEST_F(UpdateDurabilityTest, ALockHeldByAnotherProgramIsWaitedForAWhileThenRefus
   }
 }
 
+// Another session cut the entry before this one while this one saved: the save is refused, and
+// the entry the user worked on is current again, not the one that now has its number.
+TEST_F(UpdateDurabilityTest, ARefusedSaveStandsAtTheEntryWhereTheOtherChangeMovedIt) {
+  OpenIn(dir.Path(), /*backupDone=*/true);
+  const std::string firstCut = kOriginal.substr(kOriginal.find('\n') + 1);
+  steps.Before(Step::kLock, 1, [&] { dir.Write("refs.bib", firstCut); });
+  fileSteps = &steps;
+
+  EXPECT_FALSE(Replace());
+  fileSteps = &platform::SystemFileSteps();
+
+  EXPECT_EQ(messages.errors, std::vector<std::string>{kFileChangedBox});
+  EXPECT_TRUE(TempDir::Read(Path()) == firstCut) << "the other session's cut was lost";
+  EXPECT_EQ(entry.key, "two");
+}
+
 // The file has a second name: the update replaces the file under the name it was opened by, and
 // the other name keeps the old text. The user is told once for the file, also when it gets
 // another name again later (as snapshots made with hard links do).
