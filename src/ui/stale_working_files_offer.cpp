@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "store/file_names.h"
 #include "store/stale_working_files.h"
@@ -55,8 +56,10 @@ void OfferToRemoveStaleWorkingFiles(const BrowseContext& context) {
   std::vector<std::string> empty;
   std::vector<std::string> holdingText;
   for (const std::string& directory : BibliographyDirectories(context.files)) {
-    for (const std::string& file : store::FindStaleWorkingFiles(directory))
-      (store::FileSizeOf(file) == 0 ? empty : holdingText).push_back(file);
+    for (const std::string& file : store::FindStaleWorkingFiles(directory)) {
+      const std::int64_t size = store::FileSizeOf(file);  // -1: gone meanwhile
+      if (size >= 0) (size == 0 ? empty : holdingText).push_back(file);
+    }
   }
   if (!empty.empty() && context.dialogs.AskYesNo(StaleWorkingFilesQuestion(empty))) {
     for (const std::string& file : empty)
