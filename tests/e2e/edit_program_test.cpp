@@ -31,7 +31,7 @@ TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   // The article's fields: the required ones first, author then title.
   ASSERT_TRUE(Press(*session, {"f"}, " Required"));
   ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
-  session->SendKeys({"End"});
+  ASSERT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
   session->SendText(" Revisited");
   ASSERT_TRUE(Press(*session, {"Enter"}, "Literate Programming Revisited"));
   // The editor's own menu bar reads no key typed ahead: the next key waits for the top menu.

@@ -58,7 +58,7 @@ TEST(ExchangeProgramTest, ImportRenamesADuplicateAndKeepsEveryEntry) {
   ASSERT_TRUE(Press(*session, {"Enter"}, " Entry \"ctan\" is duplicated! "));
   ASSERT_TRUE(Press(*session, {"Enter"}, " Enter new entry name: "));
   // The last entry imported becomes current.
-  session->SendKeys({"End"});
+  ASSERT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
   ASSERT_TRUE(Press(*session, {"2"}, "ctan2"));
   ASSERT_TRUE(PressToEntry(*session, {"Enter"}, "dijkstra:1968"));
   ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));

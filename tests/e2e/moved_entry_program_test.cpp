@@ -3,11 +3,9 @@
 // refuses the save, and the edit waits on the clipboard for Paste.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/program_screen.h"
@@ -40,9 +38,7 @@ std::unique_ptr<testing::TmuxSession> EditTitleOfKnuth(const TempDir& dir) {
   EXPECT_TRUE(Press(*session, {"e"}, " Which? "));
   EXPECT_TRUE(Press(*session, {"f"}, " Required"));
   EXPECT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
-  // The field editor drops keys typed before it waits for them: give it a moment.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  session->SendKeys({"End"});
+  EXPECT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
   session->SendText(" Revisited");
   EXPECT_TRUE(Press(*session, {"Enter"}, kRevised));
   return session;
@@ -106,7 +102,7 @@ TEST(MovedEntryProgramTest, AnEditOfAnEntryRewrittenUnderneathIsRefusedAndPasteB
   ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
   ASSERT_TRUE(Press(*session, {"p"}, " The name \"knuth:1984\" already exists! "));
   ASSERT_TRUE(Press(*session, {"Enter"}, " Enter new entry name: "));
-  session->SendKeys({"End"});
+  EXPECT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
   session->SendText("b");
   ASSERT_TRUE(PressToEntry(*session, {"Enter"}, "knuth:1984b"));
   Leave(*session);

@@ -133,6 +133,25 @@ inline ::testing::AssertionResult Press(TmuxSession& session, const std::vector<
          << session.Capture();
 }
 
+// Sends `keys` that only move the cursor, and sends them again until it has moved: the editors
+// drop what was typed ahead of a command key, so text typed next must wait for the move, and a
+// move typed before the editor waits for keys is dropped too. Only keys that land in the same
+// place however often they are pressed (End, Home) may be sent this way.
+inline ::testing::AssertionResult PressUntilCursorMoves(TmuxSession& session,
+                                                        const std::vector<std::string>& keys) {
+  const std::string before = session.CursorPlace();
+  for (int tries = 0; tries < 10; ++tries) {
+    session.SendKeys(keys);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (session.CursorPlace() != before) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  return ::testing::AssertionFailure() << "the cursor stayed at " << before << ":\n"
+                                       << session.Capture();
+}
+
 // Sends `keys` and waits until `text` has left the screen (a box closed).
 inline ::testing::AssertionResult PressUntilGone(TmuxSession& session,
                                                  const std::vector<std::string>& keys,

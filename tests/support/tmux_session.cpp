@@ -108,6 +108,10 @@ std::string TmuxSession::Capture() {
   return Tmux({"capture-pane", "-p", "-t", kSessionName});
 }
 
+std::string TmuxSession::CursorPlace() {
+  return Tmux({"display-message", "-p", "-t", kSessionName, "#{cursor_x},#{cursor_y}"});
+}
+
 bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -40,6 +40,8 @@ class TmuxSession {
   void Resize(TerminalSize size);
   // The visible screen, one line per row, trailing blanks removed by tmux.
   std::string Capture();
+  // Where the terminal's cursor stands, as "column,row" counted from 0.
+  std::string CursorPlace();
   // Waits until the screen shows `text`; false when it did not within the time limit.
   bool WaitFor(const std::string& text,
                std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
