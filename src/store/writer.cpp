@@ -187,7 +187,9 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
 
   std::string line;
   for (const std::string& word : text::Split(value, isLong ? " \t" : " ", /*skipEmpty=*/true)) {
-    if (word.size() + line.size() + 1 + column > kLineWidth) {
+    // A line that begins with "@" and an entry type would end the entry when read: such a word
+    // stays on the line before, however long that makes it.
+    if (word.front() != '@' && word.size() + line.size() + 1 + column > kLineWidth) {
       PutKeepingCr(out, line);
       out.EndLine();
       column = 0;

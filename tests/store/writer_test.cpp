@@ -226,10 +226,13 @@ TEST_F(WriterTest, UnbalancedShortValueIsShownAndRepairedOnACopy) {
   EXPECT_EQ(Write(entry, EntryForm::kFieldList, FieldSelection::All()), ";a{b};;;;x;k\n");
 }
 
-// The slots of the one entry `written` holds, as the reader reads them back.
-Slots ReadBack(const std::string& written, FieldTable& fields) {
+// The slots of the one entry `written` holds, as the reader reads them back (with `types`, a
+// line opening one of them ends the entry).
+Slots ReadBack(const std::string& written, FieldTable& fields,
+               const EntryTypeTable* types = nullptr) {
   testing::TempDir dir;
   ReadingState state;
+  state.entryTypes = types;
   EXPECT_TRUE(state.Open(dir.Write("back.bib", written)));
   std::string header;
   EXPECT_TRUE(state.bibText.ReadLine(header));
@@ -395,6 +398,25 @@ TEST_F(WriterTest, ACarriageReturnBeforeALineEndStaysInTheValue) {
     }
   }
   EXPECT_TRUE(boxes.empty());
+}
+
+// A value may hold what looks like an entry's header ("see @article{x, ..."). Wrapped so that it
+// began a line, it would end the entry when read: it stays on the line before, wherever the
+// wrap falls.
+TEST_F(WriterTest, AWordBeginningWithAtNeverBeginsALine) {
+  EntryTypeTable types;
+  types.Append(EntryTypeDefinition{.name = "article", .fields = {}});
+  for (std::size_t shift = 0; shift < 80; ++shift) {
+    const std::string value = std::string(shift + 1, 'a') + " bbbb cccc dddd eeee ffff gggg " +
+                              "hhhh iiii jjjj @article{x, title = {T}} kkkk";
+    SCOPED_TRACE(shift);
+    const std::string written = Write(Make("misc", "k", {{"note", value}}));
+    const std::vector<std::string> lines = text::Split(written, "\n", /*skipEmpty=*/true);
+    EXPECT_TRUE(std::none_of(lines.begin() + 1, lines.end(), [](const std::string& line) {
+      return line[line.find_first_not_of(' ')] == '@';
+    })) << written;
+    EXPECT_EQ(ReadBack(written, fields, &types), (Slots{{"note", value}})) << written;
+  }
 }
 
 struct LongRepairCase {
