@@ -235,6 +235,17 @@ bool PlainHeader(std::string_view text, std::string_view key) {
   return i < text.size() && text[i] == ',';
 }
 
+// Every piece of the entry is a field, and no bare value holds an "=": text that is not a field,
+// and a bare value read over a line end ("year = 2011" then "= 2011"), are kept inside the entry
+// but written in the writer's layout, which a later read may divide differently (BibTeX reads
+// neither).
+bool PlainValues(const Entry& entry) {
+  return std::ranges::none_of(entry.slots, [](const store::EntrySlot& slot) {
+    return slot.unparsed ||
+           (slot.value.starts_with('@') && slot.value.find('=') != std::string::npos);
+  });
+}
+
 // Replaces entry `number` by itself and checks what the file became.
 void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   World world;
@@ -262,7 +273,8 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   Require(after.ends_with(keptAfter), "replacing an entry by itself changed the text after it");
   // The entry that was written reads back as it was, unless the writer had to repair it (and
   // said so).
-  const bool plain = PlainHeader(std::string_view(before).substr(span->begin), stored.key);
+  const bool plain =
+      PlainHeader(std::string_view(before).substr(span->begin), stored.key) && PlainValues(stored);
   if (plain && world.questions == 0 && world.messages.errors.empty() &&
       world.messages.messages.empty()) {
     World again;
