@@ -12,12 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "config/settings.h"
 #include "generated_file.h"
 #include "search/pattern.h"
 #include "search/pattern_filter.h"
 #include "search/sort_parameters.h"
-#include "startup/settings.h"
-#include "store/update_transaction.h"
+#include "update/update_transaction.h"
 
 namespace {
 
@@ -90,15 +90,15 @@ std::string WriteImportFile(std::uint32_t count) {
 }
 
 // An import as the Imp. command runs it with the answer "Ignore" to every duplicate.
-class ImportFileSource : public store::NewEntrySource {
+class ImportFileSource : public update::NewEntrySource {
  public:
   ImportFileSource(std::string path, ScanWorld& world) : path_(std::move(path)), world_(world) {}
 
-  std::optional<store::InsertionPoint> ChooseInsertion() override {
-    return store::InsertionPoint{};
+  std::optional<update::InsertionPoint> ChooseInsertion() override {
+    return update::InsertionPoint{};
   }
 
-  void QueueEntries(store::NewEntryQueue& queue) override {
+  void QueueEntries(update::NewEntryQueue& queue) override {
     store::BibFileSet files;
     store::ReadingState reading;
     store::ReadContext context{reading, world_.fields};
@@ -124,14 +124,14 @@ class ImportFileSource : public store::NewEntrySource {
 };
 
 // One entry for the Add command.
-class AddOneSource : public store::NewEntrySource {
+class AddOneSource : public update::NewEntrySource {
  public:
-  std::optional<store::InsertionPoint> ChooseInsertion() override {
-    return store::InsertionPoint{};
+  std::optional<update::InsertionPoint> ChooseInsertion() override {
+    return update::InsertionPoint{};
   }
   explicit AddOneSource(ScanWorld& world) : world_(world) {}
 
-  void QueueEntries(store::NewEntryQueue& queue) override {
+  void QueueEntries(update::NewEntryQueue& queue) override {
     store::Entry entry;
     entry.entryType = "misc";
     entry.key = PaddedKey(File().Entries() / 2) + "b";
@@ -146,8 +146,8 @@ class AddOneSource : public store::NewEntrySource {
 };
 
 // Runs one update of a fresh copy of the sorted file, timing the update alone.
-void RunUpdate(benchmark::State& state, store::UpdateOperation operation,
-               const std::function<std::unique_ptr<store::NewEntrySource>(ScanWorld&)>& source) {
+void RunUpdate(benchmark::State& state, update::UpdateOperation operation,
+               const std::function<std::unique_ptr<update::NewEntrySource>(ScanWorld&)>& source) {
   const std::string work = (fs::path(Sorted().Path()).parent_path() / "work.bib").string();
   for (auto _ : state) {
     state.PauseTiming();
@@ -158,14 +158,14 @@ void RunUpdate(benchmark::State& state, store::UpdateOperation operation,
     world.scanner.RewindFiles(world.entry);
     search::Pattern pattern;
     search::PatternFilter filter{pattern, world.fields};
-    quarto::startup::Settings settings;
+    quarto::config::Settings settings;
     settings.CheckDuplicate = true;
     search::SortParameters sortParameters;
     sortParameters.mode = 1;
     sortParameters.sortTypeOrder = {1, 0, 0};
     const std::string auxDir = "[bibdir]";
     const std::string auxFileName = "[xms]";
-    store::UpdateContext context{
+    update::UpdateContext context{
         .files = world.files,
         .scanner = world.scanner,
         .reading = world.reading,
@@ -183,9 +183,9 @@ void RunUpdate(benchmark::State& state, store::UpdateOperation operation,
                     .askNewName = {},
                     .keepEntries = {}},
         .translateOut = {}};
-    std::unique_ptr<store::NewEntrySource> made = source(world);
+    std::unique_ptr<update::NewEntrySource> made = source(world);
     state.ResumeTiming();
-    if (!store::UpdateFile(context, world.entry, {.operation = operation, .source = made.get()})) {
+    if (!update::UpdateFile(context, world.entry, {.operation = operation, .source = made.get()})) {
       state.SkipWithError("the update changed nothing");
     }
   }
@@ -195,7 +195,7 @@ void RunUpdate(benchmark::State& state, store::UpdateOperation operation,
 
 void BM_ImportIntoSortedFile(benchmark::State& state) {
   const std::string importPath = WriteImportFile(static_cast<std::uint32_t>(state.range(0)));
-  RunUpdate(state, store::UpdateOperation::kImport, [&](ScanWorld& world) {
+  RunUpdate(state, update::UpdateOperation::kImport, [&](ScanWorld& world) {
     return std::make_unique<ImportFileSource>(importPath, world);
   });
   state.counters["existing"] = File().Entries();
@@ -209,7 +209,7 @@ BENCHMARK(BM_ImportIntoSortedFile)
     ->Iterations(1);
 
 void BM_AddOneToSortedFile(benchmark::State& state) {
-  RunUpdate(state, store::UpdateOperation::kAdd,
+  RunUpdate(state, update::UpdateOperation::kAdd,
             [](ScanWorld& world) { return std::make_unique<AddOneSource>(world); });
   state.counters["existing"] = File().Entries();
 }

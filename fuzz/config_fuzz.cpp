@@ -8,14 +8,14 @@
 
 #include "common/environment.h"
 #include "common/fatal.h"
+#include "config/config.h"
+#include "config/config_reader.h"
+#include "config/derived_tables.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "fuzz_support.h"
 #include "screen/screen.h"
-#include "startup/config.h"
-#include "startup/config_reader.h"
-#include "startup/derived_tables.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
 #include "store/entry.h"
 #include "store/line_reader.h"
 #include "support/recording_messages.h"
@@ -42,7 +42,7 @@ store::Entry SampleEntry(const store::FieldTable& fields, const std::string& typ
   return entry;
 }
 
-void DrawSamples(const startup::Config& config, const startup::ShowFormat& format,
+void DrawSamples(const config::Config& config, const display::ShowFormat& format,
                  MessageSink& messages) {
   std::string types[] = {"", "nosuchtype", ""};
   if (config.entryTypes.Length() > 0) {
@@ -53,7 +53,7 @@ void DrawSamples(const startup::Config& config, const startup::ShowFormat& forma
     for (int viewMode : {1, 0}) {
       for (int top : {0, 7}) {
         screen::Screen screen;
-        startup::EntryDisplay display({screen, config.fields, config.entryTypes, format,
+        display::EntryDisplay display({screen, config.fields, config.entryTypes, format,
                                        config.settings, config.colours, messages});
         store::Entry entry = SampleEntry(config.fields, type);
         try {
@@ -75,26 +75,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::WriteInput("quarto.cfg", data, size);
   const Environment environment({{"HOME", "/home/user"}, {"TMPDIR", "/tmp"}});
   testing::RecordingMessages messages;
-  startup::Config config;
+  config::Config config;
   try {
     store::LineReader first;
     if (!first.Open(path)) return 0;
-    startup::ReadConfigurationFirst(first, config, {environment, messages});
+    config::ReadConfigurationFirst(first, config, {environment, messages});
     if (config.fields.Empty() || config.entryTypes.Empty()) return 0;
     config.fields.MarkAllDeclared();
 
-    startup::ShowFormat format;
+    display::ShowFormat format;
     store::LineReader second;
     if (!second.Open(path)) return 0;
-    const bool compiled = startup::ReadConfigurationSecond(
-        second, startup::MakeShowFormatCompiler(config.fields, config.entryTypes, format));
-    fuzz::Require(format.formatCode.size() <= startup::kMaxShowFormatSize,
+    const bool compiled = config::ReadConfigurationSecond(
+        second, display::MakeShowFormatCompiler(config.fields, config.entryTypes, format));
+    fuzz::Require(format.formatCode.size() <= display::kMaxShowFormatSize,
                   "the compiled display format is longer than its limit");
-    format.allFieldsFormat = startup::AllFieldsFormat(config.fields);
+    format.allFieldsFormat = display::AllFieldsFormat(config.fields);
 
-    startup::ResolveOverviewFields(config.settings.OverviewFields, config.fields);
+    config::ResolveOverviewFields(config.settings.OverviewFields, config.fields);
     for (int mode : {config.settings.EditFieldsMode, 1, 2, 3, 4}) {
-      startup::DefaultEditFields(mode, config.entryTypes, config.fields);
+      config::DefaultEditFields(mode, config.entryTypes, config.fields);
     }
     if (compiled) fuzz::DrawSamples(config, format, messages);
   } catch (const Fatal&) {

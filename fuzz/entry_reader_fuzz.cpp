@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "config/settings.h"
 #include "fuzz_support.h"
 #include "search/pattern.h"
 #include "search/pattern_filter.h"
 #include "search/sort_parameters.h"
-#include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
@@ -26,9 +26,9 @@
 #include "store/reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
-#include "store/update_placement.h"
-#include "store/update_transaction.h"
 #include "support/recording_messages.h"
+#include "update/update_placement.h"
+#include "update/update_transaction.h"
 
 namespace quarto::fuzz {
 namespace {
@@ -97,34 +97,34 @@ struct World {
   bool Replace(const Entry& stored) {
     std::string auxDir = "[bibdir]";
     std::string auxFileName = "[xms]";
-    store::UpdateContext context{.files = files,
-                                 .scanner = scanner,
-                                 .reading = state,
-                                 .pattern = pattern,
-                                 .filter = filter,
-                                 .fields = fields,
-                                 .settings = settings,
-                                 .sortParameters = sortParameters,
-                                 .addToNewFiles = 0,
-                                 .auxDir = auxDir,
-                                 .auxFileName = auxFileName,
-                                 .debugMessages = false,
-                                 .dialogs = {.messages = messages,
-                                             .askButtons =
-                                                 [this](std::string_view, std::string_view,
-                                                        std::string_view, std::string_view) {
-                                                   ++questions;
-                                                   return false;
-                                                 },
-                                             .pleaseWait = {},
-                                             .askNewName = {},
-                                             .keepEntries = {}},
-                                 .translateOut = {}};
-    return store::UpdateFile(context, entry,
-                             {.operation = store::UpdateOperation::kReplace,
-                              .newEntries = std::span<const Entry>(&stored, 1),
-                              .equivalent = true,
-                              .source = nullptr});
+    update::UpdateContext context{.files = files,
+                                  .scanner = scanner,
+                                  .reading = state,
+                                  .pattern = pattern,
+                                  .filter = filter,
+                                  .fields = fields,
+                                  .settings = settings,
+                                  .sortParameters = sortParameters,
+                                  .addToNewFiles = 0,
+                                  .auxDir = auxDir,
+                                  .auxFileName = auxFileName,
+                                  .debugMessages = false,
+                                  .dialogs = {.messages = messages,
+                                              .askButtons =
+                                                  [this](std::string_view, std::string_view,
+                                                         std::string_view, std::string_view) {
+                                                    ++questions;
+                                                    return false;
+                                                  },
+                                              .pleaseWait = {},
+                                              .askNewName = {},
+                                              .keepEntries = {}},
+                                  .translateOut = {}};
+    return update::UpdateFile(context, entry,
+                              {.operation = update::UpdateOperation::kReplace,
+                               .newEntries = std::span<const Entry>(&stored, 1),
+                               .equivalent = true,
+                               .source = nullptr});
   }
 
   store::FieldTable fields;
@@ -138,7 +138,7 @@ struct World {
   const store::PassEveryEntry everyEntry;
   search::Pattern pattern;
   search::PatternFilter filter{pattern, fields};
-  startup::Settings settings;
+  config::Settings settings;
   search::SortParameters sortParameters;
   // The boxes an update showed (an unbalanced value is shown before it is repaired).
   int questions = 0;
@@ -256,8 +256,8 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   }
   const std::string before = testing::TempDir::Read(path);
   const std::optional<store::EntrySpan> span =
-      store::FindEntrySpan(path, world.scanner.EntryTypes(), world.entry.lineNumber,
-                           store::CurrentHeaderTail(world.scanner, world.entry), world.entry.key);
+      update::FindEntrySpan(path, world.scanner.EntryTypes(), world.entry.lineNumber,
+                            update::CurrentHeaderTail(world.scanner, world.entry), world.entry.key);
   const Entry stored = world.entry;
   const bool replaced = world.Replace(stored);
   const std::string after = testing::TempDir::Read(path);

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "config/command_line.h"
+#include "config/config.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
@@ -22,10 +26,6 @@
 #include "search/pattern.h"
 #include "search/pattern_filter.h"
 #include "search/sort_parameters.h"
-#include "startup/command_line.h"
-#include "startup/config.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/reader.h"
@@ -33,8 +33,8 @@
 #include "store/scanner.h"
 #include "ui/browse_context.h"
 #include "ui/browse_menus.h"
-#include "ui/dialogs.h"
-#include "ui/help_viewer.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/help_viewer.h"
 
 namespace quarto::app {
 
@@ -87,8 +87,8 @@ class App {
   std::ostream& out_;
   std::ostream& err_;
 
-  startup::CommandLineState commandLine_;
-  startup::Config config_;
+  config::CommandLineState commandLine_;
+  config::Config config_;
   RunFlags flags_;
   screen::Screen screen_;
   screen::Keyboard keyboard_;
@@ -97,8 +97,8 @@ class App {
   ui::HelpViewer help_;
   edit::LineEditor lineEditor_;
   ui::BrowseMenus menus_;
-  startup::ShowFormat showFormat_;
-  startup::EntryDisplay display_;
+  display::ShowFormat showFormat_;
+  display::EntryDisplay display_;
   search::SortParameters currentSort_;
   search::PatternFileNotice patternNotice_;
   std::vector<int> overviewFields_;

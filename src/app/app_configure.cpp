@@ -4,60 +4,60 @@
 
 #include "app/app.h"
 #include "common/fatal.h"
-#include "startup/code_page_setting.h"
-#include "startup/command_interpreter.h"
-#include "startup/config_reader.h"
-#include "startup/derived_tables.h"
-#include "startup/show_format_compiler.h"
-#include "startup/usage.h"
+#include "config/code_page_setting.h"
+#include "config/command_interpreter.h"
+#include "config/config_reader.h"
+#include "config/derived_tables.h"
+#include "config/usage.h"
+#include "display/show_format_compiler.h"
 
 namespace quarto::app {
 
 App::Outcome App::Configure() {
-  const startup::Arguments& arguments = process_.arguments;
-  if (startup::CheckOptions(arguments, commandLine_) == startup::OptionCheck::kShowUsage) {
-    startup::WriteUsage(out_, process_.stdoutIsTerminal);
+  const config::Arguments& arguments = process_.arguments;
+  if (config::CheckOptions(arguments, commandLine_) == config::OptionCheck::kShowUsage) {
+    config::WriteUsage(out_, process_.stdoutIsTerminal);
     return Outcome::kUsageShown;
   }
   // Whether the terminal shows colours is known from its type without taking the screen over.
   config_.colours.colourDisplay = terminal_.HasColours();
-  startup::InstallColourScheme(config_.colours, config_.colours.colourDisplay);
+  config::InstallColourScheme(config_.colours, config_.colours.colourDisplay);
 
-  const startup::EarlyOptions early = startup::ReadEarlyOptions(arguments, commandLine_);
+  const config::EarlyOptions early = config::ReadEarlyOptions(arguments, commandLine_);
   if (early.colourDisplay) config_.colours.colourDisplay = *early.colourDisplay;
   flags_.linkMode = early.linkMode;
   if (early.noEms) flags_.emsEnabled = false;
   if (early.noXms) flags_.xmsEnabled = false;
 
-  startup::LocateConfigFile(commandLine_, process_.environment,
-                            {.programPath = process_.executablePath,
-                             .installedDataDir = QUARTO_DATA_DIR,
-                             .startedAs = arguments.empty() ? "" : arguments.front()});
+  config::LocateConfigFile(commandLine_, process_.environment,
+                           {.programPath = process_.executablePath,
+                            .installedDataDir = QUARTO_DATA_DIR,
+                            .startedAs = arguments.empty() ? "" : arguments.front()});
   ReadConfiguration();
   CheckConfiguration();
 
-  const startup::DisplayOptions display = startup::ReadDisplayOptions(arguments);
+  const config::DisplayOptions display = config::ReadDisplayOptions(arguments);
   if (display.colourDisplay) config_.colours.colourDisplay = *display.colourDisplay;
   flags_.debugMessages = display.debugMessages;
   // Colours from the file mean nothing on a monochrome display.
-  if (!config_.colours.colourDisplay) startup::InstallColourScheme(config_.colours, false);
+  if (!config_.colours.colourDisplay) config::InstallColourScheme(config_.colours, false);
   flags_.shadowKind = config_.colours.colourDisplay ? 2 : 0;
 
-  overviewFields_ = startup::ResolveOverviewFields(config_.settings.OverviewFields, config_.fields);
+  overviewFields_ = config::ResolveOverviewFields(config_.settings.OverviewFields, config_.fields);
   currentSort_ = config_.defaultSort;
   readContext_.alwaysReadFields = config_.settings.AlwaysReadFields;
 
   screen_.FillArea(1, 1, screen::kRows, screen::kColumns, ' ',
-                   config_.colours.Get(startup::ColourRole::kEntry, 1));
+                   config_.colours.Get(config::ColourRole::kEntry, 1));
   SettleCodePage();
   FindCommandInterpreter();
 
-  if (auto auxDir = startup::ReadAuxDirOptions(arguments, process_.environment, dialogs_)) {
+  if (auto auxDir = config::ReadAuxDirOptions(arguments, process_.environment, dialogs_)) {
     config_.settings.AuxDir = *auxDir;
   }
   CompileDisplayFormat();
   // No multitasker runs the program here: nothing limits the mouse, memory or the shell.
-  startup::ReadMouseOption(arguments, config_.settings.MouseEnabled);
+  config::ReadMouseOption(arguments, config_.settings.MouseEnabled);
   if (!terminal_.HasMouse()) config_.settings.MouseEnabled = false;
   keyboard_.SetMouseEnabled(config_.settings.MouseEnabled);
   ShowDebugSettings();
@@ -69,10 +69,10 @@ void App::ReadConfiguration() {
   if (!file.Open(commandLine_.configFileName)) {
     FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
   }
-  const startup::ConfigReadContext context{process_.environment, dialogs_,
-                                           commandLine_.commandLineAuxDir,
-                                           commandLine_.commandLineDumpFile};
-  startup::ReadConfigurationFirst(file, config_, context);
+  const config::ConfigReadContext context{process_.environment, dialogs_,
+                                          commandLine_.commandLineAuxDir,
+                                          commandLine_.commandLineDumpFile};
+  config::ReadConfigurationFirst(file, config_, context);
   if (file.Failed()) FatalError("Can't read \"" + commandLine_.configFileName + "\"!");
 }
 
@@ -91,14 +91,14 @@ void App::CompileDisplayFormat() {
   if (!file.Open(commandLine_.configFileName)) {
     FatalError("Can't open \"" + commandLine_.configFileName + "\"!");
   }
-  const bool compiled = startup::ReadConfigurationSecond(
-      file, startup::MakeShowFormatCompiler(config_.fields, config_.entryTypes, showFormat_));
+  const bool compiled = config::ReadConfigurationSecond(
+      file, display::MakeShowFormatCompiler(config_.fields, config_.entryTypes, showFormat_));
   if (!compiled) FatalError(" \"ShowFormat\" environment missing in .CFG file! ");
 }
 
 void App::SettleCodePage() {
-  codePage_ = startup::ResolveCodePage(config_.settings.codePage, process_.utf8Locale);
-  startup::SettleAccentSwitches(codePage_, config_.settings.accentChars);
+  codePage_ = config::ResolveCodePage(config_.settings.codePage, process_.utf8Locale);
+  config::SettleAccentSwitches(codePage_, config_.settings.accentChars);
   if (flags_.debugMessages) {
     dialogs_.ShowMessage(" Using code page " + std::to_string(codePage_) + ". ");
   }
@@ -119,7 +119,7 @@ void App::SettleCodePage() {
 }
 
 void App::FindCommandInterpreter() {
-  comspec_ = startup::FindCommandInterpreter(process_.environment);
+  comspec_ = config::FindCommandInterpreter(process_.environment);
   if (comspec_.empty()) {
     dialogs_.ShowError(" Can't find a command interpreter - set COMSPEC appropriately! ");
   }
@@ -127,7 +127,7 @@ void App::FindCommandInterpreter() {
 
 void App::ShowDebugSettings() {
   if (!flags_.debugMessages) return;
-  const startup::Settings& settings = config_.settings;
+  const config::Settings& settings = config_.settings;
   const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
   dialogs_.ShowMessage(" Comspec=" + quoted(comspec_) + " ");
   dialogs_.ShowMessage(" TexInputs=" + quoted(settings.TexInputs) + " ");

@@ -7,8 +7,8 @@
 
 #include "app/app.h"
 #include "common/fatal.h"
+#include "config/derived_tables.h"
 #include "search/file_sort_environment.h"
-#include "startup/derived_tables.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
 #include "ui/pattern_files.h"
@@ -34,8 +34,8 @@ void App::OpenBibliography() {
   files_.linkIndex = 1;
   ui::ChooseWorkingCopy(context_);
   ui::OfferToRemoveStaleWorkingFiles(context_);
-  dumpFile_ = startup::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
-                                          config_.settings.DefaultExtension, dialogs_);
+  dumpFile_ = config::ReadDumpFileOption(process_.arguments, config_.settings.DumpFile,
+                                         config_.settings.DefaultExtension, dialogs_);
   store::ClearEntry(entry_, config_.fields);
   clipboard_.Clear();
   pattern_ = search::Pattern{};
@@ -44,15 +44,15 @@ void App::OpenBibliography() {
   if (!commandLine_.patternFileName.empty()) {
     ui::LoadPattern(context_, pattern_, commandLine_.patternFileName);
   }
-  defaultEditFields_ = startup::DefaultEditFields(config_.settings.EditFieldsMode,
-                                                  config_.entryTypes, config_.fields);
+  defaultEditFields_ = config::DefaultEditFields(config_.settings.EditFieldsMode,
+                                                 config_.entryTypes, config_.fields);
   menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats);
   scanner_.RewindFiles(entry_);
 }
 
 void App::SettleFileNames() {
   files_ = store::BibFileSet{};
-  const std::vector<std::string> names = startup::CollectFileArguments(process_.arguments);
+  const std::vector<std::string> names = config::CollectFileArguments(process_.arguments);
   bool readOnly = false;
   if (names.empty()) {
     std::string name;

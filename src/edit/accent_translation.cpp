@@ -169,7 +169,7 @@ void AccentTranslator::TranslateTo7Bit(std::string& text, bool nameField, TextFo
 }
 
 void AccentTranslator::ToProgramForm(std::string& text, bool nameField,
-                                     const startup::AccentChars& switches) const {
+                                     const config::AccentChars& switches) const {
   if (switches.prog8bit) {
     TranslateTo8Bit(text, nameField);
   } else if (switches.prog7bit) {
@@ -178,7 +178,7 @@ void AccentTranslator::ToProgramForm(std::string& text, bool nameField,
 }
 
 void AccentTranslator::ToFileForm(std::string& text, bool nameField, TextForm form,
-                                  const startup::AccentChars& switches) const {
+                                  const config::AccentChars& switches) const {
   if (switches.file7bit) {
     TranslateTo7Bit(text, nameField, form);
   } else if (switches.file8bit) {
@@ -187,7 +187,7 @@ void AccentTranslator::ToFileForm(std::string& text, bool nameField, TextForm fo
 }
 
 void AccentTranslator::ToPatternForm(std::string& text, bool nameField,
-                                     const startup::AccentChars& switches) const {
+                                     const config::AccentChars& switches) const {
   if (switches.prog7bit) {
     TranslateTo7Bit(text, nameField, TextForm::kString);
   } else if (switches.prog8bit) {

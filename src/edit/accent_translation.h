@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "config/settings.h"
 #include "edit/accent_tables.h"
-#include "startup/settings.h"
 
 namespace quarto::edit {
 
@@ -30,12 +30,12 @@ class AccentTranslator {
   void TranslateTo7Bit(std::string& text, bool nameField, TextForm form) const;
 
   // A value read from a file or taken into the field editor: into the form the program holds.
-  void ToProgramForm(std::string& text, bool nameField, const startup::AccentChars& switches) const;
+  void ToProgramForm(std::string& text, bool nameField, const config::AccentChars& switches) const;
   // A value on its way to a bibliography file: into the form the files hold.
   void ToFileForm(std::string& text, bool nameField, TextForm form,
-                  const startup::AccentChars& switches) const;
+                  const config::AccentChars& switches) const;
   // The text of a new pattern term; `nameField` when every field the term searches holds names.
-  void ToPatternForm(std::string& text, bool nameField, const startup::AccentChars& switches) const;
+  void ToPatternForm(std::string& text, bool nameField, const config::AccentChars& switches) const;
 
  private:
   const AccentEntry* FindForm(std::string_view form) const;

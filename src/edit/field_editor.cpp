@@ -14,7 +14,7 @@ namespace quarto::edit {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 namespace scan = screen::keys::scan;
 
@@ -96,7 +96,7 @@ class FieldSession {
 
   int Length() const { return static_cast<int>(value_.size()); }
   int LastVisibleRow() const { return top_ + layout_.rows - 1; }
-  screen::Attr Edit(int n) const { return context_.colours.Get(ColourRole::kEdit, n); }
+  screen::Attr Edit(int n) const { return context_.colours.Get(config::ColourRole::kEdit, n); }
   Highlight Selection() const { return {std::min(anchor_, pos_), std::max(anchor_, pos_) - 1}; }
 
   Outcome OnCharacter(std::uint8_t key, bool& command);
@@ -574,7 +574,7 @@ void FieldSession::PlaceCursor() {
   if (paintedCell_)
     context_.screen.PaintArea(paintedCell_->row, paintedCell_->column, 1, 1, Edit(1));
   context_.screen.PaintArea(cell.row, cell.column, 1, 1,
-                            context_.colours.Get(ColourRole::kDialog, 2));
+                            context_.colours.Get(config::ColourRole::kDialog, 2));
   paintedCell_ = cell;
 }
 

@@ -13,7 +13,7 @@ namespace quarto::edit {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 namespace scan = screen::keys::scan;
 
@@ -76,7 +76,7 @@ class EditSession {
  private:
   int PromptLength() const { return static_cast<int>(prompt_.size()); }
   int Length() const { return static_cast<int>(text_.size()); }
-  screen::Attr Colour(int n) const { return context_.colours.Get(ColourRole::kDialog, n); }
+  screen::Attr Colour(int n) const { return context_.colours.Get(config::ColourRole::kDialog, n); }
 
   // Each returns true when the text is accepted.
   bool OnCharacter(std::uint8_t key, bool& command);
@@ -386,7 +386,7 @@ void LineEditor::EditString(std::string_view prompt, std::string& text, int row,
 
 void LineEditor::AskAsciiNumber(std::uint8_t& key) {
   screen::Screen& screen = context_.screen;
-  const screen::Attr attr = context_.colours.Get(ColourRole::kDialog, 1);
+  const screen::Attr attr = context_.colours.Get(config::ColourRole::kDialog, 1);
   screen.OpenWindow(screen::OneColourBox(kAsciiBoxRow, kAsciiBoxColumn, kAsciiBoxHeight,
                                          kAsciiBoxWidth, attr, screen::FrameStyle::kDouble));
   std::string typed;

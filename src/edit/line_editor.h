@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "common/message_sink.h"
-#include "edit/memory_registers.h"
+#include "config/colours.h"
+#include "config/memory_registers.h"
 #include "edit/register_chooser.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-#include "startup/colours.h"
 
 namespace quarto::edit {
 
@@ -34,8 +34,8 @@ struct LineEditorContext {
   screen::Screen& screen;
   screen::Keyboard& keyboard;
   MessageSink& messages;
-  const startup::Colours& colours;
-  MemoryRegisters& registers;
+  const config::Colours& colours;
+  config::MemoryRegisters& registers;
   ShowHelpFunction showHelp;  // may be empty: F1 then does nothing
   // The mouse pointer is the hardware text cursor ("hmousecursor"), so the text cursor would be
   // lost under it: the editor marks its cursor cell in a colour of its own.

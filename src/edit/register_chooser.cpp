@@ -9,7 +9,7 @@ namespace quarto::edit {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 
 constexpr std::string_view kAllEmpty = " All memory registers are empty! ";
@@ -63,22 +63,22 @@ std::string Fitted(std::string_view text, int width) {
   return fitted;
 }
 
-bool AnyStored(const MemoryRegisters& registers) {
+bool AnyStored(const config::MemoryRegisters& registers) {
   for (char name = '0'; name <= 'Z'; ++name) {
-    if (MemoryRegisters::IsRegisterName(name) && !registers.Get(name).empty()) return true;
+    if (config::MemoryRegisters::IsRegisterName(name) && !registers.Get(name).empty()) return true;
   }
   return false;
 }
 
-void DrawRegisters(const MemoryRegisters& registers, const RegisterScreenContext& context) {
+void DrawRegisters(const config::MemoryRegisters& registers, const RegisterScreenContext& context) {
   screen::Screen& screen = context.screen;
-  const screen::Attr text = context.colours.Get(ColourRole::kList, 1);
-  const screen::Attr label = context.colours.Get(ColourRole::kList, 3);
+  const screen::Attr text = context.colours.Get(config::ColourRole::kList, 1);
+  const screen::Attr label = context.colours.Get(config::ColourRole::kList, 3);
   screen.OpenWindow(
       screen::OneColourBox(kTop, kLeft, kHeight, kWidth, text, screen::FrameStyle::kDouble));
   screen.FillArea(kFirstRow, kDivider, kLastRow - kFirstRow + 1, 1, kVerticalLine, text);
   for (char name = '0'; name <= 'Z'; ++name) {
-    if (!MemoryRegisters::IsRegisterName(name)) continue;
+    if (!config::MemoryRegisters::IsRegisterName(name)) continue;
     const bool right = InRightHalf(name);
     const int row = RowOf(name);
     screen.WriteAt(row, right ? kRightLabel : kLeftLabel, std::string{name, ':'}, label);
@@ -106,7 +106,7 @@ Choice FromClick(const screen::Keyboard& keyboard) {
 
 }  // namespace
 
-std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& registers,
+std::optional<char> ChooseRegister(RegisterMode mode, const config::MemoryRegisters& registers,
                                    const RegisterScreenContext& context) {
   if (mode == RegisterMode::kRecall && !AnyStored(registers)) {
     context.messages.ShowError(kAllEmpty);
@@ -129,7 +129,7 @@ std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& reg
       choice.done = true;
     } else {
       const char name = text::AsciiUpper(static_cast<char>(key));
-      if (MemoryRegisters::IsRegisterName(name)) choice = {.done = true, .name = name};
+      if (config::MemoryRegisters::IsRegisterName(name)) choice = {.done = true, .name = name};
     }
     // Nothing can be recalled from an empty register: keep waiting for another choice.
     if (choice.name && mode == RegisterMode::kRecall && registers.Get(*choice.name).empty())

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "common/message_sink.h"
-#include "edit/memory_registers.h"
+#include "config/colours.h"
+#include "config/memory_registers.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-#include "startup/colours.h"
 
 namespace quarto::edit {
 
@@ -24,14 +24,14 @@ struct RegisterScreenContext {
   screen::Screen& screen;
   screen::Keyboard& keyboard;
   MessageSink& messages;
-  const startup::Colours& colours;
+  const config::Colours& colours;
   const ShowHelpFunction& showHelp;  // may be empty: F1 then does nothing
 };
 
 // The register character chosen ("0"-"9", "A"-"Z"), or nothing for Esc or the close button.
 // Recall refuses empty registers, and does not open the screen at all when every register is
 // empty.
-std::optional<char> ChooseRegister(RegisterMode mode, const MemoryRegisters& registers,
+std::optional<char> ChooseRegister(RegisterMode mode, const config::MemoryRegisters& registers,
                                    const RegisterScreenContext& context);
 
 }  // namespace quarto::edit

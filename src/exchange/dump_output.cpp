@@ -8,7 +8,7 @@
 #include "platform/atomic_file.h"
 #include "store/aux_location.h"
 #include "store/file_names.h"
-#include "store/update_new_text.h"
+#include "store/line_reader.h"
 #include "store/working_copy.h"
 
 namespace quarto::exchange {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/menu_formats.h"
+#include "config/menu_formats.h"
 #include "store/writer.h"
 
 namespace quarto::exchange {
@@ -29,7 +29,7 @@ struct DumpState {
 // The dump state and the dump formats declared in the configuration, as a command reaches them.
 struct DumpSetup {
   DumpState& state;
-  const startup::MenuFormatTable& formats;
+  const config::MenuFormatTable& formats;
 };
 
 // No field selected: a dump writes the keys alone.

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "platform/shell_runner.h"
 #include "screen/terminal.h"
-#include "ui/shell_runner.h"
 
 namespace quarto::platform {
 
-class PosixShellRunner : public ui::ShellRunner {
+class PosixShellRunner : public platform::ShellRunner {
  public:
   explicit PosixShellRunner(screen::Terminal& terminal) : terminal_(terminal) {}
 

@@ -192,4 +192,10 @@ std::string SearchFile(std::string_view name, std::string_view dirList) {
   return {};
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash + 1);
+}
+
 }  // namespace quarto::store

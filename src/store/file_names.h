@@ -58,4 +58,7 @@ int ChangeDirectory(std::string_view path);
 // empty.
 std::string SearchFile(std::string_view name, std::string_view dirList);
 
+// The directory a working file for `path` is made in: the file's own, so it can take the name.
+std::string DirectoryOf(const std::string& path);
+
 }  // namespace quarto::store

@@ -185,4 +185,11 @@ void LineReader::GatherLine() {
   }
 }
 
+std::string FileLineEnding(const std::string& path) {
+  LineReader reader;
+  std::string line;
+  if (reader.Open(path) && reader.ReadLine(line) && reader.LastLineEndedWithCr()) return "\r\n";
+  return "\n";
+}
+
 }  // namespace quarto::store

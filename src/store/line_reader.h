@@ -112,4 +112,7 @@ class LineReader {
   std::uint64_t offset_ = 0;
 };
 
+// The line ending new text in `path` gets: that of its first line; LF for a file without one.
+std::string FileLineEnding(const std::string& path);
+
 }  // namespace quarto::store

@@ -182,7 +182,7 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   // Chosen on the text as written, after the accent translation, which may bring in a quote
   // ("\"u").
   const bool braces =
-      context.fieldDelimit == startup::FieldDelimiter::kBraces || QuoteEndsQuotedValue(value);
+      context.fieldDelimit == store::FieldDelimiter::kBraces || QuoteEndsQuotedValue(value);
   if (delimited) out.Put(braces ? '{' : kQuote);
 
   std::string line;

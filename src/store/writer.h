@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "startup/settings.h"
 #include "store/entry.h"
+#include "store/field_delimiter.h"
 #include "store/field_table.h"
 #include "store/reader.h"
 
@@ -109,7 +109,7 @@ struct WriteContext {
   explicit WriteContext(const FieldTable& fieldTable) : fields(fieldTable) {}
 
   const FieldTable& fields;
-  startup::FieldDelimiter fieldDelimit = startup::FieldDelimiter::kBraces;
+  FieldDelimiter fieldDelimit = FieldDelimiter::kBraces;
   // Translates a copy of a value before it is written (8-bit characters to accent commands);
   // empty when values are written as held.
   ValueTranslator translateOut;

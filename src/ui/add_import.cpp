@@ -16,15 +16,15 @@
 #include "store/reading_state.h"
 #include "store/resolve_file_name.h"
 #include "store/scanner.h"
-#include "store/update_transaction.h"
 #include "ui/add_position.h"
 #include "ui/count_window.h"
 #include "ui/duplicate_name_prompt.h"
 #include "ui/edit_menu.h"
 #include "ui/entry_editor.h"
-#include "ui/file_chooser.h"
-#include "ui/prompt_box.h"
 #include "ui/update_adapter.h"
+#include "ui/widgets/file_chooser.h"
+#include "ui/widgets/prompt_box.h"
+#include "update/update_transaction.h"
 
 namespace quarto::ui {
 
@@ -51,22 +51,22 @@ enum DuplicateAnswer { kRename = 1, kSkipDuplicates, kIgnore, kAbort };
 
 // True when there is room where the entries are queued for the whole import file besides one
 // entry more.
-bool RoomForImport(const store::NewEntryQueue& queue, const std::string& path) {
+bool RoomForImport(const update::NewEntryQueue& queue, const std::string& path) {
   const std::int64_t size = store::FileSizeOf(path);
-  return queue.RoomFor(store::kEntryRecordBytes + static_cast<std::uint64_t>(size > 0 ? size : 0));
+  return queue.RoomFor(update::kEntryRecordBytes + static_cast<std::uint64_t>(size > 0 ? size : 0));
 }
 
 // Adds entries one by one: a name, the duplicate tests, the entry editor.
-class AddSource : public store::NewEntrySource {
+class AddSource : public update::NewEntrySource {
  public:
-  AddSource(const BrowseContext& context, startup::EntryDisplay& display)
+  AddSource(const BrowseContext& context, display::EntryDisplay& display)
       : context_(context), display_(display) {}
 
-  std::optional<store::InsertionPoint> ChooseInsertion() override {
+  std::optional<update::InsertionPoint> ChooseInsertion() override {
     return ChooseAddPosition(context_, kAddMenuColumn, barPressed_);
   }
 
-  void QueueEntries(store::NewEntryQueue& queue) override {
+  void QueueEntries(update::NewEntryQueue& queue) override {
     do {
       if (!AddOne(queue)) return;
     } while (context_.settings.AddMultiple);
@@ -76,7 +76,7 @@ class AddSource : public store::NewEntrySource {
 
  private:
   // False when the command ends: no name, the editor left without saving, no room.
-  bool AddOne(store::NewEntryQueue& queue) {
+  bool AddOne(update::NewEntryQueue& queue) {
     std::string name;
     AskInBox(context_.Prompts(), kEntryNameBox, name, EntryNameExcluded());
     if (name.empty()) return false;
@@ -95,7 +95,7 @@ class AddSource : public store::NewEntrySource {
       if (entry.key.empty()) return false;
     }
     if (!queue.Queue(entry)) {
-      context_.dialogs.ShowError(store::kOutOfSpace);
+      context_.dialogs.ShowError(update::kOutOfSpace);
       return false;
     }
     // The entry just added stays in view while the next one is named.
@@ -106,20 +106,20 @@ class AddSource : public store::NewEntrySource {
   }
 
   const BrowseContext& context_;
-  startup::EntryDisplay& display_;
+  display::EntryDisplay& display_;
   bool barPressed_ = false;
 };
 
 // Imports the entries of another file that pass the active pattern.
-class ImportSource : public store::NewEntrySource {
+class ImportSource : public update::NewEntrySource {
  public:
   explicit ImportSource(const BrowseContext& context) : context_(context) {}
 
-  std::optional<store::InsertionPoint> ChooseInsertion() override {
+  std::optional<update::InsertionPoint> ChooseInsertion() override {
     return ChooseAddPosition(context_, kImportMenuColumn, barPressed_);
   }
 
-  void QueueEntries(store::NewEntryQueue& queue) override {
+  void QueueEntries(update::NewEntryQueue& queue) override {
     path_ = AskImportFile(context_);
     if (path_.empty()) return;
     if (!RoomForImport(queue, path_)) {
@@ -149,14 +149,14 @@ class ImportSource : public store::NewEntrySource {
       files.File(1).fileName = path;
       read.alwaysReadFields = context.settings.AlwaysReadFields;
       const edit::AccentTranslator& accents = context.accents;
-      const startup::Settings& settings = context.settings;
+      const config::Settings& settings = context.settings;
       read.translateIn = [&accents, &settings](std::string& value, bool nameField) {
         accents.ToProgramForm(value, nameField, settings.accentChars);
       };
     }
   };
 
-  void ImportFile(store::NewEntryQueue& queue) {
+  void ImportFile(update::NewEntryQueue& queue) {
     ImportScan scan(context_, path_);
     store::Scanner& scanner = scan.scanner;
     store::Entry entry;
@@ -192,7 +192,7 @@ class ImportSource : public store::NewEntrySource {
 
   enum class Outcome { kGoOn, kStop };
 
-  Outcome ImportOne(store::NewEntryQueue& queue, store::Entry& entry) {
+  Outcome ImportOne(update::NewEntryQueue& queue, store::Entry& entry) {
     const std::string fileKey = entry.key;
     std::string name = fileKey;
     queue.CheckName(name, /*interactive=*/false);
@@ -239,20 +239,20 @@ class ImportSource : public store::NewEntrySource {
 
 }  // namespace
 
-bool AddCommand(const BrowseContext& context, startup::EntryDisplay& display) {
+bool AddCommand(const BrowseContext& context, display::EntryDisplay& display) {
   if (RefusedAsReadOnly(context)) return false;
   AddSource source(context, display);
   // Refused after all, every entry typed is kept on the clipboard.
   RunUpdate(
       context,
-      {.operation = store::UpdateOperation::kAdd, .source = &source, .keepTypedEntries = true});
+      {.operation = update::UpdateOperation::kAdd, .source = &source, .keepTypedEntries = true});
   return source.BarPressed();
 }
 
 bool ImportCommand(const BrowseContext& context) {
   if (RefusedAsReadOnly(context)) return false;
   ImportSource source(context);
-  RunUpdate(context, {.operation = store::UpdateOperation::kImport, .source = &source});
+  RunUpdate(context, {.operation = update::UpdateOperation::kImport, .source = &source});
   return source.BarPressed();
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "ui/browse_context.h"
 
 namespace quarto::ui {
@@ -17,7 +17,7 @@ inline constexpr const char* kImportOutOfSpace = " Out of memory/disk space - Im
 // Adds entries where the user chooses; with the AddMultiple option on, one after another until
 // an empty name is given. True when a menu was left by a press on the menu bar, which the caller
 // hands on to the bar.
-bool AddCommand(const BrowseContext& context, startup::EntryDisplay& display);
+bool AddCommand(const BrowseContext& context, display::EntryDisplay& display);
 
 // Imports another file's entries where the user chooses. True as for AddCommand.
 bool ImportCommand(const BrowseContext& context);

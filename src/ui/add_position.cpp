@@ -4,9 +4,9 @@
 #include <string>
 
 #include "store/entry_filter.h"
-#include "ui/drop_down_menu.h"
 #include "ui/entry_lists.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -24,21 +24,21 @@ constexpr PromptBox kNumberBox{.row = 4,
                                .maxLength = 6,
                                .fieldWidth = 34};
 
-store::InsertionPoint At(store::InsertionPlace place) {
-  store::InsertionPoint point;
+update::InsertionPoint At(update::InsertionPlace place) {
+  update::InsertionPoint point;
   point.place = place;
   return point;
 }
 
-store::InsertionPoint Before(const store::Entry& entry) {
-  return {.place = store::InsertionPlace::kBefore,
+update::InsertionPoint Before(const store::Entry& entry) {
+  return {.place = update::InsertionPlace::kBefore,
           .headerLine = entry.lineNumber,
           .headerTail = 0,
           .key = entry.key};
 }
 
 // Before the file's first entry, whatever the pattern; the very start of a file without one.
-store::InsertionPoint BeforeFirstEntry(const BrowseContext& context) {
+update::InsertionPoint BeforeFirstEntry(const BrowseContext& context) {
   store::Entry first;
   const store::PassEveryEntry everyEntry;
   context.scanner.RewindFiles(first);
@@ -46,12 +46,12 @@ store::InsertionPoint BeforeFirstEntry(const BrowseContext& context) {
       first.number == 1 && first.lineNumber > 0) {
     return Before(first);
   }
-  return At(store::InsertionPlace::kStart);
+  return At(update::InsertionPlace::kStart);
 }
 
 // Before the entry with the typed number among those the pattern lets pass. Nothing when the
 // user gave no number or the number does not exist (told), and the menu is shown again.
-std::optional<store::InsertionPoint> BeforeNumber(const BrowseContext& context) {
+std::optional<update::InsertionPoint> BeforeNumber(const BrowseContext& context) {
   std::string answer;
   AskInBox(context.Prompts(), kNumberBox, answer, edit::DigitsOnly());
   if (answer.empty()) return std::nullopt;
@@ -69,8 +69,8 @@ std::optional<store::InsertionPoint> BeforeNumber(const BrowseContext& context) 
 
 }  // namespace
 
-std::optional<store::InsertionPoint> ChooseAddPosition(const BrowseContext& context, int menuColumn,
-                                                       bool& barPressed) {
+std::optional<update::InsertionPoint> ChooseAddPosition(const BrowseContext& context,
+                                                        int menuColumn, bool& barPressed) {
   store::Entry& current = context.entry;
   const bool hasCurrent = current.position > 0 && current.lineNumber > 0;
   context.scanner.RewindFiles(current);
@@ -84,17 +84,17 @@ std::optional<store::InsertionPoint> ChooseAddPosition(const BrowseContext& cont
     if (barPressed) return std::nullopt;
     switch (menu.selection) {
       case kAddEndOfFile:
-        return At(store::InsertionPlace::kEnd);
+        return At(update::InsertionPlace::kEnd);
       case kAddCurrent:
         return hasCurrent ? Before(current) : BeforeFirstEntry(context);
       case kAddAfterCurrent:
-        if (!hasCurrent) return At(store::InsertionPlace::kStart);
-        return store::InsertionPoint{.place = store::InsertionPlace::kAfter,
-                                     .headerLine = current.lineNumber,
-                                     .headerTail = 0,
-                                     .key = current.key};
+        if (!hasCurrent) return At(update::InsertionPlace::kStart);
+        return update::InsertionPoint{.place = update::InsertionPlace::kAfter,
+                                      .headerLine = current.lineNumber,
+                                      .headerTail = 0,
+                                      .key = current.key};
       case kAddNumber:
-        if (std::optional<store::InsertionPoint> point = BeforeNumber(context)) return point;
+        if (std::optional<update::InsertionPoint> point = BeforeNumber(context)) return point;
         break;
       case kAddBeforeEntry: {
         // The list starts from the rewound scan: choosing an entry makes it current.
@@ -109,7 +109,7 @@ std::optional<store::InsertionPoint> ChooseAddPosition(const BrowseContext& cont
       case kAddFirstEntry:
         return BeforeFirstEntry(context);
       case kAddSorted:
-        return At(store::InsertionPlace::kSorted);
+        return At(update::InsertionPlace::kSorted);
       default:
         return std::nullopt;
     }

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "store/update_transaction.h"
 #include "ui/browse_context.h"
+#include "update/update_transaction.h"
 
 namespace quarto::ui {
 
@@ -30,7 +30,7 @@ inline constexpr int kImportMenuColumn = 36;  // under " Imp. "
 // list, or a press on the menu bar, which sets `barPressed` for the caller to hand on). The
 // scan is rewound first; the current entry keeps its key and header line, by which "Current" and
 // "After Current" find it, but its numbers are those of the rewound scan.
-std::optional<store::InsertionPoint> ChooseAddPosition(const BrowseContext& context, int menuColumn,
-                                                       bool& barPressed);
+std::optional<update::InsertionPoint> ChooseAddPosition(const BrowseContext& context,
+                                                        int menuColumn, bool& barPressed);
 
 }  // namespace quarto::ui

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "store/file_names.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -20,7 +20,7 @@ constexpr PromptBox kListBox{.row = 10,
 
 }  // namespace
 
-store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const startup::Colours& colours,
+store::AuxDirPrompt MakeAuxDirPrompt(screen::Screen& screen, const config::Colours& colours,
                                      const int& shadowKind, edit::LineEditor& lineEditor) {
   return [prompts = PromptContext{screen, colours, shadowKind, lineEditor}](
              const std::string& currentList) {

@@ -6,19 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "config/colours.h"
+#include "config/menu_formats.h"
+#include "config/settings.h"
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
 #include "platform/file_steps.h"
 #include "platform/open_files.h"
+#include "platform/shell_runner.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
 #include "search/sort_parameters.h"
 #include "search/sort_state.h"
-#include "startup/colours.h"
-#include "startup/menu_formats.h"
-#include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
@@ -28,14 +29,13 @@
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "ui/browse_menus.h"
-#include "ui/choose_list.h"
-#include "ui/dialogs.h"
 #include "ui/entry_clipboard.h"
-#include "ui/help_viewer.h"
-#include "ui/menu_bar.h"
-#include "ui/prompt_box.h"
 #include "ui/run_switches.h"
-#include "ui/shell_runner.h"
+#include "ui/widgets/choose_list.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/help_viewer.h"
+#include "ui/widgets/menu_bar.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -48,7 +48,7 @@ struct BrowseContext {
   // Drawing and input.
   screen::Screen& screen;
   screen::Keyboard& keyboard;
-  const startup::Colours& colours;
+  const config::Colours& colours;
   const int& shadowKind;  // read at each window, settled after the colours are known
   Dialogs& dialogs;
   HelpViewer& help;
@@ -64,7 +64,7 @@ struct BrowseContext {
   search::Pattern& pattern;          // the active pattern
   const store::EntryFilter& filter;  // the active pattern as the scanner applies it
   store::FieldTable& fields;
-  startup::Settings& settings;  // the Options screen changes some
+  config::Settings& settings;  // the Options screen changes some
   // The sort parameters in force for the open file, and the configured ones a file without a
   // sort environment of its own gets. The default set's addToNewFiles is the running new-file
   // setting, which only the sort screen changes; the current set's is never consulted, so a
@@ -83,7 +83,7 @@ struct BrowseContext {
 
   // The command interpreter the shell command runs (empty when none was found) and how.
   const std::string& comspec;
-  ShellRunner& shell;
+  platform::ShellRunner& shell;
 
   // The AuxDir list in force: while it is empty no change of a file is made. And whether the
   // -debug switch asks for the update's reports.
@@ -105,7 +105,7 @@ struct BrowseContext {
   RunSwitches& runSwitches;
 
   // The configured pattern formats: the fields behind the pattern editor's format items.
-  const startup::MenuFormatTable& patternFormats;
+  const config::MenuFormatTable& patternFormats;
   // What the dump command keeps for the run, and the configured dump formats.
   exchange::DumpSetup dump;
   // How an update writes, syncs, closes and renames its files.

@@ -14,10 +14,10 @@
 #include "ui/entry_moves.h"
 #include "ui/file_switch.h"
 #include "ui/goto_menu.h"
-#include "ui/menu_bar.h"
 #include "ui/misc_menu.h"
 #include "ui/pattern_editor.h"
 #include "ui/view_frame.h"
+#include "ui/widgets/menu_bar.h"
 
 namespace quarto::ui {
 
@@ -55,7 +55,7 @@ bool KeepsHighlight(int result) {
 
 class BrowseSession {
  public:
-  BrowseSession(const BrowseContext& context, startup::EntryDisplay& display)
+  BrowseSession(const BrowseContext& context, display::EntryDisplay& display)
       : context_(context), display_(display) {}
 
   void Run() {
@@ -214,7 +214,7 @@ class BrowseSession {
   }
 
   const BrowseContext& context_;
-  startup::EntryDisplay& display_;
+  display::EntryDisplay& display_;
   int selection_ = kTopNext;
   int scrollOffset_ = 0;  // display lines hidden above the view
   int displayLines_ = 0;  // of the entry drawn last
@@ -225,7 +225,7 @@ class BrowseSession {
 
 }  // namespace
 
-void BrowseLoop(const BrowseContext& context, startup::EntryDisplay& display) {
+void BrowseLoop(const BrowseContext& context, display::EntryDisplay& display) {
   BrowseSession(context, display).Run();
 }
 

@@ -2,13 +2,13 @@
 // dispatcher of every command of that menu, until the user leaves.
 #pragma once
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "ui/browse_context.h"
 
 namespace quarto::ui {
 
 // Runs until the user leaves. The current entry stands before the first entry on entry; the
 // view stays empty until the first command.
-void BrowseLoop(const BrowseContext& context, startup::EntryDisplay& display);
+void BrowseLoop(const BrowseContext& context, display::EntryDisplay& display);
 
 }  // namespace quarto::ui

@@ -28,8 +28,8 @@ MenuBarDef TopMenuBar() {
 
 }  // namespace
 
-BrowseMenus BuildBrowseMenus(const startup::MenuFormatTable& patternFormats,
-                             const startup::MenuFormatTable& dumpFormats) {
+BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
+                             const config::MenuFormatTable& dumpFormats) {
   BrowseMenus menus;
   menus.top = TopMenuBar();
   menus.edit =

@@ -2,9 +2,9 @@
 // and kept for the whole run so that each reopens on the item chosen last time.
 #pragma once
 
-#include "startup/menu_formats.h"
-#include "ui/drop_down_menu.h"
-#include "ui/menu_bar.h"
+#include "config/menu_formats.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/menu_bar.h"
 
 namespace quarto::ui {
 
@@ -39,7 +39,7 @@ struct BrowseMenus {
   MenuDef dumpFormats;
 };
 
-BrowseMenus BuildBrowseMenus(const startup::MenuFormatTable& patternFormats,
-                             const startup::MenuFormatTable& dumpFormats);
+BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
+                             const config::MenuFormatTable& dumpFormats);
 
 }  // namespace quarto::ui

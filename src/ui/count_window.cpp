@@ -18,7 +18,7 @@ constexpr int kTextColumn = kColumn + 2;
 constexpr int kShownEvery = 100;
 
 screen::Attr BoxAttr(const BrowseContext& context) {
-  return context.colours.Get(startup::ColourRole::kDialog, 1);
+  return context.colours.Get(config::ColourRole::kDialog, 1);
 }
 
 // "1 entry", "12 entries"; blanks after it wipe out the longer text it replaces.

@@ -11,10 +11,10 @@
 #include "exchange/dump_output.h"
 #include "exchange/dump_state.h"
 #include "screen/screen.h"
-#include "ui/choose_list.h"
-#include "ui/drop_down_menu.h"
 #include "ui/dump_runs.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/choose_list.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 

@@ -13,16 +13,16 @@
 #include "store/line_reader.h"
 #include "store/resolve_file_name.h"
 #include "ui/count_window.h"
-#include "ui/file_chooser.h"
 #include "ui/file_prompts.h"
 #include "ui/open_dump_file.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/file_chooser.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 constexpr const char* kNoRoom = " Insufficient disk space! ";
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/prompt_box.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
@@ -18,7 +18,7 @@ constexpr PromptBox kNameBox{.row = 4,
 
 }  // namespace
 
-search::NewNamePrompt MakeNewNamePrompt(screen::Screen& screen, const startup::Colours& colours,
+search::NewNamePrompt MakeNewNamePrompt(screen::Screen& screen, const config::Colours& colours,
                                         const int& shadowKind, edit::LineEditor& lineEditor) {
   return
       [prompts = PromptContext{screen, colours, shadowKind, lineEditor}](const std::string& name) {

@@ -11,7 +11,7 @@ namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 
 constexpr int kWindowRow = 3;

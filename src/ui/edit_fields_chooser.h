@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "config/colours.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-#include "startup/colours.h"
 #include "store/entry.h"
 #include "store/entry_type_table.h"
 #include "store/field_table.h"
@@ -20,7 +20,7 @@ namespace quarto::ui {
 struct FieldChooserContext {
   screen::Screen& screen;
   screen::Keyboard& keyboard;
-  const startup::Colours& colours;
+  const config::Colours& colours;
   const store::FieldTable& fields;
   const store::EntryTypeTable& entryTypes;
   std::function<void(const std::string& topic)> showHelp;  // may be empty

@@ -9,10 +9,10 @@
 
 #include "search/sort_key_record.h"
 #include "search/sort_state.h"
-#include "store/update_transaction.h"
-#include "ui/drop_down_menu.h"
 #include "ui/entry_editor.h"
 #include "ui/update_adapter.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "update/update_transaction.h"
 
 namespace quarto::ui {
 
@@ -81,7 +81,7 @@ bool RefusedAsReadOnly(const BrowseContext& context) {
   return true;
 }
 
-bool EditMenu(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset) {
+bool EditMenu(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset) {
   MenuDef& menu = context.menus.edit;
   context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kEditMenuRow,
                                       kEditMenuColumn, kEditMenuHeight, kEditMenuWidth));
@@ -111,7 +111,7 @@ bool EditMenu(const BrowseContext& context, startup::EntryDisplay& display, int&
   return barPressed;
 }
 
-bool EditEntry(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset,
+bool EditEntry(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset,
                bool openedByClick) {
   if (RefusedInLinkMode(context, " Edit not allowed while in LINK mode! ") ||
       RefusedWithoutEntry(context, " Nothing to edit! ") || RefusedAsReadOnly(context) ||
@@ -132,7 +132,7 @@ bool EditEntry(const BrowseContext& context, startup::EntryDisplay& display, int
     return false;
   }
   // Refused after all, the edit is kept on the clipboard.
-  return RunUpdate(context, {.operation = store::UpdateOperation::kReplace,
+  return RunUpdate(context, {.operation = update::UpdateOperation::kReplace,
                              .newEntries = std::span(&edited, 1),
                              .equivalent = SortsAlike(context, context.entry, edited),
                              .keepTypedEntries = true});
@@ -151,7 +151,7 @@ void CutEntry(const BrowseContext& context) {
   }
   if (!context.dialogs.AskYesNo(" Delete " + context.entry.key + "? ")) return;
   context.clipboard.Hold(context.entry);
-  RunUpdate(context, {.operation = store::UpdateOperation::kDelete});
+  RunUpdate(context, {.operation = update::UpdateOperation::kDelete});
 }
 
 void PasteEntry(const BrowseContext& context) {
@@ -166,7 +166,7 @@ void PasteEntry(const BrowseContext& context) {
     context.scanner.LocateEntry(context.entry, 1, /*readFields=*/true, "", context.filter);
   }
   CopyPlace(context.entry, context.clipboard.Entries());
-  RunUpdate(context, {.operation = store::UpdateOperation::kInsert,
+  RunUpdate(context, {.operation = update::UpdateOperation::kInsert,
                       .newEntries = context.clipboard.Entries()});
 }
 
@@ -181,7 +181,7 @@ void ReplaceEntry(const BrowseContext& context) {
       " Replace \"" + context.entry.key + "\" by " + QuotedKeys(context.clipboard.Entries()) + "? ";
   if (!context.dialogs.AskButtons(question, "", "Yes", "No")) return;
   CopyPlace(context.entry, context.clipboard.Entries());
-  RunUpdate(context, {.operation = store::UpdateOperation::kReplace,
+  RunUpdate(context, {.operation = update::UpdateOperation::kReplace,
                       .newEntries = context.clipboard.Entries()});
 }
 

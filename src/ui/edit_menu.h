@@ -2,7 +2,7 @@
 // and the refusals that keep a command from changing a file it may not change.
 #pragma once
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "store/entry.h"
 #include "ui/browse_context.h"
 
@@ -24,12 +24,12 @@ bool RefusedAsReadOnly(const BrowseContext& context);
 // `context.menus.edit.selection`. `display` and `scrollOffset` are the view's, which Edit Entry
 // uses. True when the menu was left by a press on the menu bar's row, which the caller hands on
 // to the bar.
-bool EditMenu(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset);
+bool EditMenu(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset);
 
 // Edits the current entry in the entry editor and stores it in the file when it was saved with
 // a change. Opened by a click on the view, that press is the editor's first input, and the
 // scroll offset comes back when nothing was changed. True when the file was changed.
-bool EditEntry(const BrowseContext& context, startup::EntryDisplay& display, int& scrollOffset,
+bool EditEntry(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset,
                bool openedByClick);
 
 void CopyEntry(const BrowseContext& context);

@@ -12,16 +12,16 @@
 #include "edit/entry_field_values.h"
 #include "edit/field_editor.h"
 #include "screen/keyboard.h"
-#include "ui/choose_list.h"
-#include "ui/drop_down_menu.h"
 #include "ui/edit_fields_chooser.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/choose_list.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 constexpr const char* kHelpTopic = "Edit Entry";
 constexpr const char* kNewEntryType = "article";
@@ -72,7 +72,7 @@ bool InClickedWord(std::uint8_t c) {
   return c > ' ' && c < 255 && !frameLine;
 }
 
-bool InZone(const startup::FieldZone& zone, int column, int row) {
+bool InZone(const display::FieldZone& zone, int column, int row) {
   const auto before = [](int rowA, int columnA, int rowB, int columnB) {
     return rowA < rowB || (rowA == rowB && columnA < columnB);
   };
@@ -87,7 +87,7 @@ void EmptyFields(store::Entry& entry) {
 
 class EntryEditor {
  public:
-  EntryEditor(const BrowseContext& context, startup::EntryDisplay& display, store::Entry& entry,
+  EntryEditor(const BrowseContext& context, display::EntryDisplay& display, store::Entry& entry,
               const EntryEditRequest& request, int& scroll, bool& changed)
       : context_(context),
         display_(display),
@@ -131,7 +131,7 @@ class EntryEditor {
 
  private:
   void OpenWindow() {
-    const startup::Colours& colours = context_.colours;
+    const config::Colours& colours = context_.colours;
     context_.screen.OpenWindow({.row = kWindowRow,
                                 .column = 1,
                                 .height = kWindowHeight,
@@ -225,7 +225,7 @@ class EntryEditor {
     }
     selection_ = kEditorWhich;
     if (column < kZoneFirstColumn || column > kZoneLastColumn) return;
-    for (const startup::FieldZone& zone : display_.FieldZones()) {
+    for (const display::FieldZone& zone : display_.FieldZones()) {
       if (InZone(zone, column, row)) {
         EditFields({zone.field});
         return;
@@ -382,7 +382,7 @@ class EntryEditor {
 
   // Edits the fields one after another in the field editor's window.
   void EditFields(const std::vector<int>& list) {
-    const startup::Settings& settings = context_.settings;
+    const config::Settings& settings = context_.settings;
     const edit::AccentTranslator& accents = context_.accents;
     edit::ValueIntake intake;
     intake.translate = [&accents, &settings](std::string& value, bool nameField) {
@@ -410,7 +410,7 @@ class EntryEditor {
   }
 
   const BrowseContext& context_;
-  startup::EntryDisplay& display_;
+  display::EntryDisplay& display_;
   store::Entry& entry_;
   const EntryEditRequest& request_;
   int& scroll_;
@@ -435,7 +435,7 @@ MenuBarDef EntryEditorMenuBar() {
   return bar;
 }
 
-void EditEntry(const BrowseContext& context, startup::EntryDisplay& display, store::Entry& entry,
+void EditEntry(const BrowseContext& context, display::EntryDisplay& display, store::Entry& entry,
                const EntryEditRequest& request, int& scroll, bool& changed) {
   EntryEditor(context, display, entry, request, scroll, changed).Run();
 }

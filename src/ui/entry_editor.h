@@ -4,10 +4,10 @@
 // the caller stores a saved entry when the changed flag says it differs from the file.
 #pragma once
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "store/entry.h"
 #include "ui/browse_context.h"
-#include "ui/menu_bar.h"
+#include "ui/widgets/menu_bar.h"
 
 namespace quarto::ui {
 
@@ -40,7 +40,7 @@ struct EntryEditRequest {
 // `scroll` (display lines hidden above the view) comes in and goes out. `changed` tells on
 // return whether the entry saved differs from what the file holds; it is false when nothing was
 // saved.
-void EditEntry(const BrowseContext& context, startup::EntryDisplay& display, store::Entry& entry,
+void EditEntry(const BrowseContext& context, display::EntryDisplay& display, store::Entry& entry,
                const EntryEditRequest& request, int& scroll, bool& changed);
 
 }  // namespace quarto::ui

@@ -14,7 +14,7 @@ namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 
 constexpr std::size_t kMaxKeyLength = 40;

@@ -18,7 +18,7 @@ namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 namespace keys = screen::keys;
 
 constexpr int kWindowRow = 3;

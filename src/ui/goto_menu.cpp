@@ -5,7 +5,7 @@
 
 #include "ui/entry_lists.h"
 #include "ui/entry_moves.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 

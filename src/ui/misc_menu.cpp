@@ -13,16 +13,16 @@
 #include "search/sort_state.h"
 #include "store/file_names.h"
 #include "ui/about_lines.h"
-#include "ui/drop_down_menu.h"
 #include "ui/options_screen.h"
-#include "ui/prompt_box.h"
 #include "ui/sort_screen.h"
 #include "ui/view_frame.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 enum MiscItem {
   kAbout = 1,

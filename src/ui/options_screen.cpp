@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "store/dir_list.h"
-#include "ui/choose_list.h"
-#include "ui/prompt_box.h"
 #include "ui/settings_window.h"
+#include "ui/widgets/choose_list.h"
+#include "ui/widgets/prompt_box.h"
 #include "ui/working_copy_choice.h"
 
 namespace quarto::ui {
@@ -36,7 +36,7 @@ constexpr std::size_t kSummaryWidth = 40;
 // The translation choices and the switches each sets; every switch not named is cleared.
 struct TranslationChoice {
   const char* text;
-  startup::AccentChars accents;
+  config::AccentChars accents;
 };
 constexpr std::array<TranslationChoice, 9> kTranslations = {{
     {"No translation", {}},
@@ -72,7 +72,7 @@ std::string Padded(std::string text, std::size_t width) {
 
 // How the translation switches read on the screen: "Quarto in 7-bit mode, file in 8-bit mode",
 // "File in 7-bit mode", "No translation" and so on.
-std::string TranslationSummary(const startup::AccentChars& accents) {
+std::string TranslationSummary(const config::AccentChars& accents) {
   const char* fileSide = accents.file7bit ? "7-bit" : accents.file8bit ? "8-bit" : nullptr;
   const char* programSide = accents.prog7bit ? "7-bit" : accents.prog8bit ? "8-bit" : nullptr;
   if (programSide == nullptr) {
@@ -90,7 +90,7 @@ struct Options {
   bool alwaysReadFields = false;
   bool stickyList = false;
   bool addMultiple = false;
-  startup::AccentChars accents;
+  config::AccentChars accents;
   std::string auxDir;
   std::string texInputs;
 };
@@ -216,7 +216,7 @@ class OptionsEditor {
   }
 
   void Store() {
-    startup::Settings& settings = context_.settings;
+    config::Settings& settings = context_.settings;
     settings.AutoCapitalize = options_.autoCapitalize;
     settings.CheckDuplicate = options_.checkDuplicate;
     settings.AlwaysReadFields = options_.alwaysReadFields;

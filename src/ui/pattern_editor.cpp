@@ -10,21 +10,21 @@
 #include "edit/line_editor.h"
 #include "screen/key_codes.h"
 #include "search/pattern_program.h"
-#include "ui/choose_list.h"
-#include "ui/drop_down_menu.h"
 #include "ui/entry_moves.h"
 #include "ui/pattern_files.h"
 #include "ui/pattern_screen.h"
-#include "ui/prompt_box.h"
 #include "ui/view_frame.h"
+#include "ui/widgets/choose_list.h"
+#include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 
 namespace {
 
+using config::ColourRole;
 using search::Pattern;
 using search::ProgramStep;
-using startup::ColourRole;
 namespace keys = screen::keys;
 
 enum class Action {

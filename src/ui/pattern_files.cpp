@@ -6,8 +6,8 @@
 #include "search/pattern_record.h"
 #include "store/file_names.h"
 #include "store/resolve_file_name.h"
-#include "ui/file_chooser.h"
-#include "ui/prompt_box.h"
+#include "ui/widgets/file_chooser.h"
+#include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
 

@@ -9,7 +9,7 @@ namespace quarto::ui {
 
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 struct ButtonPlace {
   int row;     // the top line of the button's box

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "config/colours.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
-#include "startup/colours.h"
 
 namespace quarto::ui {
 
@@ -31,7 +31,7 @@ inline constexpr int kProgramWidth = 76;
 
 class PatternScreen {
  public:
-  PatternScreen(screen::Screen& screen, const startup::Colours& colours, int shadowKind)
+  PatternScreen(screen::Screen& screen, const config::Colours& colours, int shadowKind)
       : screen_(screen), colours_(colours), shadowKind_(shadowKind) {}
 
   // Opens the editor's window over rows 2-25 and draws everything but the program and the two
@@ -50,7 +50,7 @@ class PatternScreen {
   void DrawButton(PatternButton button, const std::string& label);
 
   screen::Screen& screen_;
-  const startup::Colours& colours_;
+  const config::Colours& colours_;
   int shadowKind_;
 };
 

@@ -10,8 +10,8 @@
 #include "search/sort_environment_file.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
-#include "store/update_transaction.h"
 #include "ui/edit_menu.h"
+#include "update/update_transaction.h"
 
 namespace quarto::ui {
 
@@ -31,12 +31,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 
 bool Refused(const BrowseContext& context) {
   if (context.files.linkMode) {
-    context.dialogs.ShowError(store::kLinkModeRefusal);
+    context.dialogs.ShowError(update::kLinkModeRefusal);
     return true;
   }
   if (RefusedAsReadOnly(context)) return true;
   if (context.auxDir.empty() || context.auxFileName.empty()) {
-    context.dialogs.ShowError(store::kNoAuxFile);
+    context.dialogs.ShowError(update::kNoAuxFile);
     return true;
   }
   return false;
@@ -66,7 +66,7 @@ bool SaveSortEnvironment(const BrowseContext& context, const search::SortParamet
     }
     const std::optional<std::string> old = ReadWholeFile(path);
     if (!old) {
-      context.dialogs.ShowError(store::kNewTextFailed);
+      context.dialogs.ShowError(update::kNewTextFailed);
       return false;
     }
     text = *old;
@@ -74,7 +74,7 @@ bool SaveSortEnvironment(const BrowseContext& context, const search::SortParamet
   const std::string newText = search::WithSortEnvironment(text, parameters);
   context.reading.bibText.Close();
   if (!platform::ReplaceFileWithText(path, newText).Succeeded()) {
-    context.dialogs.ShowError(store::kNewTextFailed);
+    context.dialogs.ShowError(update::kNewTextFailed);
     // The file is as it was, so the current entry still stands where it was read.
     const std::uint32_t number = context.entry.number;
     const std::uint32_t position = context.entry.position;

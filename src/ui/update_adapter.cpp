@@ -10,11 +10,11 @@
 
 namespace quarto::ui {
 
-store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
+update::UpdateContext MakeUpdateContext(const BrowseContext& context) {
   Dialogs& dialogs = context.dialogs;
   // What the notice covers, kept between switching it on and off.
   auto covered = std::make_shared<std::string>();
-  return store::UpdateContext{
+  return update::UpdateContext{
       .files = context.files,
       .scanner = context.scanner,
       .reading = context.reading,
@@ -45,9 +45,9 @@ store::UpdateContext MakeUpdateContext(const BrowseContext& context) {
       .patternNotice = &context.patternNotice};
 }
 
-bool RunUpdate(const BrowseContext& context, const store::UpdateRequest& request) {
-  store::UpdateContext update = MakeUpdateContext(context);
-  const bool changed = store::UpdateFile(update, context.entry, request);
+bool RunUpdate(const BrowseContext& context, const update::UpdateRequest& request) {
+  update::UpdateContext update = MakeUpdateContext(context);
+  const bool changed = update::UpdateFile(update, context.entry, request);
   if (context.entry.number == 0) {
     ClearView(context);
   } else if (context.pattern.Restricts() && !context.filter.Passes(context.entry)) {

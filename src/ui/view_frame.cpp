@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/menu_bar.h"
+#include "ui/widgets/menu_bar.h"
 
 namespace quarto::ui {
 
@@ -17,12 +17,12 @@ constexpr int kTitleColumn = 3;
 constexpr int kTitleWidth = 31;  // columns 3-33, the longest title with room to spare
 
 screen::Attr ViewAttr(const BrowseContext& context) {
-  return context.colours.Get(startup::ColourRole::kEntry, 1);
+  return context.colours.Get(config::ColourRole::kEntry, 1);
 }
 
 }  // namespace
 
-startup::FrameLabel CurrentFrameLabel(const BrowseContext& context) {
+display::FrameLabel CurrentFrameLabel(const BrowseContext& context) {
   return {.fileName = context.CurrentFileName(),
           .linkMode = context.files.linkMode,
           .readOnly = context.files.openReadOnly};
@@ -46,7 +46,7 @@ void DrawViewTitle(const BrowseContext& context) {
   const screen::Attr attr = ViewAttr(context);
   context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth, kHorizontal, attr);
   context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn,
-                         startup::FrameFileLabel(CurrentFrameLabel(context)), attr);
+                         display::FrameFileLabel(CurrentFrameLabel(context)), attr);
 }
 
 void ClearView(const BrowseContext& context) {

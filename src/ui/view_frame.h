@@ -2,7 +2,7 @@
 // the open file, and the view emptied when no entry is current.
 #pragma once
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "ui/browse_context.h"
 
 namespace quarto::ui {
@@ -11,7 +11,7 @@ namespace quarto::ui {
 inline constexpr int kViewLines = 22;
 
 // What the bottom edge tells about the open file.
-startup::FrameLabel CurrentFrameLabel(const BrowseContext& context);
+display::FrameLabel CurrentFrameLabel(const BrowseContext& context);
 
 // The double frame over rows 2-25 in `entry` colour 1 with an empty interior, the title, and
 // the scroll arrows in its corners when the mouse is enabled.

@@ -12,7 +12,7 @@
 namespace quarto::ui {
 
 void ChooseWorkingCopy(const BrowseContext& context) {
-  const startup::Settings& settings = context.settings;
+  const config::Settings& settings = context.settings;
   const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(context.CurrentFileName()));
   const std::int64_t required =
       std::max<std::int64_t>(settings.freeDiskBase, size + settings.freeDiskExtra);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/entry_display.h"
+#include "display/entry_display.h"
 #include "support/current_directory.h"
 #include "support/fake_clock.h"
 #include "support/scripted_terminal.h"
@@ -141,8 +141,8 @@ TEST_F(AppStartupTest, FilesAfterTheFirstAcceptedOneGetNoQuestions) {
   EXPECT_EQ(Run({"/link", "refs", "later"}, "nqy"), 0);
   EXPECT_FALSE(Showed("does not exist"));
   const std::string name = (dir.Path() / "refs.bib").string();
-  EXPECT_TRUE(Showed("\xCD" + startup::FrameFileLabel({.fileName = name}) + "\xCD"));
-  EXPECT_FALSE(Showed(startup::FrameFileLabel({.fileName = name, .linkMode = true})));
+  EXPECT_TRUE(Showed("\xCD" + display::FrameFileLabel({.fileName = name}) + "\xCD"));
+  EXPECT_FALSE(Showed(display::FrameFileLabel({.fileName = name, .linkMode = true})));
 }
 
 TEST_F(AppStartupTest, DebugShowsTheSettingsInOrderBeforeTheBrowseLoop) {
@@ -168,7 +168,7 @@ TEST_F(AppStartupTest, LinkedFilesShowAsOneSequence) {
   EXPECT_EQ(Run({"/link", "one", "two"}, "nnnqy"), 0);
   EXPECT_TRUE(Showed("third"));
   EXPECT_TRUE(Showed(
-      startup::FrameFileLabel({.fileName = (dir.Path() / "two.bib").string(), .linkMode = true})));
+      display::FrameFileLabel({.fileName = (dir.Path() / "two.bib").string(), .linkMode = true})));
 }
 
 TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersOfTheCodePageWhenAskedFor) {

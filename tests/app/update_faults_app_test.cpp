@@ -21,13 +21,13 @@
 
 #include "app/app.h"
 #include "screen/terminal.h"
-#include "store/update_transaction.h"
 #include "support/current_directory.h"
 #include "support/fake_clock.h"
 #include "support/file_faults.h"
 #include "support/recording_file_steps.h"
 #include "support/scripted_terminal.h"
 #include "support/temp_dir.h"
+#include "update/update_transaction.h"
 
 namespace quarto::app {
 namespace {

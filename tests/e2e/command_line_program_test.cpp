@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "startup/usage.h"
+#include "config/usage.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -36,7 +36,7 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, UsageScreenIsPlainTextInAPipeAndEndsWithZero) {
   std::string expected;
-  for (const startup::UsageLine& line : startup::UsageLines()) {
+  for (const config::UsageLine& line : config::UsageLines()) {
     expected += line.highlighted + line.normal + "\n";
   }
   for (const char* option : {"/?", "-h", "/HELP"}) {

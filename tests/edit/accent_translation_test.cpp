@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/settings.h"
 #include "edit/accent_tables.h"
 #include "screen/code_page.h"
-#include "startup/settings.h"
 
 namespace quarto::edit {
 namespace {
@@ -306,7 +306,7 @@ TEST(AccentTranslationTest, LongValuesAreTranslatedWhole) {
 TEST(AccentTranslationTest, WithoutCodePageNothingChanges) {
   const AccentTranslator translator(0);
   EXPECT_FALSE(translator.HasTables());
-  const startup::AccentChars all{true, true, true, true};
+  const config::AccentChars all{true, true, true, true};
   for (const std::string& text :
        {std::string(R"(M\"uller \ss{} {\"u})"), Bytes(U"Müller ß", 850)}) {
     for (const bool nameField : {false, true}) {
@@ -326,7 +326,7 @@ TEST(AccentTranslationTest, SwitchesChooseTheDirection) {
   const std::string tex = R"(M{\"u}ller)";
   const std::string letter = Bytes(U"M{ü}ller", 437);
   const std::string nameLetter = Bytes(U"Müller", 437);
-  using Switches = startup::AccentChars;  // file7bit, file8bit, prog7bit, prog8bit
+  using Switches = config::AccentChars;  // file7bit, file8bit, prog7bit, prog8bit
   const struct {
     const char* name;
     Switches switches;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "config/memory_registers.h"
 #include "edit/accent_tables.h"
-#include "edit/memory_registers.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "store/writer.h"
@@ -18,7 +18,7 @@
 namespace quarto::edit {
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 // The entry editor's call: the frame at row 3, column 2, 22 by 78 cells; the text area is
 // rows 4-23, columns 3-78, 76 cells wide.
@@ -56,7 +56,7 @@ std::string Digits(int length) {
 class FieldEditorTest : public ::testing::Test {
  protected:
   FieldEditorTest() {
-    startup::InstallColourScheme(colours, true);
+    config::InstallColourScheme(colours, true);
     screen.FillArea(1, 1, 25, 80, '.', screen::kNormalAttr);
   }
 
@@ -100,8 +100,8 @@ class FieldEditorTest : public ::testing::Test {
   screen::Screen screen;
   screen::Keyboard keyboard{terminal, screen, clock};
   testing::RecordingMessages messages;
-  startup::Colours colours;
-  MemoryRegisters registers;
+  config::Colours colours;
+  config::MemoryRegisters registers;
   AccentTables accents = MakeAccentTables(437);
   std::vector<std::string> helpTopics;
   FieldEditor editor{

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/memory_registers.h"
+#include "config/memory_registers.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "support/fake_clock.h"
@@ -15,7 +15,7 @@
 namespace quarto::edit {
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 constexpr std::string_view kUnbalanced = " Braces in text not balanced! ";
 
@@ -50,7 +50,7 @@ class LineEditorTest : public ::testing::Test {
   };
 
   LineEditorTest() {
-    startup::InstallColourScheme(colours, true);
+    config::InstallColourScheme(colours, true);
     screen.FillArea(1, 1, 25, 80, '.', screen::kNormalAttr);
   }
 
@@ -88,8 +88,8 @@ class LineEditorTest : public ::testing::Test {
   screen::Screen screen;
   screen::Keyboard keyboard{terminal, screen, clock};
   testing::RecordingMessages messages;
-  startup::Colours colours;
-  MemoryRegisters registers;
+  config::Colours colours;
+  config::MemoryRegisters registers;
   std::vector<std::string> helpTopics;
   LineEditor editor{{.screen = screen,
                      .keyboard = keyboard,

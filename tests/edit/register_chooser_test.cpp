@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/memory_registers.h"
+#include "config/memory_registers.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "support/fake_clock.h"
@@ -16,12 +16,12 @@
 namespace quarto::edit {
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 class ChooseRegisterTest : public ::testing::Test {
  protected:
   ChooseRegisterTest() {
-    startup::InstallColourScheme(colours, true);
+    config::InstallColourScheme(colours, true);
     screen.FillArea(1, 1, 25, 80, '.', screen::kNormalAttr);
   }
 
@@ -43,8 +43,8 @@ class ChooseRegisterTest : public ::testing::Test {
   screen::Screen screen;
   screen::Keyboard keyboard{terminal, screen, clock};
   testing::RecordingMessages messages;
-  startup::Colours colours;
-  MemoryRegisters registers;
+  config::Colours colours;
+  config::MemoryRegisters registers;
   std::vector<std::string> helpTopics;
   ShowHelpFunction showHelp = [this](std::string_view topic) { helpTopics.emplace_back(topic); };
   RegisterScreenContext context{screen, keyboard, messages, colours, showHelp};

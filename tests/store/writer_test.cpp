@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using Slots = std::vector<std::pair<std::string, std::string>>;
-using startup::FieldDelimiter;
+using store::FieldDelimiter;
 
 Slots SlotsOf(const Entry& entry) {
   Slots slots;

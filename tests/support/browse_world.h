@@ -11,17 +11,18 @@
 #include <string_view>
 #include <vector>
 
+#include "config/colours.h"
+#include "config/memory_registers.h"
+#include "config/settings.h"
+#include "display/entry_display.h"
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
-#include "edit/memory_registers.h"
 #include "exchange/dump_state.h"
+#include "platform/shell_runner.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "search/pattern.h"
 #include "search/pattern_filter.h"
-#include "startup/colours.h"
-#include "startup/entry_display.h"
-#include "startup/settings.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/entry_type_table.h"
@@ -36,14 +37,13 @@
 #include "ui/browse_context.h"
 #include "ui/browse_loop.h"
 #include "ui/browse_menus.h"
-#include "ui/dialogs.h"
-#include "ui/help_viewer.h"
-#include "ui/shell_runner.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/help_viewer.h"
 
 namespace quarto::testing {
 
 // Records the programs it was asked to run instead of running them.
-class RecordingShell : public ui::ShellRunner {
+class RecordingShell : public platform::ShellRunner {
  public:
   int RunShell(const std::string& program) override {
     runs.push_back(program);
@@ -66,7 +66,7 @@ class BrowseWorld {
     for (const char* type : {"article", "book", "misc", "techreport", "inproceedings"}) {
       entryTypes.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
     }
-    startup::InstallColourScheme(colours, true);
+    config::InstallColourScheme(colours, true);
     keyboard.SetMouseEnabled(true);
   }
 
@@ -105,7 +105,7 @@ class BrowseWorld {
 
   // Runs the browse loop through `keys`, which must end by leaving it; the index of the first
   // screen they see.
-  std::size_t RunBrowseLoop(std::string_view keys, startup::EntryDisplay& display) {
+  std::size_t RunBrowseLoop(std::string_view keys, display::EntryDisplay& display) {
     const std::size_t mark = Script(keys);
     try {
       ui::BrowseLoop(context, display);
@@ -153,13 +153,13 @@ class BrowseWorld {
   FakeClock clock;
   screen::Screen screen;
   screen::Keyboard keyboard{terminal, screen, clock};
-  startup::Colours colours;
+  config::Colours colours;
   int shadowKind = 2;
   ui::Dialogs dialogs{screen, keyboard, terminal, colours, shadowKind};
   ui::HelpViewer help{screen,  keyboard,
                       colours, shadowKind,
                       dialogs, [] { return std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.hlp"; }};
-  edit::MemoryRegisters registers;
+  config::MemoryRegisters registers;
   edit::LineEditor lineEditor{{.screen = screen,
                                .keyboard = keyboard,
                                .messages = dialogs,
@@ -179,7 +179,7 @@ class BrowseWorld {
   ui::EntryClipboard clipboard;
   search::Pattern pattern;
   search::PatternFilter filter{pattern, fields};
-  startup::Settings settings;
+  config::Settings settings;
   search::SortParameters currentSort;
   search::SortParameters defaultSort;
   search::PatternFileNotice patternNotice;
@@ -196,9 +196,9 @@ class BrowseWorld {
   int codePage = 437;
   std::vector<std::vector<int>> defaultEditFields;  // by entry type number - 1
   ui::RunSwitches runSwitches;
-  startup::MenuFormatTable patternFormats;  // the menu is patternFormats of `menus`
+  config::MenuFormatTable patternFormats;  // the menu is patternFormats of `menus`
   exchange::DumpState dumpState;
-  startup::MenuFormatTable dumpFormats;  // the menu is dumpFormats of `menus`
+  config::MenuFormatTable dumpFormats;  // the menu is dumpFormats of `menus`
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,

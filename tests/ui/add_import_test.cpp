@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "search/sort_environment_writer.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
 #include "store/entry.h"
 #include "store/writer.h"
 #include "support/browse_world.h"
@@ -33,7 +33,7 @@ constexpr const char* kAbort = "<Right><Right><Right><Enter>";
 class AddImportTest : public ::testing::Test {
  protected:
   AddImportTest() {
-    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
     world.settings.LeaveConfirm = false;
     world.settings.AddMultiple = false;
     world.settings.CheckDuplicate = true;
@@ -79,8 +79,8 @@ class AddImportTest : public ::testing::Test {
   }
 
   testing::BrowseWorld world;
-  startup::ShowFormat showFormat;
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
 };
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "support/browse_world.h"
 
 namespace quarto::ui {
@@ -66,7 +66,7 @@ class Browser {
     showFormat.formatCode.push_back(13);
     for (const std::uint8_t code : value("note"))
       showFormat.formatCode.push_back(code);
-    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
     world.settings.LeaveConfirm = false;
   }
 
@@ -106,8 +106,8 @@ class Browser {
   }
 
   testing::BrowseWorld world;
-  startup::ShowFormat showFormat;
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
 };
 
@@ -119,7 +119,7 @@ TEST(BrowseLoopTest, StartsWithTheFramedEmptyViewTitledWithTheFile) {
     const std::size_t mark = browser.Browse("Q");
     const testing::PresentedScreen& shown = browser.world.terminal.Presented().at(mark);
 
-    const screen::Attr viewAttr = browser.world.colours.Get(startup::ColourRole::kEntry, 1);
+    const screen::Attr viewAttr = browser.world.colours.Get(config::ColourRole::kEntry, 1);
     EXPECT_EQ(shown.CellAt(1, 2).character, mouse ? 0x1E : 0xC9) << mouse;
     EXPECT_EQ(shown.CellAt(80, 2).character, mouse ? 0x1E : 0xBB) << mouse;
     EXPECT_EQ(shown.CellAt(1, 25).character, mouse ? 0x1F : 0xC8) << mouse;
@@ -379,7 +379,7 @@ TEST(BrowseLoopTest, HighlightAfterEachCommand) {
     browser.world.UseFiles({kThree, kThree}, c.link);
     browser.Browse(std::string(c.keys) + "Q");
     const testing::PresentedScreen& shown = browser.world.terminal.LastScreen();
-    const screen::Attr highlight = browser.world.colours.Get(startup::ColourRole::kTopMenu, 2);
+    const screen::Attr highlight = browser.world.colours.Get(config::ColourRole::kTopMenu, 2);
     for (int item = 1; item <= browser.world.menus.top.Count(); ++item) {
       const int column = browser.world.menus.top.items[static_cast<std::size_t>(item - 1)].column;
       EXPECT_EQ(shown.CellAt(column, 1).attr == highlight, item == c.item)

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "exchange/dump_fixture.h"
 #include "exchange/dump_state.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
 #include "support/browse_world.h"
 #include "ui/browse_menus.h"
 
@@ -287,9 +287,9 @@ TEST_F(DumpMenuTest, OrderFileWithLabelsOnlyAsksFirst) {
 TEST_F(DumpMenuTest, TheTopMenuRunsIt) {
   world.settings.LeaveConfirm = false;
   LabelsOnly();
-  startup::ShowFormat showFormat;
-  showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
   world.RunBrowseLoop("NDR2<Enter>2<Enter><Enter>Q", display);
   EXPECT_EQ(Dumped(), "k2\n");

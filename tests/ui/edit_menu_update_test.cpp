@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "store/writer.h"
 #include "support/browse_world.h"
 #include "ui/browse_loop.h"
@@ -25,7 +25,7 @@ const std::string kThree =
 class EditMenuUpdateTest : public ::testing::Test {
  protected:
   EditMenuUpdateTest() {
-    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
     world.settings.LeaveConfirm = false;
     world.UseFile(kThree);
     world.auxFileName = (world.dir.Path() / "work.tmp").string();
@@ -46,8 +46,8 @@ class EditMenuUpdateTest : public ::testing::Test {
   }
 
   testing::BrowseWorld world;
-  startup::ShowFormat showFormat;
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
 };
 

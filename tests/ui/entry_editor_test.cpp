@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "search/sort_state.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
 #include "store/writer.h"
 #include "support/browse_world.h"
 #include "ui/browse_loop.h"
@@ -34,7 +34,7 @@ constexpr std::string_view kChooseNote = "F<Down><Down><Down><Space><Enter>";
 class EntryEditorTest : public ::testing::Test {
  protected:
   EntryEditorTest() {
-    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
     world.settings.LeaveConfirm = false;
     world.viewMode = 0;  // every field with its name
   }
@@ -77,8 +77,8 @@ class EntryEditorTest : public ::testing::Test {
   }
 
   testing::BrowseWorld world;
-  startup::ShowFormat showFormat;
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
   int scroll = 0;
   std::size_t mark = 0;
@@ -255,7 +255,7 @@ TEST_F(EntryEditorTest, FieldChoiceScreenGroupsAndMarksTheFields) {
   EXPECT_EQ(shown->CellAt(6, 6).attr, screen::kInverseBrightAttr);
   // After "R" the required names show as selected.
   const testing::PresentedScreen& afterR = world.terminal.Presented().at(mark + 2);
-  const screen::Attr selected = world.colours.Get(startup::ColourRole::kList, 2);
+  const screen::Attr selected = world.colours.Get(config::ColourRole::kList, 2);
   EXPECT_EQ(afterR.CellAt(8, 6).attr, selected);
   EXPECT_EQ(afterR.CellAt(8, 7).attr, selected);
   EXPECT_NE(afterR.CellAt(24, 6).attr, selected);
@@ -357,8 +357,8 @@ TEST_F(EntryEditorTest, EditEntryWithoutAChangeWritesNothing) {
 TEST_F(EntryEditorTest, ClickOnTheViewEditsTheFieldClicked) {
   Open(kThree);
   display.DrawEntry(world.entry, {}, {.viewMode = world.viewMode});
-  startup::FieldZone titleZone;
-  for (const startup::FieldZone& zone : display.FieldZones())
+  display::FieldZone titleZone;
+  for (const display::FieldZone& zone : display.FieldZones())
     if (zone.field == Field("title")) titleZone = zone;
   ASSERT_EQ(titleZone.field, Field("title"));
   Open(kThree, 0);

@@ -12,7 +12,7 @@
 namespace quarto::ui {
 namespace {
 
-using startup::ColourRole;
+using config::ColourRole;
 
 constexpr char kDoubleLine = '\xCD';
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "store/aux_location.h"
 #include "store/file_names.h"
 #include "support/browse_world.h"
@@ -56,7 +56,7 @@ class FilesMenuTest : public ::testing::Test {
   // The screen shown while the last key was awaited: the Files screen just before it closed.
   const testing::PresentedScreen& Last() const { return world_.terminal.LastScreen(); }
   screen::Attr Dialog(int index) const {
-    return world_.colours.Get(startup::ColourRole::kDialog, index);
+    return world_.colours.Get(config::ColourRole::kDialog, index);
   }
   // The line whose label is painted as the cursor's on the last screen; 0 when none is.
   int CursorLine() const {
@@ -463,10 +463,10 @@ TEST_F(FilesMenuTest, CommandSwitchesToTheChosenFile) {
 // From the browse loop: the bar's Files item and a press on the title open the screen; the
 // view then shows the entries of the file chosen there.
 TEST_F(FilesMenuTest, BrowseLoopOpensTheScreenFromTheBarAndTheTitle) {
-  startup::ShowFormat showFormat;
+  display::ShowFormat showFormat;
   showFormat.formatCode = {7, static_cast<std::uint8_t>(128 + world_.fields.Find("title"))};
-  showFormat.allFieldsFormat = startup::AllFieldsFormat(world_.fields);
-  startup::EntryDisplay display{{world_.screen, world_.fields, world_.entryTypes, showFormat,
+  showFormat.allFieldsFormat = display::AllFieldsFormat(world_.fields);
+  display::EntryDisplay display{{world_.screen, world_.fields, world_.entryTypes, showFormat,
                                  world_.settings, world_.colours, world_.dialogs}};
   world_.settings.LeaveConfirm = false;
   for (const char* open : {"F", "<Click 5,25>"}) {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "support/browse_world.h"
 #include "support/headless_app.h"
 
@@ -214,9 +214,9 @@ TEST(HostileInputTest, ALinkedFileKeepsItsLinkAndItsTargetIsUpdated) {
 // An entry of 10 000 fields: read, shown, edited and written back whole, in its order.
 TEST(HostileInputTest, TenThousandFieldsInOneEntryAreEditedAndWrittenBackWhole) {
   testing::BrowseWorld world;
-  startup::ShowFormat showFormat;
-  showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
-  startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+  display::ShowFormat showFormat;
+  showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
+  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                  world.settings, world.colours, world.dialogs}};
   world.settings.LeaveConfirm = false;
   world.viewMode = 0;  // every field with its name

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "store/aux_location.h"
-#include "store/update_transaction.h"
 #include "support/browse_world.h"
 #include "ui/misc_menu.h"
 #include "ui/update_adapter.h"
+#include "update/update_transaction.h"
 
 namespace quarto::ui {
 namespace {
@@ -79,7 +79,7 @@ const Switch kSwitches[] = {
 };
 
 TEST_F(OptionsScreenTest, EscAfterChangingEverythingLeavesTheSettingsAsTheyWere) {
-  const startup::Settings before = world.settings;
+  const config::Settings before = world.settings;
   const std::string auxFileName = world.auxFileName;
   // Every switch flipped, a translation chosen, both lists typed anew; then Esc.
   Run("<Space><Down><Space><Down><Space><Down><Space><Down><Space><Down><Space>"
@@ -132,7 +132,7 @@ TEST_F(OptionsScreenTest, SwapIsShownAsNotAvailable) {
     testing::BrowseWorld w;
     w.settings.SwapEnabled = c.allowed;
     w.settings.SwapTypes = c.types;
-    const startup::Settings before = w.settings;
+    const config::Settings before = w.settings;
     w.Script("<Space>");
     w.Script("<Enter>");
     OptionsScreen(w.context);
@@ -151,7 +151,7 @@ TEST_F(OptionsScreenTest, TranslationChoicesSetTheFourSwitches) {
   const struct {
     int choice;
     std::string shown;
-    startup::AccentChars accents;
+    config::AccentChars accents;
   } cases[] = {
       {1, "No translation", {}},
       {2, "Quarto in 8-bit mode, file in 7-bit mode", {.file7bit = true, .prog8bit = true}},
@@ -174,7 +174,7 @@ TEST_F(OptionsScreenTest, TranslationChoicesSetTheFourSwitches) {
       if (row.find("AccentChars:") != std::string::npos) shown = row.substr(25, 40);
     }
     EXPECT_EQ(shown, c.shown + std::string(40 - c.shown.size(), ' '));
-    const startup::AccentChars& a = w.settings.accentChars;
+    const config::AccentChars& a = w.settings.accentChars;
     EXPECT_EQ(a.file7bit, c.accents.file7bit);
     EXPECT_EQ(a.file8bit, c.accents.file8bit);
     EXPECT_EQ(a.prog7bit, c.accents.prog7bit);
@@ -194,8 +194,8 @@ TEST_F(OptionsScreenTest, AnEmptyAuxDirShowsEditingDisabledAndRefusesChanges) {
   // A change of the file is now refused, and the file stays as it was.
   world.StandAt(1);
   const std::size_t start = world.Script("<Enter>");
-  EXPECT_FALSE(RunUpdate(world.context, {.operation = store::UpdateOperation::kDelete}));
-  EXPECT_TRUE(world.Showed(start, store::kNoAuxFile)) << world.ScreensSince(start);
+  EXPECT_FALSE(RunUpdate(world.context, {.operation = update::UpdateOperation::kDelete}));
+  EXPECT_TRUE(world.Showed(start, update::kNoAuxFile)) << world.ScreensSince(start);
   EXPECT_EQ(testing::TempDir::Read(world.files.File(1).fileName), kFile);
 }
 

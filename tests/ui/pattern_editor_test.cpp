@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
 #include "search/pattern_program.h"
 #include "search/pattern_record.h"
-#include "startup/entry_display.h"
-#include "startup/show_format.h"
-#include "startup/show_format_compiler.h"
 #include "support/browse_world.h"
 #include "ui/pattern_files.h"
 
@@ -359,10 +359,10 @@ TEST(PatternEditorTest, BrowseLoopCountsTheEntryAgain) {
     world.UseFieldPattern("author", "knuth");
     world.pattern.active = c.activeBefore;
     world.StandAt(c.standAt);
-    startup::ShowFormat showFormat;
-    showFormat.allFieldsFormat = startup::AllFieldsFormat(world.fields);
+    display::ShowFormat showFormat;
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
     world.viewMode = 0;
-    startup::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+    display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
                                    world.settings, world.colours, world.dialogs}};
     world.RunBrowseLoop("PO<Enter>Q", display);
     EXPECT_EQ(world.pattern.active, !c.activeBefore);

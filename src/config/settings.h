@@ -1,0 +1,74 @@
+// The options and limits set by the configuration file's "parameters" section, with their
+// defaults. Many of them can be changed later on the Options screen.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/field_delimiter.h"
+
+namespace quarto::config {
+
+enum class CodePageSetting { kAutodetect, kUS, kMultilingual, kNone };
+using store::FieldDelimiter;
+
+// The two scan-line numbers of a hardware mouse cursor.
+struct HardwareCursor {
+  int first = 0;
+  int second = 0;
+  bool operator==(const HardwareCursor&) const = default;
+};
+
+// Accent translation switches of the "accentchars" key.
+struct AccentChars {
+  bool file7bit = false;
+  bool file8bit = false;
+  bool prog7bit = false;
+  bool prog8bit = false;
+};
+
+// The options of the "desqview" and "windows3" keys.
+struct MultitaskerOptions {
+  bool noMouse = false;
+  bool noEms = false;
+  bool noXms = false;
+  bool noShell = false;
+  std::optional<HardwareCursor> hardwareCursor;  // "desqview" only
+};
+
+struct Settings {
+  bool versionSeen = false;
+  bool CheckDuplicate = true;
+  bool AutoCapitalize = true;
+  bool TildeToSpace = false;
+  bool LeaveConfirm = true;
+  bool EolDisplay = true;
+  bool AlwaysReadFields = false;
+  bool AddMultiple = true;
+  bool StickyList = false;
+  std::string EolString = "\\Cr{";
+  FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
+  std::int16_t DebugLevel = 0;
+  bool MouseEnabled = true;
+  std::optional<HardwareCursor> mouseHardwareCursor;
+  CodePageSetting codePage = CodePageSetting::kAutodetect;
+  AccentChars accentChars;
+  MultitaskerOptions desqview;
+  MultitaskerOptions windows;
+  std::string DefaultExtension = ".bib";
+  std::int32_t freeDiskBase = 20480;
+  std::int32_t freeDiskExtra = 4096;
+  std::int32_t FreeListRequired = 20480;
+  bool SwapEnabled = true;
+  int SwapTypes = 255;
+  int EditFieldsMode = 0;
+  std::vector<std::string> OverviewFields;  // up to 3 names, resolved to numbers at start-up
+  std::string SwapDir = ".";
+  std::string AuxDir;
+  std::string DumpFile;
+  std::string TexInputs = ".";
+};
+
+}  // namespace quarto::config

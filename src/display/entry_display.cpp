@@ -1,0 +1,227 @@
+// The entry view: its frame with the key, type, file and numbers, and the interpreter of the
+// compiled display format that fills it.
+#include "display/entry_display.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text.h"
+#include "display/eval_condition.h"
+#include "display/flow_text.h"
+
+namespace quarto::display {
+
+namespace {
+
+// The format's byte codes.
+constexpr std::uint8_t kNothing = 0;
+constexpr std::uint8_t kBoldStart = 1;
+constexpr std::uint8_t kGroupEnd = 2;
+constexpr std::uint8_t kLineBreaks = 3;
+constexpr std::uint8_t kIf = 4;
+constexpr std::uint8_t kElseIf = 5;
+constexpr std::uint8_t kConditionEnd = 6;
+constexpr std::uint8_t kFieldValue = 7;
+constexpr std::uint8_t kFieldNameValue = 11;
+constexpr std::uint8_t kColourStart = 12;
+constexpr std::uint8_t kLineEnd = 13;
+constexpr std::uint8_t kFirstConditionalEnd = 201;
+constexpr int kFieldBase = 128;
+
+// The view's frame: rows 2 and 25, columns 1 and 80.
+constexpr int kTopEdge = 2;
+constexpr int kBottomEdge = 25;
+constexpr int kFrameWidth = 80;
+constexpr std::uint8_t kHorizontal = 205;
+constexpr std::uint8_t kVertical = 186;
+constexpr char kUpTriangle = 30;
+constexpr char kDownTriangle = 31;
+
+// The byte codes that carry one operand byte after them.
+bool HasOperand(std::uint8_t code) {
+  return code == kLineBreaks || code == kFieldValue || code == kFieldNameValue ||
+         code == kColourStart;
+}
+
+// Texts on the view's frame, placed as on any window frame: 2 top centred, 3 top right, 4 bottom
+// left, 6 bottom right. The view's geometry is fixed, so the texts land on it whatever window
+// level is current.
+void WriteOnViewFrame(screen::Screen& screen, int position, screen::Attr attr,
+                      std::string_view text) {
+  const bool centred = position == 2;
+  text = text::Left(text, centred ? kFrameWidth - 2 : kFrameWidth - 3);
+  const int length = static_cast<int>(text.size());
+  const int row = position <= 3 ? kTopEdge : kBottomEdge;
+  int column = 3;                                                         // left
+  if (centred) column = 1 + (kFrameWidth - length) / 2;                   // centred
+  if (position == 3 || position == 6) column = kFrameWidth - length - 1;  // right
+  screen.WriteAt(row, column, text, attr);
+}
+
+}  // namespace
+
+std::string FrameFileLabel(const FrameLabel& label) {
+  std::string name = label.fileName;
+  if (name.size() > EntryDisplay::kMaxLabelLength) {
+    name = ".." + name.substr(name.size() - (EntryDisplay::kMaxLabelLength - 2));
+  }
+  if (label.linkMode) return "+" + name;
+  if (label.readOnly) return "*" + name;
+  return name;
+}
+
+int EntryDisplay::DrawEntry(store::Entry& entry, const FrameLabel& label,
+                            const DrawRequest& request) {
+  zones_.clear();
+  entry.entryType = text::Lower(text::RemoveBlanks(entry.entryType));
+  DrawFrame(entry, label, request);
+  return Interpret(entry, request);
+}
+
+void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
+                             const DrawRequest& request) {
+  screen::Screen& screen = context_.screen;
+  const screen::Attr plain = context_.colours.Get(config::ColourRole::kEntry, 1);
+  const screen::Attr frameAttr =
+      context_.colours.Get(config::ColourRole::kEntry, request.editing ? 3 : 1);
+
+  screen.SetCursor({kTopEdge + 1, 2});  // the view's first interior cell
+  if (context_.settings.MouseEnabled) {
+    // The scroll buttons in the four corners.
+    screen.WriteAt(kTopEdge, 1, std::string(1, kUpTriangle), plain);
+    screen.WriteAt(kTopEdge, kFrameWidth, std::string(1, kUpTriangle), plain);
+    screen.WriteAt(kBottomEdge, 1, std::string(1, kDownTriangle), plain);
+    screen.WriteAt(kBottomEdge, kFrameWidth, std::string(1, kDownTriangle), plain);
+  }
+  screen.FillArea(kTopEdge, 2, 1, kFrameWidth - 2, kHorizontal, frameAttr);
+  screen.FillArea(kBottomEdge, 2, 1, kFrameWidth - 2, kHorizontal, frameAttr);
+  screen.FillArea(kTopEdge + 1, 1, kBottomEdge - kTopEdge - 1, 1, kVertical, frameAttr);
+  screen.FillArea(kTopEdge + 1, kFrameWidth, kBottomEdge - kTopEdge - 1, 1, kVertical, frameAttr);
+  if (!request.editing) WriteOnViewFrame(screen, 4, plain, FrameFileLabel(label));
+  screen.PaintArea(kTopEdge, 1, kBottomEdge - kTopEdge + 1, 1, frameAttr);
+  screen.PaintArea(kTopEdge, kFrameWidth, kBottomEdge - kTopEdge + 1, 1, frameAttr);
+
+  if (entry.number > 0) {
+    std::string numbers = std::to_string(entry.position);
+    if (request.showNumbers) {
+      numbers = std::to_string(entry.number) + static_cast<char>(kHorizontal) + numbers;
+    }
+    WriteOnViewFrame(screen, 3, frameAttr, numbers);
+  }
+  WriteOnViewFrame(screen, 2, plain, entry.key);
+  WriteOnViewFrame(screen, 6, plain, entry.entryType);
+}
+
+int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& request) {
+  const std::vector<std::uint8_t>& code =
+      request.viewMode == 0 ? context_.showFormat.allFieldsFormat : context_.showFormat.formatCode;
+  const config::Colours& colours = context_.colours;
+  const config::Settings& settings = context_.settings;
+  DisplayWriter writer(context_.screen, request.top, colours.Get(config::ColourRole::kEntry, 1),
+                       FlowOptions{settings.EolDisplay, settings.EolString, settings.TildeToSpace});
+
+  const std::size_t size = code.size();
+  std::size_t at = 0;
+  // The operand byte after a code; a format cut short reads as 0.
+  auto operand = [&]() -> std::uint8_t { return at < size ? code[at++] : 0; };
+
+  int level = 1;       // 1 + the open bold, colour and conditional groups
+  bool taken = false;  // the last conditional group of the current chain was shown
+  while (at < size && level >= 1) {
+    const std::uint8_t byte = code[at++];
+    switch (byte) {
+      case kNothing:
+        break;
+      case kBoldStart:
+        ++level;
+        writer.SetAttr(colours.Get(config::ColourRole::kEntry, 2));
+        break;
+      case kColourStart:
+        ++level;
+        writer.SetAttr(operand());
+        break;
+      case kGroupEnd:
+        // Back to the plain colour, not to that of an enclosing group.
+        --level;
+        writer.SetAttr(colours.Get(config::ColourRole::kEntry, 1));
+        break;
+      case kLineBreaks:
+        writer.LineBreaks(operand());
+        break;
+      case kIf:
+      case kElseIf: {
+        std::string condition;
+        while (at < size && code[at] != kConditionEnd) {
+          if (code[at] != kNothing) condition += static_cast<char>(code[at]);
+          ++at;
+        }
+        if (at < size) ++at;  // the end of the condition
+        // A group after a shown group of its chain is skipped unevaluated.
+        const bool chainDone = byte == kElseIf && taken;
+        if (!chainDone && EvalCondition(entry, condition, context_.entryTypes, context_.messages)) {
+          taken = true;
+          ++level;
+          break;
+        }
+        // Skip to this group's end byte, stepping over operand bytes so that an attribute or
+        // count that happens to equal it does not end the skip early.
+        const int endByte = kFirstConditionalEnd + level;
+        while (at < size) {
+          const std::uint8_t skipped = code[at++];
+          if (skipped == endByte) break;
+          if (HasOperand(skipped) && at < size) ++at;
+        }
+        if (!chainDone) taken = false;
+        break;
+      }
+      case kFieldValue:
+      case kFieldNameValue: {
+        const int field = operand() - kFieldBase;
+        if (field < 1 || field > store::FieldTable::kMaxFields || !entry.Has(field)) break;
+        const bool recorded = static_cast<int>(zones_.size()) < kMaxFieldZones;
+        FieldZone zone{field, writer.Column() + 1, writer.Row(), 0, 0};
+        writer.MarkZoneStart();
+        if (byte == kFieldNameValue) {
+          const screen::Attr kept = writer.Attr();
+          writer.SetAttr(colours.Get(config::ColourRole::kEntry, 2));
+          std::string name =
+              field <= context_.fields.Length() ? context_.fields.Row(field).name : "";
+          if (!name.empty()) name[0] = text::AsciiUpper(name[0]);
+          writer.FlowText(name + ": ");
+          writer.SetAttr(kept);
+        }
+        writer.FlowText(entry.Value(field));
+        if (writer.Column() == 1) {
+          // The value filled its last line to the end.
+          zone.endColumn = 79;
+          zone.endRow = writer.RowOf(writer.LastWrittenLine());
+        } else {
+          zone.endColumn = writer.Column();
+          zone.endRow = writer.Row();
+        }
+        if (recorded) zones_.push_back(zone);
+        break;
+      }
+      case kLineEnd:
+        writer.EndLine();
+        break;
+      default:
+        if (byte >= kFirstConditionalEnd) {
+          --level;
+          taken = true;
+        } else {
+          writer.PutChar(static_cast<char>(byte));
+        }
+        break;
+    }
+  }
+
+  const int lastLine = writer.Line();
+  writer.EndLine();
+  writer.ClearRowsFrom(writer.Row());
+  return lastLine;
+}
+
+}  // namespace quarto::display

@@ -1,0 +1,70 @@
+// The writing position of the entry view: numbered display lines, of which those not scrolled
+// off the top land on screen rows 3-24, and the word-wrapping writer for labels and values.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/attributes.h"
+#include "screen/screen.h"
+
+namespace quarto::display {
+
+// How values are written: the end-of-line command and the tilde as a tie.
+struct FlowOptions {
+  bool eolDisplay = false;
+  std::string eolString;
+  bool tildeToSpace = false;
+};
+
+class DisplayWriter {
+ public:
+  static constexpr int kLineWidth = 78;  // display columns 1-78 are screen columns 2-79
+  static constexpr int kFirstRow = 3;    // the view's first and last text rows
+  static constexpr int kLastRow = 24;
+
+  // `top` display lines are scrolled off; blanks are cleared in `blankAttr`.
+  DisplayWriter(screen::Screen& screen, int top, screen::Attr blankAttr, FlowOptions options);
+
+  int Column() const { return column_; }  // C: 1-78
+  int Line() const { return line_; }      // L: from 1
+  // The screen row of display line `line` (it may lie outside the view).
+  int RowOf(int line) const { return line - top_ + 2; }
+  int Row() const { return RowOf(line_); }
+  // Starts watching where text goes: LastWrittenLine is then the line of the last piece
+  // FlowText wrote since, or the current line when it wrote nothing.
+  void MarkZoneStart() { lastWrittenLine_ = line_; }
+  int LastWrittenLine() const { return lastWrittenLine_; }
+
+  screen::Attr Attr() const { return attr_; }
+  void SetAttr(screen::Attr attr) { attr_ = attr; }
+
+  // One character; a character in column 78 ends the line.
+  void PutChar(char character);
+  // Writes `text` word by word, moving to the next line where a word would be cut.
+  void FlowText(std::string_view text);
+  // Blanks from the current column to the line's end (when the line is in the view).
+  void ClearRestOfLine();
+  // Ends the current line: the next character goes to column 1 of the next line.
+  void EndLine();
+  // `count` line breaks: the rest of this line and the `count` lines below it become blank.
+  void LineBreaks(int count);
+  // Blanks every view row from `firstRow` down to the last, so no earlier entry shows through.
+  void ClearRowsFrom(int firstRow);
+
+ private:
+  bool Visible() const { return line_ > top_ && line_ < top_ + 23; }
+  void NextLine();
+  void WritePiece(std::string_view piece);
+
+  screen::Screen& screen_;
+  int top_;
+  screen::Attr blankAttr_;
+  FlowOptions options_;
+  screen::Attr attr_;
+  int column_ = 1;
+  int line_ = 1;
+  int lastWrittenLine_ = 1;
+};
+
+}  // namespace quarto::display

@@ -1,0 +1,443 @@
+#include "ui/widgets/choose_list.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/text.h"
+#include "screen/key_codes.h"
+
+namespace quarto::ui {
+
+namespace {
+
+using config::ColourRole;
+namespace keys = screen::keys;
+
+// The frame stands at row 3, column 2; the first item one row lower and two columns further in.
+constexpr int kFrameRow = 3;
+constexpr int kFrameColumn = 2;
+constexpr int kFirstItemRow = kFrameRow + 1;
+constexpr int kFirstItemColumn = kFrameColumn + 2;
+// Larger lists come close to the screen's edges, where a shadow would not fit.
+constexpr int kShadowMaxRows = 15;
+constexpr int kShadowMaxWidth = 66;
+
+constexpr char kDoubleLine = '\xCD';
+constexpr std::string_view kCloseButton = "[\xFE]";
+constexpr std::string_view kOkLabel = "[ok]";
+constexpr std::string_view kAllLabel = "[all]";
+constexpr std::string_view kEraseLabel = "[erase]";
+constexpr std::string_view kPgUpLabel = "[PgUp]";
+constexpr std::string_view kPgDnLabel = "[PgDn]";
+
+// The characters the frame labels are made of, so that a click finds the whole label and
+// nothing beside it (the double lines between labels are not in it).
+bool InLabelSet(std::uint8_t c) {
+  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
+         c == 0xFE;
+}
+
+enum class Action {
+  kNone,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPreviousPage,
+  kNextPage,
+  kHelp,
+  kSpace,
+  kEnter,
+  kEsc,
+  kSelectAll,
+  kClear,
+  kFind,  // the cursor to the next item that begins with the key
+  kClickItem
+};
+
+struct ExtendedKey {
+  std::uint8_t second;
+  Action action;
+};
+
+// Alt+A selects all, Alt+E (erase) and Alt+C (clear) clear the selection.
+constexpr ExtendedKey kExtendedKeys[] = {
+    {keys::scan::kUp, Action::kUp},
+    {keys::scan::kDown, Action::kDown},
+    {keys::scan::kLeft, Action::kLeft},
+    {keys::scan::kRight, Action::kRight},
+    {keys::scan::kHome, Action::kHome},
+    {keys::scan::kEnd, Action::kEnd},
+    {keys::scan::kPgUp, Action::kPreviousPage},
+    {keys::scan::kPgDn, Action::kNextPage},
+    {keys::scan::kF1, Action::kHelp},
+    {keys::kAltScanCodes['A' - 'A'], Action::kSelectAll},
+    {keys::kAltScanCodes['E' - 'A'], Action::kClear},
+    {keys::kAltScanCodes['C' - 'A'], Action::kClear},
+};
+
+Action ExtendedKeyAction(std::uint8_t second) {
+  for (const ExtendedKey& key : kExtendedKeys) {
+    if (key.second == second) return key.action;
+  }
+  return Action::kNone;
+}
+
+Action PlainKeyAction(std::uint8_t key) {
+  if (key == keys::kEnter) return Action::kEnter;
+  if (key == keys::kEsc) return Action::kEsc;
+  if (key == keys::kSpace) return Action::kSpace;
+  if (key == keys::Ctrl('A')) return Action::kSelectAll;
+  if (key == keys::Ctrl('C') || key == keys::Ctrl('U')) return Action::kClear;
+  return Action::kFind;
+}
+
+Action LabelAction(std::string_view word) {
+  if (word == kOkLabel) return Action::kEnter;
+  if (word == kPgUpLabel) return Action::kPreviousPage;
+  if (word == kPgDnLabel) return Action::kNextPage;
+  if (word == kEraseLabel) return Action::kClear;
+  if (word == kAllLabel) return Action::kSelectAll;
+  if (word == kCloseButton) return Action::kEsc;
+  return Action::kNone;
+}
+
+bool HasPreviousPage(const ChooseListInput& input) {
+  return input.firstNumber > 1;
+}
+
+int Rows(int count, int columns) {
+  return count <= 0 ? 1 : (count - 1) / columns + 1;
+}
+
+// One run of the list: its geometry, the selection and the cursor, and how they are painted.
+class ListRun {
+ public:
+  ListRun(const ChooseListInput& input, const ChooseListContext& context)
+      : input_(input),
+        context_(context),
+        screen_(context.screen),
+        columns_(std::max(1, input.columns)),
+        width_(std::max(1, input.width)),
+        count_(static_cast<int>(input.items.size())),
+        rows_(Rows(count_, columns_)),
+        several_(input.mode == ChoiceMode::kSeveral),
+        selected_(static_cast<std::size_t>(count_) + 1, false),
+        plain_(context.colours.Get(ColourRole::kList, 1)),
+        marked_(context.colours.Get(ColourRole::kList, 2)) {
+    // A single choice has no selection of its own: what it answers is the cursor item.
+    if (several_) {
+      for (int number : input.selected) {
+        if (number >= 1 && number <= count_) selected_[static_cast<std::size_t>(number)] = true;
+      }
+    }
+  }
+
+  ChooseListResult Run() {
+    Open();
+    ChooseListResult result;
+    for (bool done = false; !done;) {
+      const Action action = NextAction();
+      done = Apply(action, result);
+    }
+    screen_.CloseWindow();
+    return result;
+  }
+
+ private:
+  int FrameWidth() const { return columns_ * width_ + 3; }
+  int FrameHeight() const { return rows_ + 2; }
+  int ItemRow(int item) const { return kFirstItemRow + (item - 1) / columns_; }
+  int ItemColumn(int item) const { return kFirstItemColumn + ((item - 1) % columns_) * width_; }
+  std::string_view Shown(int item) const {
+    return std::string_view(input_.items[static_cast<std::size_t>(item - 1)])
+        .substr(0, static_cast<std::size_t>(width_));
+  }
+  // The cells an item's colour covers: its text, and at least the first cell, so that the cursor
+  // stays visible on an empty item.
+  int Span(int item) const { return std::max(1, static_cast<int>(Shown(item).size())); }
+  bool IsSelected(int item) const { return selected_[static_cast<std::size_t>(item)]; }
+  bool Exists(int item) const { return item >= 1 && item <= count_; }
+
+  void Open() {
+    const bool shadow = rows_ <= kShadowMaxRows && columns_ * width_ <= kShadowMaxWidth;
+    screen_.OpenWindow(screen::OneColourBox(kFrameRow, kFrameColumn, FrameHeight(), FrameWidth(),
+                                            plain_, screen::FrameStyle::kDouble,
+                                            shadow ? context_.shadowKind : 0));
+    const std::string topRight = ChooseListPageLabel(input_);
+    if (!topRight.empty()) screen_.WriteOnFrame(3, plain_, topRight);
+    const bool previous = HasPreviousPage(input_);
+    if (previous && input_.nextPage) {
+      screen_.WriteOnFrame(4, plain_,
+                           std::string(kPgDnLabel) + kDoubleLine + std::string(kPgUpLabel));
+    } else if (previous) {
+      screen_.WriteOnFrame(4, plain_, kPgUpLabel);
+    } else if (input_.nextPage) {
+      screen_.WriteOnFrame(4, plain_, kPgDnLabel);
+    }
+    const bool mouse = context_.keyboard.MouseEnabled();
+    if (mouse) {
+      screen_.WriteOnFrame(1, plain_, kCloseButton);
+      if (several_) screen_.WriteOnFrame(6, plain_, kOkLabel);
+    }
+
+    for (int item = 1; item <= count_; ++item) {
+      screen_.WriteAt(ItemRow(item), ItemColumn(item), Shown(item), plain_);
+      if (IsSelected(item)) Paint(item, marked_);
+    }
+    DrawCursor();
+    if (mouse) WaitMouseRelease();
+  }
+
+  void Paint(int item, screen::Attr attr) {
+    screen_.PaintArea(ItemRow(item), ItemColumn(item), 1, Span(item), attr);
+  }
+  void PaintFirstCell(int item, screen::Attr attr) {
+    screen_.PaintArea(ItemRow(item), ItemColumn(item), 1, 1, attr);
+  }
+
+  void DrawCursor() {
+    if (!Exists(cursor_)) return;
+    if (several_) {
+      PaintFirstCell(cursor_, screen::kInverseBrightAttr);
+    } else {
+      Paint(cursor_, marked_);
+    }
+  }
+  void EraseCursor() {
+    if (!Exists(cursor_)) return;
+    if (several_) {
+      PaintFirstCell(cursor_, IsSelected(cursor_) ? marked_ : plain_);
+    } else {
+      Paint(cursor_, plain_);
+    }
+  }
+  void MoveTo(int item) {
+    if (item == cursor_ || !Exists(item)) return;
+    EraseCursor();
+    cursor_ = item;
+    DrawCursor();
+  }
+  // The first cell is drawn in the other colour, which keeps the cursor visible on the item.
+  void Toggle(int item) {
+    const bool selected = !IsSelected(item);
+    selected_[static_cast<std::size_t>(item)] = selected;
+    Paint(item, selected ? marked_ : plain_);
+    PaintFirstCell(item, selected ? plain_ : marked_);
+  }
+  void SelectAll(bool selected) {
+    // Only a several-choice list has a selection; a single choice just goes back to the top.
+    if (several_) {
+      for (int item = 1; item <= count_; ++item) {
+        selected_[static_cast<std::size_t>(item)] = selected;
+        Paint(item, selected ? marked_ : plain_);
+      }
+      DrawCursor();
+    }
+    MoveTo(1);
+  }
+  // The next item after the cursor, wrapping around, that begins with `key`; letters a-z match
+  // either case. The cursor item itself is tried last.
+  void FindFrom(std::uint8_t key) {
+    const char wanted = text::AsciiUpper(static_cast<char>(key));
+    for (int step = 1; step <= count_; ++step) {
+      const int item = (cursor_ - 1 + step) % count_ + 1;
+      const std::string_view shown = Shown(item);
+      if (!shown.empty() && text::AsciiUpper(shown.front()) == wanted) {
+        MoveTo(item);
+        return;
+      }
+    }
+  }
+  void Step(int delta) {
+    if (count_ > 0) MoveTo(WrapCursor(cursor_ + delta, count_, columns_));
+  }
+
+  Action NextAction() {
+    screen::Keyboard& keyboard = context_.keyboard;
+    const std::uint8_t key = keyboard.GetKey();
+    if (key == keys::kMouse) {
+      const Action action = ClickAction();
+      WaitMouseRelease();
+      return action;
+    }
+    if (key == keys::kExtended) return ExtendedKeyAction(keyboard.NextKeyCode());
+    lastKey_ = key;
+    return PlainKeyAction(key);
+  }
+
+  // What a press at the pointer means: a label on the top or bottom edge of the frame, or an item.
+  Action ClickAction() {
+    const int column = screen::CellOfMouseCoordinate(context_.keyboard.MouseX());
+    const int row = screen::CellOfMouseCoordinate(context_.keyboard.MouseY());
+    const bool onEdge = row == kFrameRow || row == kFrameRow + FrameHeight() - 1;
+    if (onEdge && column >= kFrameColumn && column < kFrameColumn + FrameWidth()) {
+      return LabelAction(screen::WordAt(screen_, column, row, InLabelSet).word);
+    }
+    if (row < kFirstItemRow || row >= kFirstItemRow + rows_ || column < kFirstItemColumn ||
+        column >= kFirstItemColumn + columns_ * width_) {
+      return Action::kNone;
+    }
+    const int item = (row - kFirstItemRow) * columns_ + (column - kFirstItemColumn) / width_ + 1;
+    if (!Exists(item)) return Action::kNone;  // an empty cell after the last item
+    clickedItem_ = item;
+    return Action::kClickItem;
+  }
+
+  // Carries out one action; true when the list is finished and `result` holds its answer.
+  bool Apply(Action action, ChooseListResult& result) {
+    switch (action) {
+      case Action::kUp:
+        Step(-columns_);
+        break;
+      case Action::kDown:
+        Step(columns_);
+        break;
+      case Action::kLeft:
+        Step(-1);
+        break;
+      case Action::kRight:
+        Step(1);
+        break;
+      case Action::kHome:
+        MoveTo(1);
+        break;
+      case Action::kEnd:
+        MoveTo(count_);
+        break;
+      case Action::kPreviousPage:
+        if (!HasPreviousPage(input_)) break;
+        result.kind = ChooseListResult::Kind::kPreviousPage;
+        return true;
+      case Action::kNextPage:
+        if (!input_.nextPage) break;
+        result.kind = ChooseListResult::Kind::kNextPage;
+        return true;
+      case Action::kHelp: {
+        const std::string topic = ChooseListHelpTopic(input_);
+        if (!topic.empty() && context_.showHelp) context_.showHelp(topic);
+        break;
+      }
+      case Action::kSpace:
+        if (!several_) return Accept(result);
+        if (Exists(cursor_)) Toggle(cursor_);
+        break;
+      case Action::kEnter:
+        return Accept(result);
+      case Action::kEsc:
+        result.kind = ChooseListResult::Kind::kEscape;
+        return true;
+      case Action::kSelectAll:
+        SelectAll(true);
+        break;
+      case Action::kClear:
+        SelectAll(false);
+        break;
+      case Action::kFind:
+        FindFrom(lastKey_);
+        break;
+      case Action::kClickItem:
+        MoveTo(clickedItem_);
+        if (!several_) return Accept(result);
+        Toggle(clickedItem_);
+        break;
+      case Action::kNone:
+        break;
+    }
+    return false;
+  }
+
+  bool Accept(ChooseListResult& result) {
+    result.kind = ChooseListResult::Kind::kChosen;
+    result.chosen.clear();
+    if (!several_) {
+      if (Exists(cursor_)) result.chosen.push_back(cursor_);
+      return true;
+    }
+    for (int item = 1; item <= count_; ++item) {
+      if (IsSelected(item)) result.chosen.push_back(item);
+    }
+    return true;
+  }
+
+  void WaitMouseRelease() {
+    if (context_.keyboard.MouseEnabled()) context_.keyboard.WaitMouseRelease();
+  }
+
+  const ChooseListInput& input_;
+  const ChooseListContext& context_;
+  screen::Screen& screen_;
+  const int columns_;
+  const int width_;
+  const int count_;
+  const int rows_;
+  const bool several_;
+  std::vector<bool> selected_;  // by item number; entry 0 unused
+  const screen::Attr plain_;
+  const screen::Attr marked_;
+  int cursor_ = 1;
+  std::uint8_t lastKey_ = 0;
+  int clickedItem_ = 0;
+};
+
+}  // namespace
+
+ChooseListResult ChooseList(const ChooseListInput& input, const ChooseListContext& context) {
+  return ListRun(input, context).Run();
+}
+
+int WrapCursor(int cursor, int count, int columns) {
+  if (count <= 0) return 1;
+  columns = std::max(1, columns);
+  const int cells = columns * Rows(count, columns);
+  if (cursor <= 0) {
+    // Off the top: to the bottom of the column, or the row above when that cell is empty.
+    cursor += cells;
+    if (cursor > count) cursor -= columns;
+  } else if (cursor > count) {
+    // Off the bottom, or onto an empty cell of the last row: to the top of the column.
+    if (cursor <= cells) cursor += columns;
+    cursor -= cells;
+  }
+  // A single row that is not full has no row to fall back to: there the ends wrap to each other.
+  if (cursor < 1) return count;
+  if (cursor > count) return 1;
+  return cursor;
+}
+
+std::string ChooseListHelpTopic(const ChooseListInput& input) {
+  const bool previous = HasPreviousPage(input);
+  if (input.mode == ChoiceMode::kSeveral) {
+    return previous || input.nextPage ? "" : "Choose Several";
+  }
+  std::string topic = input.columns == 1 ? "Choose One, one column" : "Choose One, several columns";
+  if (previous) topic += ", PgUp";
+  if (input.nextPage) topic += ", PgDn";
+  return topic;
+}
+
+std::string ChooseListPageLabel(const ChooseListInput& input) {
+  if (input.mode == ChoiceMode::kSeveral) {
+    return std::string(kAllLabel) + kDoubleLine + std::string(kEraseLabel);
+  }
+  const int first = input.firstNumber;
+  const int last = input.lastNumber;
+  if (last > 0 && first < last)
+    return "(" + std::to_string(first) + " to " + std::to_string(last) + ")";
+  if (last > 0 && first == last) return "(" + std::to_string(first) + ")";
+  // A negative first number only says that there is no previous page: the page is its size.
+  if (HasPreviousPage(input) || input.nextPage) {
+    return "(page " + std::to_string(std::abs(first)) + ")";
+  }
+  return "";
+}
+
+int FirstListedEntry(bool stickyList, int currentNumber) {
+  return stickyList && currentNumber > 0 ? currentNumber : 1;
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,67 @@
+// The menu bar on screen row 1 (the top menu, the entry editor's menu): items chosen with the
+// arrows, hot letters, Alt letters or the mouse, and a few navigation keys and clicks on the
+// entry view's frame turned into fixed codes, so that callers only interpret numbers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/colours.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace quarto::ui {
+
+// What the menus draw on and read from.
+struct MenuContext {
+  screen::Screen& screen;
+  screen::Keyboard& keyboard;
+  const config::Colours& colours;
+};
+
+struct MenuBarItem {
+  std::string text;       // normally one blank before and after the word: " Next "
+  int column = 1;         // first cell on row 1
+  bool dropDown = false;  // the item opens a drop-down menu, so Down settles it
+};
+
+// A menu bar, built once and kept: the items and their hot keys.
+struct MenuBarDef {
+  std::vector<MenuBarItem> items;
+  std::string hotKeys;  // upper case, one character per item in item order
+
+  int Count() const { return static_cast<int>(items.size()); }
+};
+
+// The codes the bar returns besides the item numbers 1 ... count and the character code of an
+// Alt key that is among the caller's extra keys.
+inline constexpr int kMenuBarF1 = 20;
+inline constexpr int kMenuBarPgDn = 21;    // also the arrows in columns 1 and 80 of row 25
+inline constexpr int kMenuBarPgUp = 22;    // also the arrows in columns 1 and 80 of row 2
+inline constexpr int kMenuBarHome = 23;    // also a click on the frame line of row 2
+inline constexpr int kMenuBarEnd = 24;     // also a click on the frame line of row 25
+inline constexpr int kMenuBarClick = 127;  // a press anywhere else off row 1
+
+// The bar's row and the rows of the entry view's frame whose clicks have codes of their own.
+inline constexpr int kMenuBarRow = 1;
+inline constexpr int kViewTopFrameRow = 2;
+inline constexpr int kViewBottomFrameRow = screen::kRows;
+
+// Where the hot letter of `text` stands: the first occurrence of `hotKey`; failing that, the
+// first occurrence of it in the other letter case (a label with the hot key "O" but only "o" in
+// its text still shows the letter that chooses it); failing that, the first non-blank character
+// (the first character of an all-blank text). Nothing for an empty text.
+std::optional<int> HotLetterIndex(std::string_view text, std::optional<char> hotKey);
+
+// Runs the bar until a result is settled. On entry `selection` names the item to highlight (0 or
+// a value above the count highlights none); when `clickFlag` is set, the first input is a mouse
+// press where the pointer is now (a press another menu handed on) instead of a new one. On
+// return `selection` holds the result code and `clickFlag` tells whether it is kMenuBarClick.
+// After a click on an item that opens a drop-down the button is not waited for, so that the
+// drop-down can follow it.
+void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
+             std::string_view extraKeys, bool& clickFlag);
+
+}  // namespace quarto::ui

@@ -1,0 +1,173 @@
+#include "update/update_new_text.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "store/aux_location.h"
+#include "store/file_names.h"
+#include "store/line_reader.h"
+#include "store/text_splice.h"
+#include "store/working_copy.h"
+#include "store/working_stream.h"
+
+namespace quarto::update {
+
+namespace {
+
+// Room for the new entries beyond the old text, asked of the memory a working stream takes.
+constexpr std::int64_t kNewTextSlack = 4096;
+
+struct Pass {
+  store::SplicePlan plan;
+  const InsertionGroup* group = nullptr;  // none: nothing is written in
+};
+
+// One copy of the text per place, the last place first. The removal goes with the copy of the
+// first place not beyond it: the copies before it put text in only further on, which leaves the
+// removed bytes where they were, and taking them out moves none of the places still to come.
+std::vector<Pass> Passes(const NewTextPlan& plan) {
+  std::vector<const InsertionGroup*> groups;
+  for (const InsertionGroup& group : plan.groups)
+    groups.push_back(&group);
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const InsertionGroup* a, const InsertionGroup* b) {
+                     // The end of the file comes first, then the offsets from the highest down.
+                     if (!a->at || !b->at) return !a->at && b->at;
+                     return *a->at > *b->at;
+                   });
+  std::vector<Pass> passes;
+  for (const InsertionGroup* group : groups)
+    passes.push_back({{{}, group->at}, group});
+  if (passes.empty()) passes.push_back({{{}, std::nullopt}, nullptr});
+  auto withRemoval = std::ranges::find_if(passes, [&](const Pass& pass) {
+    return pass.group != nullptr && pass.group->at && *pass.group->at <= plan.removed.begin;
+  });
+  if (withRemoval == passes.end()) withRemoval = std::prev(passes.end());
+  withRemoval->plan.removed = plan.removed;
+  return passes;
+}
+
+// Fills a working file with the new text.
+using TextFiller = std::function<bool(store::TextSink& sink)>;
+
+// Writes one copy of `source`, as `fill` makes it, into a new working file beside `target`.
+NewTextResult WriteCopy(const std::string& source, const std::string& target,
+                        const std::string& lineEnd, const TextFiller& fill, MessageSink& messages,
+                        const StepReporter& reportStep, platform::FileSteps& steps) {
+  NewTextResult result;
+  const std::string name = store::CreateUniqueFile(store::DirectoryOf(target));
+  if (name.empty()) {
+    result.failure = NewTextResult::Failure::kCannotCreate;
+    return result;
+  }
+  // A question asked while the entries are written may end the program: the half-written file
+  // goes with it.
+  store::WorkingFileGuard created(name);
+  const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(source));
+  std::unique_ptr<store::WorkingStream> stream =
+      store::MakeStream(name, size + kNewTextSlack, messages, steps);
+  if (stream == nullptr) {
+    store::DeleteFileQuiet(name);
+    result.failure = NewTextResult::Failure::kCannotCreate;
+    return result;
+  }
+  bool written = stream->OpenWrite();
+  if (reportStep) {
+    reportStep("After creating aux stream");
+    reportStep("Before writing head");
+  }
+  if (written) {
+    store::StreamSink sink(*stream, lineEnd);
+    written = fill(sink);
+  }
+  written = written && stream->Close() && stream->Ok();
+  if (!written || !store::DestroyStreamKeepFile(stream)) {
+    store::DisposeStream(stream);
+    store::DeleteFileQuiet(name);
+    result.failure = NewTextResult::Failure::kCannotWrite;
+    return result;
+  }
+  created.Keep();
+  result.workingFile = name;
+  return result;
+}
+
+// One copy of `source` with the pass applied.
+NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
+                        const std::string& lineEnd, const GroupWriter& writeGroup,
+                        MessageSink& messages, const StepReporter& reportStep,
+                        platform::FileSteps& steps) {
+  store::NewEntriesWriter writer;
+  if (pass.group != nullptr) {
+    writer = [&](store::TextSink& out) { return writeGroup(out, *pass.group); };
+  }
+  std::uint64_t unchanged = 0;
+  const TextFiller fill = [&](store::TextSink& sink) {
+    if (store::FileSizeOf(source) < 0 && !store::FileExists(source)) {
+      // A file named at start-up that does not exist yet: its text is the new entries alone.
+      return !writer || writer(sink);
+    }
+    return SpliceFile(source, pass.plan, sink, writer, &unchanged);
+  };
+  NewTextResult result = WriteCopy(source, target, lineEnd, fill, messages, reportStep, steps);
+  result.unchangedBytes = unchanged;
+  return result;
+}
+
+// Every group in one copy of the file, which the sorted merge of a large import needs: one copy
+// per group would copy the file thousands of times.
+NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
+                             const std::string& lineEnd, const GroupWriter& writeGroup,
+                             MessageSink& messages, const StepReporter& reportStep,
+                             platform::FileSteps& steps) {
+  std::vector<store::SplicePlace> places;
+  for (const InsertionGroup& group : plan.groups) {
+    places.push_back(
+        {group.at, [&writeGroup, &group](store::TextSink& out) { return writeGroup(out, group); }});
+  }
+  std::uint64_t unchanged = 0;
+  const TextFiller fill = [&](store::TextSink& sink) {
+    return SpliceFileAtPlaces(path, places, sink, &unchanged);
+  };
+  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep, steps);
+  result.unchangedBytes = unchanged;
+  return result;
+}
+
+}  // namespace
+
+NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
+                           const GroupWriter& writeGroup, MessageSink& messages,
+                           const StepReporter& reportStep, platform::FileSteps& steps) {
+  const std::string lineEnd = store::FileLineEnding(path);
+  NewTextResult result;
+  if (plan.groups.size() > 1 && plan.removed.Empty() && store::FileExists(path)) {
+    result = WriteAllGroups(path, plan, lineEnd, writeGroup, messages, reportStep, steps);
+    if (result.failure == NewTextResult::Failure::kNone && reportStep) {
+      reportStep("After writing tail");
+    }
+    return result;
+  }
+  std::string source = path;
+  bool first = true;
+  // Each copy changes the text only before the changes of the copies made before it.
+  std::uint64_t unchanged = UINT64_MAX;
+  for (const Pass& pass : Passes(plan)) {
+    result = WritePass(source, path, pass, lineEnd, writeGroup, messages,
+                       first ? reportStep : StepReporter(), steps);
+    first = false;
+    // A working file of an earlier copy is not needed any more, whatever became of this one.
+    if (source != path) store::DeleteFileQuiet(source);
+    if (result.failure != NewTextResult::Failure::kNone) return result;
+    source = result.workingFile;
+    unchanged = std::min(unchanged, result.unchangedBytes);
+  }
+  result.unchangedBytes = unchanged;
+  if (reportStep) reportStep("After writing tail");
+  return result;
+}
+
+}  // namespace quarto::update
