@@ -24,6 +24,7 @@ namespace {
 using namespace quarto::bench;
 namespace store = quarto::store;
 namespace search = quarto::search;
+namespace update = quarto::update;
 
 constexpr int kKeyDigits = 9;
 
