@@ -27,42 +27,11 @@
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "store/writer.h"
+#include "update/update_messages.h"
 
 namespace quarto::update {
 
 enum class UpdateOperation { kReplace, kDelete, kInsert, kAdd, kImport };
-
-// The exact texts an update shows.
-inline constexpr std::string_view kLinkModeRefusal = " File changes disabled while in LINK mode! ";
-inline constexpr std::string_view kNoAuxFile = " No valid aux file defined! ";
-inline constexpr std::string_view kImproperlySorted = " File is improperly sorted! ";
-inline constexpr std::string_view kOutOfSpace = " Out of memory/disk space! ";
-inline constexpr std::string_view kBackupFailed = " Backup failed - possible full disk. ";
-inline constexpr std::string_view kNoAuxiliaryFile = " Can't create auxilliary file! ";
-inline constexpr std::string_view kCopyBackFailed = " Error in copying AUX file to BIB file. ";
-inline constexpr std::string_view kEntriesEquivalent = " Entries are equivalent ";
-inline constexpr std::string_view kEntriesNotEquivalent = " Entries are not equivalent ";
-inline constexpr std::string_view kFileSorted = " File is sorted ";
-inline constexpr std::string_view kFileUnsorted = " File is unsorted ";
-// The file no longer holds the entry where it was read: another program changed it. Nothing is
-// changed; the user finds the entry again and repeats the command.
-inline constexpr std::string_view kFileChangedOnDisk =
-    " File was changed by another program - nothing changed, please try again! ";
-// Told after a refusal when the entries the user typed were kept on the clipboard instead.
-std::string KeptEntriesNote(std::size_t count);
-// Writing the new text failed (full disk, I/O error): the file itself was not touched.
-inline constexpr std::string_view kNewTextFailed =
-    " Error writing the new file contents - the file was not changed! ";
-// The file has more names than the one it was opened by: an update puts a new file under that
-// name, and the others go on naming the old one. Told once per file.
-inline constexpr std::string_view kOtherHardLinks =
-    " File has other hard links - they keep the old text ";
-
-// " " + the file + " is Read Only! ": the file may no longer be written.
-std::string ReadOnlyRefusal(std::string_view fileName);
-
-// " Latest BIB contents can be found in file " + the working file + ". "
-std::string LatestContentsMessage(std::string_view workingFile);
 
 // Room one queued entry needs at the temporary list's location.
 inline constexpr std::uint64_t kEntryRecordBytes = 16864;

@@ -1,0 +1,19 @@
+#include "update/update_messages.h"
+
+namespace quarto::update {
+
+std::string ReadOnlyRefusal(std::string_view fileName) {
+  return " " + std::string(fileName) + " is Read Only! ";
+}
+
+std::string KeptEntriesNote(std::size_t count) {
+  if (count == 1) return " Your entry is on the clipboard - Paste brings it back. ";
+  return " Your " + std::to_string(count) +
+         " entries are on the clipboard - Paste brings them back. ";
+}
+
+std::string LatestContentsMessage(std::string_view workingFile) {
+  return " Latest BIB contents can be found in file " + std::string(workingFile) + ". ";
+}
+
+}  // namespace quarto::update
