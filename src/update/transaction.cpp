@@ -1,15 +1,8 @@
 #include "update/transaction.h"
 
-#include <utility>
-
-#include "store/file_names.h"
-
 namespace quarto::update {
 
 namespace {
-
-// A file shorter than this is new: it gets a sort environment when the settings ask for one.
-constexpr std::int64_t kNewFileSize = 4;
 
 // Replace and insert store one entry, held in memory; add and import queue theirs beside the
 // working copy.
@@ -40,108 +33,96 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
 }
 
 bool Transaction::Run() {
-  if (context_.files.linkMode) {
-    Messages().ShowError(kLinkModeRefusal);
+  if (const Status refusal = Admit(); !refusal.Ok()) {
+    Tell(Messages(), refusal);
     return false;
   }
-  if (context_.auxDir.empty() || context_.auxFileName.empty()) {
-    Messages().ShowError(kNoAuxFile);
+  // The questions come first, asked of the file as it was read; the change is then found and
+  // made in the file as it is once they are answered.
+  Status status = RunSteps({
+      &Transaction::NoteCurrentEntry,    // where the current entry was read
+      &Transaction::CheckFileMayChange,  // still there, still writable
+      &Transaction::CheckSortOrder,      // the entries listed, the sort kept
+      &Transaction::ChooseInsertion,     // add and import: where the entries go
+      &Transaction::QueueEntries,        // under names that pass the duplicate test
+      &Transaction::TakeFileAsItIsNow,   // the version the change is made to
+      &Transaction::FindPlacesOfChange,  // the entry taken out, the place of new ones
+      &Transaction::PlanNewText,         // the places of the new entries in file order
+      &Transaction::WriteChange,         // backup, new text, rename
+  });
+  if (!status.Ok()) {
+    Abandon(status);
     return false;
+  }
+  // The entries before the change stand where they stood: the scanner's notes of them stay.
+  if (readerStamp_) context_.scanner.KeepOffsetsBefore(*readerStamp_, unchangedBytes_);
+  Reposition();
+  return true;
+}
+
+Status Transaction::RunSteps(std::initializer_list<UpdateStep> steps) {
+  for (const UpdateStep step : steps) {
+    Status status = (this->*step)();
+    if (!status.Ok()) return status;
+  }
+  return {};
+}
+
+// What refuses an update before it begins: nothing is touched, not even the current entry.
+Status Transaction::Admit() const {
+  if (context_.files.linkMode) return Status::Failed(std::string(kLinkModeRefusal));
+  if (context_.auxDir.empty() || context_.auxFileName.empty()) {
+    return Status::Failed(std::string(kNoAuxFile));
   }
   // Nothing is current: there is no entry to replace or delete.
-  if (Removes(request_.operation) && current_.position == 0) return false;
+  if (Removes(request_.operation) && current_.position == 0) return Status::CalledOff();
+  return {};
+}
+
+// Where the scan read the current entry, which the change is found by.
+Status Transaction::NoteCurrentEntry() {
   if (request_.operation == UpdateOperation::kReplace) {
     Debug(request_.equivalent ? kEntriesEquivalent : kEntriesNotEquivalent);
   }
   currentPlace_ = context_.scanner.CurrentHeaderLinePlace();
   currentTail_ = CurrentHeaderTail(context_.scanner, current_);
   fileWasOpen_ = context_.reading.bibText.IsOpen();
-  // The file was there when it was read and is gone now: it is not made again with only the
-  // new entries in it.
-  if (!store::FileExists(path_) && fileWasOpen_) return Refuse(kFileChangedOnDisk);
-  if (WriteProtected()) return Refuse(ReadOnlyRefusal(path_));
-  context_.reading.bibText.Close();
+  return {};
+}
 
-  sortState_ = search::ApplySortParameters(context_.sortParameters, context_.fields,
-                                           context_.settings.TexInputs);
-  keysNeeded_ = (context_.settings.CheckDuplicate || sortState_.mode != search::kSortModeOff) &&
-                request_.operation != UpdateOperation::kDelete && !Equivalent();
-  if (keysNeeded_ && NeedsEntryList()) ListEntries();
-  if (!CheckSortedness()) return Refuse(kImproperlySorted);
-  if (!ChooseInsertion()) {
-    PutBack();
-    return false;
+// The change itself, made while the user is asked to wait: the backup, the new text beside the
+// file, and the new text under the file's name.
+Status Transaction::WriteChange() {
+  PleaseWaitNotice wait(context_.dialogs.pleaseWait);
+  Status status = RunSteps(
+      {&Transaction::MakeBackup, &Transaction::WriteNewTextFile, &Transaction::TakeFileName});
+  if (!status.Ok()) return status;
+  if (tellOtherLinks_) {
+    wait.End();
+    Messages().ShowError(kOtherHardLinks);
   }
-
-  QueueEntries();
-  if (queue_.Count() == 0 && request_.operation != UpdateOperation::kDelete) {
-    PutBack();
-    return false;
-  }
-
-  // The questions are answered: the change is made to the file as it is now, which must stay
-  // so until the new text takes its name.
-  stamp_ = SizeAndTimeOf(path_);
-  if (store::LineReader probe; probe.Open(path_)) readerStamp_ = probe.Stamp();
-  if (!stamp_.exists && fileWasOpen_) return Refuse(kFileChangedOnDisk);
-  if (const std::string_view refusal = RelistChangedFile(); !refusal.empty()) {
-    return Refuse(refusal);
-  }
-  if (!LocateChange() || !ResolveInsertion()) return Refuse(kFileChangedOnDisk);
-  context_.reading.bibText.Close();
-  if (sortedInsertion_) {
-    auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
-    if (!groups) return Refuse(kFileChangedOnDisk);
-    plan_.groups = std::move(*groups);
-  } else if (queue_.Count() > 0) {
-    InsertionGroup group{insertAt_, {}};
-    for (std::size_t i = 0; i < queue_.Count(); ++i)
-      group.entries.push_back(i);
-    plan_.groups.push_back(std::move(group));
-  }
-  // The groups stand in file order: the last new entry in the file becomes the current one,
-  // whatever order the copies of the file write them in.
-  if (!plan_.groups.empty()) lastWritten_ = plan_.groups.back().entries.back();
-
-  PleaseWait(true);
-  Step("Before Backup");
-  if (!MakeBackup()) {
-    PleaseWait(false);
-    if (const std::size_t kept = KeepTypedEntries(); kept > 0) {
-      Messages().ShowMessage(KeptEntriesNote(kept));
-    }
-    PutBack();
-    return false;
-  }
-  Step("After Backup");
-
-  const int addToNewFiles = context_.addToNewFiles;
-  newFile_ = store::FileSizeOf(path_) < kNewFileSize;
-  writeSortEnvironment_ = newFile_ && request_.operation != UpdateOperation::kDelete &&
-                          (addToNewFiles == 1 || (addToNewFiles == 2 && sortedInsertion_));
-
-  Step("Before creating aux stream");
-  const NewTextResult text = WriteNewText(
-      path_, plan_,
-      [this](store::TextSink& sink, const InsertionGroup& group) {
-        return WriteGroup(sink, group);
-      },
-      Messages(), [this](std::string_view step) { Step(step); }, Steps());
-  if (text.failure != NewTextResult::Failure::kNone) {
-    PleaseWait(false);
-    // Another program's change to the file can make its new text unwritable; that is the cause
-    // the user needs to know.
-    if (SizeAndTimeOf(path_) != stamp_) return Refuse(kFileChangedOnDisk);
-    return Refuse(text.failure == NewTextResult::Failure::kCannotCreate ? kNoAuxiliaryFile
-                                                                        : kNewTextFailed);
-  }
-  if (!Transfer(text.workingFile)) return false;
   Step("After transferring to bib");
-  PleaseWait(false);
-  // The entries before the change stand where they stood: the scanner's notes of them stay.
-  if (readerStamp_) context_.scanner.KeepOffsetsBefore(*readerStamp_, text.unchangedBytes);
-  Reposition();
-  return true;
+  return status;
+}
+
+// A refusal of the change. Entries the user typed are kept first, and the refusal says where.
+Status Transaction::Refusal(std::string_view reason) {
+  const std::size_t kept = KeepTypedEntries();
+  return Status::Failed(kept > 0 ? std::string(reason) + KeptEntriesNote(kept)
+                                 : std::string(reason));
+}
+
+// The user called the change off after typing entries: they are kept, and a note says where.
+Status Transaction::CallOffKeepingTypedEntries() {
+  const std::size_t kept = KeepTypedEntries();
+  return Status::CalledOff(kept > 0 ? KeptEntriesNote(kept) : std::string());
+}
+
+// Every way out of a change that was not made: the user is told why, and the current entry goes
+// back where it stood.
+void Transaction::Abandon(const Status& status) {
+  Tell(Messages(), status);
+  PutBack();
 }
 
 bool UpdateFile(UpdateContext& context, store::Entry& current, const UpdateRequest& request) {

@@ -5,16 +5,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/status.h"
 #include "platform/file_system.h"
 #include "search/sort_key_record.h"
 #include "store/file_names.h"
 #include "store/line_reader.h"
 #include "update/queued_entry_store.h"
+#include "update/transaction_guards.h"
 #include "update/update_new_text.h"
 #include "update/update_placement.h"
 #include "update/update_transaction.h"
@@ -41,6 +44,7 @@ class Transaction : public NewEntryQueue {
  public:
   Transaction(UpdateContext& context, store::Entry& current, const UpdateRequest& request);
 
+  // The update, step by step; true when the file was changed.
   bool Run();
 
   // Add and import queue through these.
@@ -72,9 +76,6 @@ class Transaction : public NewEntryQueue {
   void Debug(std::string_view text) {
     if (context_.debugMessages) Messages().ShowMessage(text);
   }
-  void PleaseWait(bool on) {
-    if (context_.dialogs.pleaseWait) context_.dialogs.pleaseWait(on);
-  }
   // Puts the current entry back where it stood before the update began, or, when another
   // program changed the file meanwhile, where that change moved it: its old number may now
   // belong to another entry.
@@ -86,14 +87,28 @@ class Transaction : public NewEntryQueue {
   // The user may not write the file itself, or may not rename a new file over it where it lies
   // (the working file's directory is tested by making the working file).
   bool WriteProtected() const { return store::FileExists(path_) && !platform::MayReplace(path_); }
-  bool Refuse(std::string_view message) {
-    const std::size_t kept = KeepTypedEntries();
-    Messages().ShowError(kept > 0 ? std::string(message) + KeptEntriesNote(kept)
-                                  : std::string(message));
-    PutBack();
-    return false;
-  }
   std::size_t KeepTypedEntries();
+  Status Refusal(std::string_view reason);
+  Status CallOffKeepingTypedEntries();
+  void Abandon(const Status& status);
+
+  // The steps of Run, each a member that tells how it came out.
+  using UpdateStep = Status (Transaction::*)();
+  // Runs `steps` in order up to the first that does not succeed, and tells how that one came out.
+  Status RunSteps(std::initializer_list<UpdateStep> steps);
+  Status Admit() const;
+  Status NoteCurrentEntry();
+  Status CheckFileMayChange();
+  Status CheckSortOrder();
+  Status ChooseInsertion();
+  Status QueueEntries();
+  Status TakeFileAsItIsNow();
+  Status FindPlacesOfChange();
+  Status PlanNewText();
+  Status WriteChange();
+  Status MakeBackup();
+  Status WriteNewTextFile();
+  Status TakeFileName();
 
   bool ReadThisVersion() const;
   bool ReadFromAnotherVersion() const;
@@ -105,18 +120,16 @@ class Transaction : public NewEntryQueue {
   bool NeedsEntryList() const;
   void ListEntries();
   bool CheckSortedness();
-  std::string_view RelistChangedFile();
-  bool ChooseInsertion();
+  Status RelistChangedFile();
   bool ResolveInsertion();
   std::optional<store::EntrySpan> FindChosenEntry(const InsertionPoint& point);
-  bool UseSortedInsertion();
+  void UseSortedInsertion();
   void CheckNameAgainstLists(std::string& name, bool interactive, std::string_view oldName);
   bool RoomForEntry() const;
   bool QueueNewEntry(store::Entry& entry, bool interactive, std::string_view oldName);
-  void QueueEntries();
-  bool MakeBackup();
+  void QueueRequestedEntries();
+  bool BackupMadeOrWaived();
   bool WriteGroup(store::TextSink& sink, const InsertionGroup& group);
-  bool Transfer(const std::string& workingFile);
   bool RepositionDirectly(const std::string& key, const std::string& label);
   void Reposition();
 
@@ -157,6 +170,10 @@ class Transaction : public NewEntryQueue {
   search::DuplicateNameIndex existingNames_{existing_};
   search::DuplicateNameIndex queuedNames_{queuedRecords_};
   QueuedEntryStore queue_;
+  // Held from its writing to the end of the update, whatever way that comes.
+  NewTextFile newText_;
+  std::uint64_t unchangedBytes_ = 0;  // at the start of the file, kept in the new text as they were
+  bool tellOtherLinks_ = false;       // the file has other names, not told before
   std::size_t groupsWritten_ = 0;
   std::size_t lastWritten_ = 0;  // the queued entry that stands last in the file
 };

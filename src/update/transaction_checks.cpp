@@ -18,6 +18,24 @@ SizeAndTime SizeAndTimeOf(const std::string& path) {
   return stamp;
 }
 
+// The file was there when it was read and is gone now: it is not made again with only the new
+// entries in it. Nor is a file the user may not write any more.
+Status Transaction::CheckFileMayChange() {
+  if (!store::FileExists(path_) && fileWasOpen_) return Refusal(kFileChangedOnDisk);
+  if (WriteProtected()) return Refusal(ReadOnlyRefusal(path_));
+  context_.reading.bibText.Close();
+  return {};
+}
+
+// The questions are answered: the change is made to the file as it is now, which must stay so
+// until the new text takes its name.
+Status Transaction::TakeFileAsItIsNow() {
+  stamp_ = SizeAndTimeOf(path_);
+  if (store::LineReader probe; probe.Open(path_)) readerStamp_ = probe.Stamp();
+  if (!stamp_.exists && fileWasOpen_) return Refusal(kFileChangedOnDisk);
+  return RelistChangedFile();
+}
+
 // The current entry was read from the version of the file the change is made to.
 bool Transaction::ReadThisVersion() const {
   return currentPlace_ && readerStamp_ && currentPlace_->line == savedLine_ &&
@@ -43,24 +61,23 @@ bool Transaction::RemovedEntryUnchanged() {
 }
 
 // When another program changed the file while the user was asked, its entries are listed again:
-// the sortedness and the names queued are tested against the file the change is made to. The
-// refusal to give, or nothing.
-std::string_view Transaction::RelistChangedFile() {
+// the sortedness and the names queued are tested against the file the change is made to.
+Status Transaction::RelistChangedFile() {
   if (!listed_ || listStamp_ == stamp_) return {};
   ListEntries();
   if (sortState_.mode == search::kSortModeOn && existing_.size() >= 2 &&
       !search::IsListSorted(existing_, sortState_)) {
-    return kImproperlySorted;
+    return Refusal(kImproperlySorted);
   }
   const std::string oldName =
       request_.operation == UpdateOperation::kReplace ? current_.key : std::string();
   store::Entry queued;
   for (std::size_t i = 0; i < queue_.Count(); ++i) {
-    if (!queue_.Read(i, queued)) return kNewTextFailed;
+    if (!queue_.Read(i, queued)) return Refusal(kNewTextFailed);
     std::string name = queued.key;
     search::CheckDuplicateName(&existingNames_, name, oldName, context_.settings.CheckDuplicate,
                                nullptr);
-    if (name.empty()) return kFileChangedOnDisk;
+    if (name.empty()) return Refusal(kFileChangedOnDisk);
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "update/transaction.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/entry_span.h"
 #include "store/reader.h"
@@ -41,6 +42,13 @@ std::optional<std::uint64_t> Transaction::KnownHeaderLineOffset() const {
   // A tail of 0: the scan stands at another entry's header.
   if (currentTail_ == 0 || !ReadThisVersion()) return std::nullopt;
   return currentPlace_->lineOffset;
+}
+
+// The entry taken out and the place new entries go, found in the file as it is now.
+Status Transaction::FindPlacesOfChange() {
+  if (!LocateChange() || !ResolveInsertion()) return Refusal(kFileChangedOnDisk);
+  context_.reading.bibText.Close();
+  return {};
 }
 
 // Where the removed entry lies and where an entry inserted before the current one goes, both
@@ -91,18 +99,18 @@ bool Transaction::RelocateCurrentEntry() {
   return true;
 }
 
-// Add and import ask where their entries go; false when the user cancelled. The place is found
-// in the file only once the entries are typed (ResolveInsertion).
-bool Transaction::ChooseInsertion() {
-  if (sortedInsertion_ || request_.source == nullptr) return true;
+// Add and import ask where their entries go; the user may cancel. The place is found in the file
+// only once the entries are typed (ResolveInsertion).
+Status Transaction::ChooseInsertion() {
+  if (sortedInsertion_ || request_.source == nullptr) return {};
   if (request_.operation != UpdateOperation::kAdd &&
       request_.operation != UpdateOperation::kImport) {
-    return true;
+    return {};
   }
   chosen_ = request_.source->ChooseInsertion();
-  if (!chosen_) return false;
-  if (chosen_->place == InsertionPlace::kSorted) return UseSortedInsertion();
-  return true;
+  if (!chosen_) return Status::CalledOff();
+  if (chosen_->place == InsertionPlace::kSorted) UseSortedInsertion();
+  return {};
 }
 
 // The chosen entry in the file as it is now: on its line, or else by its key nearest to it.
@@ -150,13 +158,30 @@ bool Transaction::ResolveInsertion() {
 
 // Chosen by the user in a file that is not kept sorted: the entries go to their sorted places,
 // for which the file's entries are listed now if the update did not need them so far.
-bool Transaction::UseSortedInsertion() {
+void Transaction::UseSortedInsertion() {
   if (!keysNeeded_) {
     keysNeeded_ = true;
     ListEntries();
   }
   sortedInsertion_ = true;
-  return true;
+}
+
+// The places of the new entries: each in its sorted place, or all at the one place chosen.
+Status Transaction::PlanNewText() {
+  if (sortedInsertion_) {
+    auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
+    if (!groups) return Refusal(kFileChangedOnDisk);
+    plan_.groups = std::move(*groups);
+  } else if (queue_.Count() > 0) {
+    InsertionGroup group{insertAt_, {}};
+    for (std::size_t i = 0; i < queue_.Count(); ++i)
+      group.entries.push_back(i);
+    plan_.groups.push_back(std::move(group));
+  }
+  // The groups stand in file order: the last new entry in the file becomes the current one,
+  // whatever order the copies of the file write them in.
+  if (!plan_.groups.empty()) lastWritten_ = plan_.groups.back().entries.back();
+  return {};
 }
 
 }  // namespace quarto::update

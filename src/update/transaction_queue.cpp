@@ -35,6 +35,18 @@ void Transaction::ListEntries() {
   listed_ = true;
 }
 
+// The sort in force and, when names are tested or entries sorted, the file's entries listed. A
+// file that must be kept sorted and is not refuses the change.
+Status Transaction::CheckSortOrder() {
+  sortState_ = search::ApplySortParameters(context_.sortParameters, context_.fields,
+                                           context_.settings.TexInputs);
+  keysNeeded_ = (context_.settings.CheckDuplicate || sortState_.mode != search::kSortModeOff) &&
+                request_.operation != UpdateOperation::kDelete && !Equivalent();
+  if (keysNeeded_ && NeedsEntryList()) ListEntries();
+  if (!CheckSortedness()) return Refusal(kImproperlySorted);
+  return {};
+}
+
 bool Transaction::CheckSortedness() {
   if (request_.operation == UpdateOperation::kDelete || Equivalent() ||
       sortState_.mode == search::kSortModeOff || !keysNeeded_) {
@@ -94,7 +106,17 @@ bool Transaction::QueueNewEntry(store::Entry& entry, bool interactive, std::stri
   return Queue(entry);
 }
 
-void Transaction::QueueEntries() {
+// The entries to store, queued under names that pass the duplicate test. When the user gave up
+// every name, there is nothing left to store.
+Status Transaction::QueueEntries() {
+  QueueRequestedEntries();
+  if (queue_.Count() == 0 && request_.operation != UpdateOperation::kDelete) {
+    return Status::CalledOff();
+  }
+  return {};
+}
+
+void Transaction::QueueRequestedEntries() {
   switch (request_.operation) {
     case UpdateOperation::kReplace:
     case UpdateOperation::kInsert: {

@@ -3,14 +3,24 @@
 #include "common/fatal.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
-#include "platform/open_files.h"
 #include "search/sort_environment_writer.h"
-#include "store/working_copy.h"
 
 namespace quarto::update {
 
+// A file shorter than this is new: it gets a sort environment when the settings ask for one.
+constexpr std::int64_t kNewFileSize = 4;
+
+// The first change of the file in a run copies it to its backup beforehand. A failed backup is
+// asked about: the user may go on without one.
+Status Transaction::MakeBackup() {
+  Step("Before Backup");
+  if (!BackupMadeOrWaived()) return CallOffKeepingTypedEntries();
+  Step("After Backup");
+  return {};
+}
+
 // False when the user chose to abort after a failed backup.
-bool Transaction::MakeBackup() {
+bool Transaction::BackupMadeOrWaived() {
   store::BibFile& file = context_.files.Current();
   if (file.backupDone) return true;
   if (platform::MakeBackupCopy(path_, Steps()).result.Succeeded()) {
@@ -18,6 +28,32 @@ bool Transaction::MakeBackup() {
     return true;
   }
   return !context_.dialogs.askButtons(kBackupFailed, "", "Abort", "Continue");
+}
+
+// The new text, written to a working file beside the file.
+Status Transaction::WriteNewTextFile() {
+  const int addToNewFiles = context_.addToNewFiles;
+  newFile_ = store::FileSizeOf(path_) < kNewFileSize;
+  writeSortEnvironment_ = newFile_ && request_.operation != UpdateOperation::kDelete &&
+                          (addToNewFiles == 1 || (addToNewFiles == 2 && sortedInsertion_));
+
+  Step("Before creating aux stream");
+  const NewTextResult text = WriteNewText(
+      path_, plan_,
+      [this](store::TextSink& sink, const InsertionGroup& group) {
+        return WriteGroup(sink, group);
+      },
+      Messages(), [this](std::string_view step) { Step(step); }, Steps());
+  if (text.failure != NewTextResult::Failure::kNone) {
+    // Another program's change to the file can make its new text unwritable; that is the cause
+    // the user needs to know.
+    if (SizeAndTimeOf(path_) != stamp_) return Refusal(kFileChangedOnDisk);
+    return Refusal(text.failure == NewTextResult::Failure::kCannotCreate ? kNoAuxiliaryFile
+                                                                         : kNewTextFailed);
+  }
+  newText_.Take(text.workingFile);
+  unchangedBytes_ = text.unchangedBytes;
+  return {};
 }
 
 bool Transaction::WriteGroup(store::TextSink& sink, const InsertionGroup& group) {
@@ -45,51 +81,36 @@ bool Transaction::WriteGroup(store::TextSink& sink, const InsertionGroup& group)
   return true;
 }
 
-// Puts the new text under the file's name; false when it stays where it is.
-bool Transaction::Transfer(const std::string& workingFile) {
-  // Gone when renamed into place or refused, or (for a file reached through a link, which gets a
-  // copy) once copied; kept for the user when it could not take the file's place.
-  store::WorkingFileGuard working(workingFile);
-  // Open until it is renamed or kept, so that a session starting meanwhile sees it in use.
-  platform::FileHold inUse;
-  inUse.Hold(workingFile);
+// Puts the new text under the file's name. When that fails, the file is untouched and the new
+// text stays in its working file, which the message names.
+Status Transaction::TakeFileName() {
   // Held from the check to the rename, so that no other program replaces the file in between.
   std::optional<platform::ExclusiveFileLock> lock =
       platform::ExclusiveFileLock::Acquire(path_, Steps());
   // The file read and the file about to be replaced must be the same: otherwise another
   // program's change would be lost.
   if (!lock || !lock->StillNames(path_) || SizeAndTimeOf(path_) != stamp_) {
-    lock.reset();
-    PleaseWait(false);
-    return Refuse(kFileChangedOnDisk);
+    return Refusal(kFileChangedOnDisk);
   }
   // Made read-only while the update ran: the user's protection stands.
-  if (WriteProtected()) {
-    lock.reset();
-    PleaseWait(false);
-    return Refuse(ReadOnlyRefusal(path_));
-  }
+  if (WriteProtected()) return Refusal(ReadOnlyRefusal(path_));
   const bool otherLinks = lock->LinkCount() > 1;
   context_.reading.bibText.Close();
-  const bool replaced = platform::ReplaceFileAtomically(path_, workingFile, Steps()).Succeeded();
+  const bool replaced =
+      platform::ReplaceFileAtomically(path_, newText_.Name(), Steps()).Succeeded();
   lock.reset();
   if (replaced) {
     store::BibFile& file = context_.files.Current();
     if (otherLinks && !file.hardLinksTold) {
       file.hardLinksTold = true;
-      PleaseWait(false);
-      Messages().ShowError(kOtherHardLinks);
+      tellOtherLinks_ = true;
     }
-    return true;
+    return {};
   }
-  // The file is untouched, and the new text the user made is kept where the message says.
   const bool abort = context_.dialogs.askButtons(kCopyBackFailed, "", "Abort", "Continue");
-  working.Keep();
-  PleaseWait(false);
-  if (abort) FatalError(LatestContentsMessage(workingFile));
-  Messages().ShowError(LatestContentsMessage(workingFile));
-  PutBack();
-  return false;
+  newText_.Keep();
+  if (abort) FatalError(LatestContentsMessage(newText_.Name()));
+  return Status::Failed(LatestContentsMessage(newText_.Name()));
 }
 
 }  // namespace quarto::update

@@ -107,7 +107,11 @@ class UpdateFixture : public store::ScannerFixture {
                           buttonAnswers.pop_front();
                           return first;
                         },
-                    .pleaseWait = [this](bool on) { waits.push_back(on); },
+                    .pleaseWait =
+                        [this](bool on) {
+                          waits.push_back(on);
+                          boxesAtWaits.push_back(messages.errors.size() + messages.messages.size());
+                        },
                     .askNewName =
                         [this](const std::string& name) {
                           namesAsked.push_back(name);
@@ -149,8 +153,9 @@ class UpdateFixture : public store::ScannerFixture {
   std::vector<Question> questions;
   std::vector<std::string> namesAsked;
   std::vector<bool> waits;
-  bool keepTypedEntries = false;   // the entries stored were typed by the user
-  std::vector<store::Entry> kept;  // what a refusal kept of them
+  std::vector<std::size_t> boxesAtWaits;  // how many boxes had been shown at each of `waits`
+  bool keepTypedEntries = false;          // the entries stored were typed by the user
+  std::vector<store::Entry> kept;         // what a refusal kept of them
 };
 
 }  // namespace quarto::update
