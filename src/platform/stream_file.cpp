@@ -155,14 +155,6 @@ int StreamFile::CopyFromAt(std::uint64_t offset, const std::string& sourcePath,
   return error;
 }
 
-int StreamFile::Resize(std::uint64_t size) const {
-  if (descriptor_ < 0) return EBADF;
-  while (::ftruncate(descriptor_, static_cast<off_t>(size)) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 int StreamFile::Sync() const {
   if (descriptor_ < 0) return EBADF;
   return steps_->Sync(descriptor_) == 0 ? 0 : errno;

@@ -1,6 +1,5 @@
-// A file read and written at explicit byte offsets through its descriptor, for the disk kind of
-// working stream: created private to the user, cut to any length, and synced before it is
-// renamed into place.
+// A file read and written at explicit byte offsets through its descriptor, for the working files
+// of an update: created private to the user, and synced before it is renamed into place.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +36,6 @@ class StreamFile {
   // of the failure; a source with fewer bytes there is EIO.
   int CopyFromAt(std::uint64_t offset, const std::string& sourcePath, std::uint64_t sourceOffset,
                  std::uint64_t count) const;
-  int Resize(std::uint64_t size) const;
   int Sync() const;
   // Closes the descriptor; a write error the system kept back until now is reported here.
   int Close();

@@ -2,12 +2,26 @@
 
 #include <filesystem>
 
+#include "store/dos_errors.h"
+
 namespace quarto::store {
 
 void DeleteFileQuiet(std::string_view name) {
   if (name.empty() || name == "[xms]" || name == "[ems]") return;
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(name), ignored);
+}
+
+std::optional<platform::StreamFile> CreateWorkingFile(const std::string& path,
+                                                      MessageSink& messages,
+                                                      platform::FileSteps& steps) {
+  platform::StreamFile file(steps);
+  // A missing file is created, so ENOENT means that a directory on the way is missing.
+  if (const int error = DosErrorFromErrno(file.Create(path), MissingPart::kPath)) {
+    messages.ShowError(" DOS error " + std::to_string(error) + " in MakeStream! ");
+    return std::nullopt;
+  }
+  return file;
 }
 
 }  // namespace quarto::store

@@ -1,6 +1,8 @@
 #include "update/queued_entry_store.h"
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "store/aux_location.h"
@@ -11,9 +13,6 @@
 namespace quarto::update {
 
 namespace {
-
-// What a working stream is told to take at once: a few entries' worth.
-constexpr std::int64_t kSizeHint = 4096;
 
 bool InMemory(std::string_view location) {
   return location == "[xms]" || location == "[ems]";
@@ -115,46 +114,45 @@ QueuedEntryStore::~QueuedEntryStore() {
 }
 
 bool QueuedEntryStore::Open() {
-  if (stream_ != nullptr) return true;
+  if (storage_ != nullptr) return true;
   if (InMemory(location_)) {
-    stream_ = store::MakeStream(location_, kSizeHint, messages_);
-    return stream_ != nullptr;
+    storage_ = std::make_unique<MemoryQueueStorage>(store::FreeSpace(location_));
+    return true;
   }
   fileName_ = store::CreateUniqueFile(store::DirectoryOf(location_));
   if (fileName_.empty()) return false;
-  stream_ = store::MakeStream(fileName_, kSizeHint, messages_);
-  if (stream_ == nullptr) {
+  std::optional<platform::StreamFile> file = store::CreateWorkingFile(fileName_, messages_);
+  if (!file) {
     store::DeleteFileQuiet(fileName_);
     fileName_.clear();
+    return false;
   }
-  return stream_ != nullptr;
+  storage_ = std::make_unique<FileQueueStorage>(std::move(*file));
+  return true;
 }
 
 bool QueuedEntryStore::Add(const store::Entry& entry) {
   if (!Open()) return false;
-  const std::string bytes = EncodeQueuedEntry(entry);
-  if (!stream_->Seek(size_) || !stream_->WriteBytes(bytes)) return false;
-  offsets_.push_back(size_);
-  size_ += bytes.size();
+  const std::uint64_t begin = storage_->Size();
+  if (!storage_->Append(EncodeQueuedEntry(entry))) return false;
+  offsets_.push_back(begin);
   return true;
 }
 
 bool QueuedEntryStore::Read(std::size_t index, store::Entry& entry) {
-  if (index >= offsets_.size() || stream_ == nullptr) return false;
+  if (index >= offsets_.size() || storage_ == nullptr) return false;
   const std::uint64_t begin = offsets_[index];
-  const std::uint64_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : size_;
+  const std::uint64_t end = index + 1 < offsets_.size() ? offsets_[index + 1] : storage_->Size();
   std::string bytes(end - begin, '\0');
-  return stream_->Seek(begin) && stream_->ReadBytes(bytes.data(), bytes.size()) &&
-         DecodeQueuedEntry(bytes, entry);
+  return storage_->ReadAt(begin, bytes) && DecodeQueuedEntry(bytes, entry);
 }
 
 void QueuedEntryStore::Clear() {
-  // Deletes the working file with the stream.
-  store::DisposeStream(stream_);
+  // The working file is closed before it is deleted.
+  storage_.reset();
   store::DeleteFileQuiet(fileName_);
   fileName_.clear();
   offsets_.clear();
-  size_ = 0;
 }
 
 std::uint64_t QueuedEntryStore::Room() const {

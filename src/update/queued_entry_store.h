@@ -1,4 +1,4 @@
-// The entries an update stores, in the order they were queued, kept in a working stream rather
+// The entries an update stores, in the order they were queued, kept in a working file rather
 // than in memory: an import of a large file holds one entry at a time however many it brings.
 // Each entry is kept whole (every slot, values of any length and any bytes) and comes back
 // exactly as it was queued.
@@ -13,7 +13,7 @@
 
 #include "common/message_sink.h"
 #include "store/entry.h"
-#include "store/working_stream.h"
+#include "update/queue_storage.h"
 
 namespace quarto::update {
 
@@ -33,8 +33,8 @@ class QueuedEntryStore {
   QueuedEntryStore(const QueuedEntryStore&) = delete;
   QueuedEntryStore& operator=(const QueuedEntryStore&) = delete;
 
-  // False when the entry could not be kept: the stream could not be made (reported as
-  // store::MakeStream reports it) or written.
+  // False when the entry could not be kept: the working file could not be made (reported as
+  // store::CreateWorkingFile reports it), or the entry could not be written.
   bool Add(const store::Entry& entry);
   std::size_t Count() const { return offsets_.size(); }
   // Entry `index` (from 0) as it was added; false when it cannot be read back.
@@ -52,9 +52,8 @@ class QueuedEntryStore {
   std::string location_;
   MessageSink& messages_;
   std::string fileName_;
-  std::unique_ptr<store::WorkingStream> stream_;
-  std::vector<std::uint64_t> offsets_;  // where each entry begins; the last ends at size_
-  std::uint64_t size_ = 0;
+  std::unique_ptr<QueueStorage> storage_;
+  std::vector<std::uint64_t> offsets_;  // where each entry begins; the last ends at the size
 };
 
 }  // namespace quarto::update

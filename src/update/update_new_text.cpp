@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <optional>
+#include <utility>
 
 #include "store/aux_location.h"
 #include "store/file_names.h"
 #include "store/line_reader.h"
+#include "store/new_file_sink.h"
 #include "store/text_splice.h"
 #include "store/working_copy.h"
-#include "store/working_stream.h"
 
 namespace quarto::update {
 
 namespace {
-
-// Room for the new entries beyond the old text, asked of the memory a working stream takes.
-constexpr std::int64_t kNewTextSlack = 4096;
 
 struct Pass {
   store::SplicePlan plan;
@@ -53,9 +50,9 @@ std::vector<Pass> Passes(const NewTextPlan& plan) {
 // Fills a working file with the new text.
 using TextFiller = std::function<bool(store::TextSink& sink)>;
 
-// Writes one copy of `source`, as `fill` makes it, into a new working file beside `target`.
-NewTextResult WriteCopy(const std::string& source, const std::string& target,
-                        const std::string& lineEnd, const TextFiller& fill, MessageSink& messages,
+// Writes a copy of the text, as `fill` makes it, into a new working file beside `target`.
+NewTextResult WriteCopy(const std::string& target, const std::string& lineEnd,
+                        const TextFiller& fill, MessageSink& messages,
                         const StepReporter& reportStep, platform::FileSteps& steps) {
   NewTextResult result;
   const std::string name = store::CreateUniqueFile(store::DirectoryOf(target));
@@ -66,27 +63,22 @@ NewTextResult WriteCopy(const std::string& source, const std::string& target,
   // A question asked while the entries are written may end the program: the half-written file
   // goes with it.
   store::WorkingFileGuard created(name);
-  const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(source));
-  std::unique_ptr<store::WorkingStream> stream =
-      store::MakeStream(name, size + kNewTextSlack, messages, steps);
-  if (stream == nullptr) {
-    store::DeleteFileQuiet(name);
+  std::optional<platform::StreamFile> file = store::CreateWorkingFile(name, messages, steps);
+  if (!file) {
     result.failure = NewTextResult::Failure::kCannotCreate;
     return result;
   }
-  bool written = stream->OpenWrite();
   if (reportStep) {
     reportStep("After creating aux stream");
     reportStep("Before writing head");
   }
-  if (written) {
-    store::StreamSink sink(*stream, lineEnd);
-    written = fill(sink);
+  bool written = false;
+  {
+    // The file is closed before a failure deletes it.
+    store::NewFileSink sink(std::move(*file), lineEnd);
+    written = fill(sink) && sink.Finish();
   }
-  written = written && stream->Close() && stream->Ok();
-  if (!written || !store::DestroyStreamKeepFile(stream)) {
-    store::DisposeStream(stream);
-    store::DeleteFileQuiet(name);
+  if (!written) {
     result.failure = NewTextResult::Failure::kCannotWrite;
     return result;
   }
@@ -112,7 +104,7 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
     }
     return SpliceFile(source, pass.plan, sink, writer, &unchanged);
   };
-  NewTextResult result = WriteCopy(source, target, lineEnd, fill, messages, reportStep, steps);
+  NewTextResult result = WriteCopy(target, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }
@@ -132,7 +124,7 @@ NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
   const TextFiller fill = [&](store::TextSink& sink) {
     return SpliceFileAtPlaces(path, places, sink, &unchanged);
   };
-  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep, steps);
+  NewTextResult result = WriteCopy(path, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }

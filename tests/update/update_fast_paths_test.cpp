@@ -12,7 +12,6 @@
 
 #include "common/text.h"
 #include "store/raw_text_search.h"
-#include "store/working_stream.h"
 #include "store/writer.h"
 #include "support/file_faults.h"
 #include "update/update_fixture.h"
@@ -381,33 +380,6 @@ TEST_F(UpdateFastPathsTest, APastedNameIsTestedAgainstEveryFormItMayTakeInTheFil
 
 // ---------------------------------------------------------------------------------------------
 // The copy of the unchanged bytes by the system.
-
-TEST_F(UpdateFastPathsTest, ADiskStreamTakesFileBytesBetweenItsOwnWrites) {
-  const std::string source = dir.Write("source.txt", "0123456789");
-  for (const std::string& location : {(dir.Path() / "work.tmp").string(), std::string("[xms]")}) {
-    SCOPED_TRACE(location);
-    std::unique_ptr<store::WorkingStream> stream = store::MakeStream(location, 64, messages);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_TRUE(stream->OpenWrite());
-    store::StreamSink sink(*stream);
-    ASSERT_TRUE(sink.Write("ab"));
-    const std::optional<bool> copied = sink.CopyFileBytes(source, 2, 7);
-    if (!stream->IsDisk()) {
-      EXPECT_FALSE(copied.has_value());
-      store::DisposeStream(stream);
-      continue;
-    }
-    ASSERT_EQ(copied, std::optional<bool>(true));
-    ASSERT_TRUE(sink.Write("z"));
-    EXPECT_EQ(stream->GetPos(), 8u);
-    ASSERT_TRUE(stream->Flush());
-    EXPECT_EQ(testing::TempDir::Read(location), "ab23456z");
-    // Bytes the file does not have fail the stream.
-    EXPECT_EQ(sink.CopyFileBytes(source, 8, 20), std::optional<bool>(false));
-    EXPECT_FALSE(stream->Ok());
-    store::DisposeStream(stream);
-  }
-}
 
 // A copy that fails half way (the file may grow no further) changes nothing, leaves no working
 // file and puts the current entry back.
