@@ -11,6 +11,7 @@
 #include "store/dos_errors.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
+#include "store/memory_location.h"
 #include "store/working_copy.h"
 
 namespace quarto::store {
@@ -19,10 +20,6 @@ namespace {
 
 constexpr std::string_view kBibDir = "[bibdir]";
 constexpr std::string_view kItemSeparators = "{} ;";
-
-bool IsMemoryStore(std::string_view location) {
-  return location == "[xms]" || location == "[ems]";
-}
 
 std::string Quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -57,8 +54,8 @@ class ListWalk {
  private:
   std::string TryItem(const std::string& item) const {
     const std::string lowered = text::Lower(item);
-    if (lowered == "[xms]" || lowered == "[ems]") {
-      const bool allowed = lowered == "[xms]" ? request_.xmsAllowed : request_.emsAllowed;
+    if (IsMemoryLocation(lowered)) {
+      const bool allowed = lowered == kXmsLocation ? request_.xmsAllowed : request_.emsAllowed;
       if (allowed) return CheckSpace(lowered, item);
       Debug(" Auxdir: Couldn't write to " + Quoted(item) + ". ");
       return {};
@@ -147,7 +144,7 @@ void ChooseAuxLocation(std::string& location, const AuxLocationRequest& request,
   while (true) {
     location = walk.FirstLocation();
     if (location.empty()) context.messages.ShowError(" Can't find a good aux directory! ");
-    if (!location.empty() && !IsMemoryStore(location) &&
+    if (!location.empty() && !IsMemoryLocation(location) &&
         !WorkingFileWritable(location, context.messages))
       location.clear();
     if (!location.empty() || !context.prompt) break;

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "store/file_names.h"
+#include "store/memory_location.h"
 
 namespace quarto::store {
 
@@ -14,7 +15,7 @@ namespace {
 // The taken items; more would not fit the list a user can edit.
 constexpr std::size_t kMaxItems = 100;
 
-constexpr std::array<std::string_view, 3> kPseudoItems = {"[bibdir]", "[xms]", "[ems]"};
+constexpr std::array<std::string_view, 3> kPseudoItems = {"[bibdir]", kXmsLocation, kEmsLocation};
 
 // The pseudo location the item begins with (letters in any case), or empty.
 std::string_view PseudoPrefix(std::string_view item) {

@@ -3,11 +3,12 @@
 #include <filesystem>
 
 #include "store/dos_errors.h"
+#include "store/memory_location.h"
 
 namespace quarto::store {
 
 void DeleteFileQuiet(std::string_view name) {
-  if (name.empty() || name == "[xms]" || name == "[ems]") return;
+  if (name.empty() || IsMemoryLocation(name)) return;
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(name), ignored);
 }

@@ -8,15 +8,12 @@
 #include "store/aux_location.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
+#include "store/memory_location.h"
 #include "store/working_copy.h"
 
 namespace quarto::update {
 
 namespace {
-
-bool InMemory(std::string_view location) {
-  return location == "[xms]" || location == "[ems]";
-}
 
 void PutNumber(std::string& out, std::uint64_t number) {
   char bytes[sizeof number];
@@ -115,7 +112,7 @@ QueuedEntryStore::~QueuedEntryStore() {
 
 bool QueuedEntryStore::Open() {
   if (storage_ != nullptr) return true;
-  if (InMemory(location_)) {
+  if (store::IsMemoryLocation(location_)) {
     storage_ = std::make_unique<MemoryQueueStorage>(store::FreeSpace(location_));
     return true;
   }
