@@ -115,9 +115,9 @@ bool WorkingFileWritable(const std::string& name, MessageSink& messages) {
     std::fclose(file);
     return true;
   }
-  const int error = DosErrorFromErrno(errno);
+  const DosError error = DosErrorFromErrno(errno);
   messages.ShowError(" Can't write to auxfile " + Quoted(name) + " - DOS error " +
-                     std::to_string(error) + "! ");
+                     std::to_string(DosErrorNumber(error)) + "! ");
   DeleteFileQuiet(name);
   return false;
 }

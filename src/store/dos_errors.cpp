@@ -4,29 +4,29 @@
 
 namespace quarto::store {
 
-int DosErrorFromErrno(int errnoValue, MissingPart missing) {
+DosError DosErrorFromErrno(int errnoValue, MissingPart missing) {
   switch (errnoValue) {
     case 0:
-      return 0;
+      return DosError::kNone;
     case ENOENT:
-      return missing == MissingPart::kFile ? kDosFileNotFound : kDosPathNotFound;
+      return missing == MissingPart::kFile ? DosError::kFileNotFound : DosError::kPathNotFound;
     case ENOTDIR:
-      return kDosPathNotFound;
+      return DosError::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-      return kDosAccessDenied;
+      return DosError::kAccessDenied;
     case EEXIST:
-      return kDosFileExists;
+      return DosError::kFileExists;
     case EXDEV:
-      return kDosNotSameDevice;
+      return DosError::kNotSameDevice;
     case ENOSPC:
-      return kDosDiskFull;
+      return DosError::kDiskFull;
     case EMFILE:
     case ENFILE:
-      return kDosTooManyOpenFiles;
+      return DosError::kTooManyOpenFiles;
     default:
-      return kDosGeneralFailure;
+      return DosError::kGeneralFailure;
   }
 }
 

@@ -151,12 +151,12 @@ bool IsReadOnlyFile(std::string_view name) {
   return NameIsTaken(path) && !platform::MayReplace(path);
 }
 
-int RenameFile(std::string_view oldName, std::string_view newName) {
+DosError RenameFile(std::string_view oldName, std::string_view newName) {
   const std::string from(oldName);
   const std::string to(newName);
   std::error_code error;
   std::filesystem::rename(from, to, error);
-  if (!error) return 0;
+  if (!error) return DosError::kNone;
   // The system says only that something was missing: the old file itself, a directory on its
   // way, or a directory on the way to the new name.
   MissingPart missing = MissingPart::kPath;
@@ -167,14 +167,15 @@ int RenameFile(std::string_view oldName, std::string_view newName) {
   return DosErrorFromErrno(error.value(), missing);
 }
 
-int ChangeDirectory(std::string_view path) {
-  constexpr int kInvalidPath = 255;
-  if (!IsValidPath(path)) return kInvalidPath;
-  if (WithoutTrailingSlash(ExpandPath(path)) == WithoutTrailingSlash(ExpandPath("."))) return 0;
+DosError ChangeDirectory(std::string_view path) {
+  if (!IsValidPath(path)) return DosError::kInvalidName;
+  if (WithoutTrailingSlash(ExpandPath(path)) == WithoutTrailingSlash(ExpandPath("."))) {
+    return DosError::kNone;
+  }
   std::error_code error;
   std::filesystem::current_path(std::filesystem::path(std::string(path)), error);
   // Whatever is missing, it is a directory: DOS says "path not found".
-  return error ? DosErrorFromErrno(error.value(), MissingPart::kPath) : 0;
+  return error ? DosErrorFromErrno(error.value(), MissingPart::kPath) : DosError::kNone;
 }
 
 std::string SearchFile(std::string_view name, std::string_view dirList) {

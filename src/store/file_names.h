@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/dos_errors.h"
+
 namespace quarto::store {
 
 // The characters that may occur in a path or file name.
@@ -44,14 +46,15 @@ std::int64_t FileSizeOf(std::string_view name);
 // is judged by its directory alone.
 bool IsReadOnlyFile(std::string_view name);
 
-// Renames `oldName` to `newName`: 0, or the DOS error code of the failure. An existing file under
-// the new name is replaced in one step, which is what lets a rewritten file take the old one's
-// place without a moment when neither exists.
-int RenameFile(std::string_view oldName, std::string_view newName);
+// Renames `oldName` to `newName`: kNone, or the DOS error code of the failure. An existing file
+// under the new name is replaced in one step, which is what lets a rewritten file take the old
+// one's place without a moment when neither exists.
+DosError RenameFile(std::string_view oldName, std::string_view newName);
 
-// Makes `path` the current directory: 0 on success (at once when it already is the current
-// directory), 255 when it is not a valid path, otherwise the DOS error code of the failure.
-int ChangeDirectory(std::string_view path);
+// Makes `path` the current directory: kNone on success (at once when it already is the current
+// directory), kInvalidName when it is not a valid path, otherwise the DOS error code of the
+// failure.
+DosError ChangeDirectory(std::string_view path);
 
 // Looks for the file `name` in the current directory, then in each directory of `dirList`
 // (items separated by ";", empty items skipped); the full path of the first file found, or

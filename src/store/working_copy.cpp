@@ -18,8 +18,9 @@ std::optional<platform::StreamFile> CreateWorkingFile(const std::string& path,
                                                       platform::FileSteps& steps) {
   platform::StreamFile file(steps);
   // A missing file is created, so ENOENT means that a directory on the way is missing.
-  if (const int error = DosErrorFromErrno(file.Create(path), MissingPart::kPath)) {
-    messages.ShowError(" DOS error " + std::to_string(error) + " in MakeStream! ");
+  const DosError error = DosErrorFromErrno(file.Create(path), MissingPart::kPath);
+  if (error != DosError::kNone) {
+    messages.ShowError(" DOS error " + std::to_string(DosErrorNumber(error)) + " in MakeStream! ");
     return std::nullopt;
   }
   return file;

@@ -11,6 +11,7 @@
 #include "screen/attributes.h"
 #include "screen/key_codes.h"
 #include "search/sort_state.h"
+#include "store/dos_errors.h"
 #include "store/file_names.h"
 #include "ui/about_lines.h"
 #include "ui/options_screen.h"
@@ -107,17 +108,13 @@ void CountEntries(const BrowseContext& context) {
   scanner.GoToPosition(entry, context.filter, remembered.number, remembered.position);
 }
 
-std::string ChangeDirectoryError(int code, const std::string& directory) {
-  switch (code) {
-    case 255:
+std::string ChangeDirectoryError(store::DosError error, const std::string& directory) {
+  switch (error) {
+    case store::DosError::kInvalidName:
       return " Invalid directory name! ";
-    case 15:
-    case 21:
-    case 254:
-      return " Invalid drive! ";
-    case 3:
+    case store::DosError::kPathNotFound:
       return " Path \"" + directory + "\" not found! ";
-    case 5:
+    case store::DosError::kAccessDenied:
       return " Access denied! ";
     default:
       return " CD to \"" + directory + "\" failed! ";
@@ -142,9 +139,9 @@ void ChangeDir(const BrowseContext& context) {
   for (;;) {
     AskInOpenBox(context.Prompts(), kBox, kBox.prompt, directory, excluded);
     if (directory.empty()) break;
-    const int code = store::ChangeDirectory(directory);
-    if (code == 0) break;
-    context.dialogs.ShowError(ChangeDirectoryError(code, directory));
+    const store::DosError error = store::ChangeDirectory(directory);
+    if (error == store::DosError::kNone) break;
+    context.dialogs.ShowError(ChangeDirectoryError(error, directory));
   }
   context.screen.CloseWindow();
 }

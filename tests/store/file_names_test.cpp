@@ -198,12 +198,12 @@ TEST_F(RenameFileTest, MovesTheFileAndReplacesAnExistingTarget) {
   const std::string from = temp_.Write("new.bib", "new text\n");
   const std::string to = temp_.Write("refs.bib", "old text\n");
 
-  EXPECT_EQ(RenameFile(from, to), 0);
+  EXPECT_EQ(RenameFile(from, to), DosError::kNone);
   EXPECT_FALSE(FileExists(from));
   EXPECT_EQ(TempDir::Read(to), "new text\n");
 
   temp_.Write("sub/keep.bib", "kept\n");
-  EXPECT_EQ(RenameFile(to, In("sub/Refs.BIB")), 0);
+  EXPECT_EQ(RenameFile(to, In("sub/Refs.BIB")), DosError::kNone);
   EXPECT_EQ(TempDir::Read(In("sub/Refs.BIB")), "new text\n");
 }
 
@@ -212,16 +212,16 @@ TEST_F(RenameFileTest, FailuresGiveTheDosCodes) {
   const struct {
     std::string from;
     std::string to;
-    int code;
+    DosError error;
   } cases[] = {
-      {In("missing.bib"), In("other.bib"), 2},     // no such file
-      {In("nodir/refs.bib"), In("other.bib"), 3},  // its directory is missing
-      {file, In("nodir/refs.bib"), 3},             // the new name's directory is missing
-      {In("refs.bib/x.bib"), In("other.bib"), 3},  // a file where a directory should be
-      {file, In("refs.bib/x.bib"), 3},             // the same on the new name's side
+      {In("missing.bib"), In("other.bib"), DosError::kFileNotFound},     // no such file
+      {In("nodir/refs.bib"), In("other.bib"), DosError::kPathNotFound},  // its directory is missing
+      {file, In("nodir/refs.bib"), DosError::kPathNotFound},  // the new name's directory is missing
+      {In("refs.bib/x.bib"), In("other.bib"), DosError::kPathNotFound},  // a file, not a directory
+      {file, In("refs.bib/x.bib"), DosError::kPathNotFound},  // the same on the new name's side
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RenameFile(c.from, c.to), c.code) << c.from << " -> " << c.to;
+    EXPECT_EQ(RenameFile(c.from, c.to), c.error) << c.from << " -> " << c.to;
   }
   EXPECT_EQ(TempDir::Read(file), "text\n");
 }
@@ -230,10 +230,10 @@ TEST_F(RenameFileTest, AProtectedDirectoryDeniesAccess) {
   const std::string file = temp_.Write("locked/refs.bib", "text\n");
   testing::WriteLock locked(temp_.Path() / "locked");
   if (!locked.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
-  const int code = RenameFile(file, In("refs.bib"));
+  const DosError error = RenameFile(file, In("refs.bib"));
   locked.Release();
 
-  EXPECT_EQ(code, 5);
+  EXPECT_EQ(error, DosError::kAccessDenied);
   EXPECT_EQ(TempDir::Read(file), "text\n");
 }
 
@@ -248,11 +248,11 @@ TEST_F(ChangeDirectoryTest, ChangesToAValidExistingDirectory) {
   CurrentDirectory inWork(temp_.Path() / "work");
   const fs::path work = fs::current_path();
 
-  EXPECT_EQ(ChangeDirectory("Sub"), 0);
+  EXPECT_EQ(ChangeDirectory("Sub"), DosError::kNone);
   EXPECT_EQ(fs::current_path(), work / "Sub");
-  EXPECT_EQ(ChangeDirectory(".."), 0);
+  EXPECT_EQ(ChangeDirectory(".."), DosError::kNone);
   EXPECT_EQ(fs::current_path(), work);
-  EXPECT_EQ(ChangeDirectory((work / "Sub/").string()), 0);
+  EXPECT_EQ(ChangeDirectory((work / "Sub/").string()), DosError::kNone);
   EXPECT_EQ(fs::current_path(), work / "Sub");
 }
 
@@ -261,7 +261,7 @@ TEST_F(ChangeDirectoryTest, TheCurrentDirectoryItselfSucceedsAtOnce) {
   const fs::path work = fs::current_path();
   for (const std::string& path : {std::string(), std::string("."), std::string("./"), work.string(),
                                   work.string() + "/", std::string("Sub/..")}) {
-    EXPECT_EQ(ChangeDirectory(path), 0) << '"' << path << '"';
+    EXPECT_EQ(ChangeDirectory(path), DosError::kNone) << '"' << path << '"';
     EXPECT_EQ(fs::current_path(), work) << '"' << path << '"';
   }
 }
@@ -272,13 +272,15 @@ TEST_F(ChangeDirectoryTest, FailuresLeaveTheCurrentDirectory) {
   const fs::path work = fs::current_path();
   const struct {
     std::string path;
-    int code;
+    DosError error;
   } cases[] = {
-      {"my dir", 255}, {"Sub*", 255},   {"a\\b", 255},     {"missing", 3},
-      {"sub", 3},      {"refs.bib", 3}, {"refs.bib/x", 3}, {"missing/Sub", 3},
+      {"my dir", DosError::kInvalidName},      {"Sub*", DosError::kInvalidName},
+      {"a\\b", DosError::kInvalidName},        {"missing", DosError::kPathNotFound},
+      {"sub", DosError::kPathNotFound},        {"refs.bib", DosError::kPathNotFound},
+      {"refs.bib/x", DosError::kPathNotFound}, {"missing/Sub", DosError::kPathNotFound},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ChangeDirectory(c.path), c.code) << '"' << c.path << '"';
+    EXPECT_EQ(ChangeDirectory(c.path), c.error) << '"' << c.path << '"';
     EXPECT_EQ(fs::current_path(), work) << '"' << c.path << '"';
   }
 }
