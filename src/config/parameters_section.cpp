@@ -66,7 +66,7 @@ void ReadMouse(const ParameterLine& p, Settings& settings, const ConfigReadConte
       "abcdefghijklmnopqrstuvwxyz \",.[]-_()*&^%$#!~|=<>;:?/@";
   const std::vector<std::string> runs = text::Split(p.value, kSeparators, true);
   if (runs.size() < 2) return;
-  if (auto cursor = CursorFrom(runs[0], runs[1])) settings.mouseHardwareCursor = cursor;
+  if (auto cursor = CursorFrom(runs[0], runs[1])) settings.legacy.mouseHardwareCursor = cursor;
 }
 
 void ReadCodePage(const ParameterLine& p, Settings& settings, const ConfigReadContext&) {
@@ -175,12 +175,12 @@ void ReadFreeDiskRequired(const ParameterLine& p, Settings& settings, const Conf
 
 void ReadSwap(const ParameterLine& p, Settings& settings, const ConfigReadContext&) {
   const std::string_view line = p.line;
-  settings.SwapEnabled = !(text::Contains(line, "no") || text::Contains(line, "off"));
+  settings.legacy.SwapEnabled = !(text::Contains(line, "no") || text::Contains(line, "off"));
   int types = 0;
   if (text::Contains(line, "ems")) types += 2;
   if (text::Contains(line, "xms")) types += 1;
   if (text::Contains(line, "ext")) types += 4;
-  settings.SwapTypes = IsTrue(line) ? 255 : types;
+  settings.legacy.SwapTypes = IsTrue(line) ? 255 : types;
 }
 
 // The mode adds up over the "editfields" lines of one section.
@@ -254,16 +254,17 @@ const std::array<KeyEntry, 17> kKeys = {{
     {"codepage", ReadCodePage},
     {"accentchars", ReadAccentChars},
     {"desqview", [](const ParameterLine& p, Settings& s,
-                    const ConfigReadContext&) { ReadMultitasker(p, s.desqview, true); }},
+                    const ConfigReadContext&) { ReadMultitasker(p, s.legacy.desqview, true); }},
     {"windows3", [](const ParameterLine& p, Settings& s,
-                    const ConfigReadContext&) { ReadMultitasker(p, s.windows, false); }},
+                    const ConfigReadContext&) { ReadMultitasker(p, s.legacy.windows, false); }},
     {"defaultextention", ReadDefaultExtension},
     {"freediskrequired", ReadFreeDiskRequired},
     {"swap", ReadSwap},
     {"editfields", ReadEditFields},
     {"swapdir",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext& c) {
-       s.SwapDir = store::NormalizeDirList(p.valueAsWritten, "SwapDir", c.environment, c.messages);
+       s.legacy.SwapDir =
+           store::NormalizeDirList(p.valueAsWritten, "SwapDir", c.environment, c.messages);
      }},
     {"auxdir",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext& c) {
@@ -320,7 +321,7 @@ void ReadParametersSection(store::LineReader& file, Settings& settings,
     p.line = text::Lower(compact);
     ApplyKey(p, settings, context);
   }
-  if (settings.SwapDir.empty()) settings.SwapDir = ".";
+  if (settings.legacy.SwapDir.empty()) settings.legacy.SwapDir = ".";
 }
 
 }  // namespace quarto::config

@@ -38,6 +38,18 @@ struct MultitaskerOptions {
   std::optional<HardwareCursor> hardwareCursor;  // "desqview" only
 };
 
+// Options for DOS hosts that nothing here acts on: the hardware mouse cursor, the multitaskers,
+// swapping the program out for a shell and where to. They are still read, so that configuration
+// files written for those hosts load as before, and kept apart from the options in use.
+struct LegacyOptions {
+  std::optional<HardwareCursor> mouseHardwareCursor;
+  MultitaskerOptions desqview;
+  MultitaskerOptions windows;
+  bool SwapEnabled = true;
+  int SwapTypes = 255;
+  std::string SwapDir = ".";
+};
+
 struct Settings {
   bool versionSeen = false;
   bool CheckDuplicate = true;
@@ -52,23 +64,18 @@ struct Settings {
   FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
   std::int16_t DebugLevel = 0;
   bool MouseEnabled = true;
-  std::optional<HardwareCursor> mouseHardwareCursor;
   CodePageSetting codePage = CodePageSetting::kAutodetect;
   AccentChars accentChars;
-  MultitaskerOptions desqview;
-  MultitaskerOptions windows;
   std::string DefaultExtension = ".bib";
   std::int32_t freeDiskBase = 20480;
   std::int32_t freeDiskExtra = 4096;
   std::int32_t FreeListRequired = 20480;
-  bool SwapEnabled = true;
-  int SwapTypes = 255;
   int EditFieldsMode = 0;
   std::vector<std::string> OverviewFields;  // up to 3 names, resolved to numbers at start-up
-  std::string SwapDir = ".";
   std::string AuxDir;
   std::string DumpFile;
   std::string TexInputs = ".";
+  LegacyOptions legacy;
 };
 
 }  // namespace quarto::config

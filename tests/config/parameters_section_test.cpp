@@ -129,7 +129,7 @@ TEST_F(ConfigParametersTest, Mouse) {
     settings.MouseEnabled = !c.enabled;
     Read(c.line + "\n");
     EXPECT_EQ(settings.MouseEnabled, c.enabled);
-    EXPECT_EQ(settings.mouseHardwareCursor, c.cursor);
+    EXPECT_EQ(settings.legacy.mouseHardwareCursor, c.cursor);
   }
 }
 
@@ -177,23 +177,23 @@ TEST_F(ConfigParametersTest, AccentCharsOnlySetsFlags) {
 
 TEST_F(ConfigParametersTest, MultitaskerOptions) {
   Read("desqview = nomouse, noems; noxms,noshell\nwindows3 = noshell, hmousecursor6-7\n");
-  EXPECT_TRUE(settings.desqview.noMouse);
-  EXPECT_TRUE(settings.desqview.noEms);
-  EXPECT_TRUE(settings.desqview.noXms);
-  EXPECT_TRUE(settings.desqview.noShell);
-  EXPECT_FALSE(settings.desqview.hardwareCursor);
-  EXPECT_TRUE(settings.windows.noShell);
-  EXPECT_FALSE(settings.windows.noMouse);
-  EXPECT_FALSE(settings.windows.hardwareCursor);  // only DESQview has a cursor
+  EXPECT_TRUE(settings.legacy.desqview.noMouse);
+  EXPECT_TRUE(settings.legacy.desqview.noEms);
+  EXPECT_TRUE(settings.legacy.desqview.noXms);
+  EXPECT_TRUE(settings.legacy.desqview.noShell);
+  EXPECT_FALSE(settings.legacy.desqview.hardwareCursor);
+  EXPECT_TRUE(settings.legacy.windows.noShell);
+  EXPECT_FALSE(settings.legacy.windows.noMouse);
+  EXPECT_FALSE(settings.legacy.windows.hardwareCursor);  // only DESQview has a cursor
 
   for (const char* cursor : {"hmousecursor6-7", "hmousecursor6.7", "hmousecursor6to7"}) {
     SCOPED_TRACE(cursor);
-    settings.desqview.hardwareCursor.reset();
+    settings.legacy.desqview.hardwareCursor.reset();
     Read(std::string("desqview = noems, ") + cursor + "\n");
-    EXPECT_EQ(settings.desqview.hardwareCursor, (HardwareCursor{6, 7}));
+    EXPECT_EQ(settings.legacy.desqview.hardwareCursor, (HardwareCursor{6, 7}));
   }
   Read("desqview = hmousecursor6-x\n");
-  EXPECT_FALSE(settings.desqview.hardwareCursor);
+  EXPECT_FALSE(settings.legacy.desqview.hardwareCursor);
 }
 
 TEST_F(ConfigParametersTest, DefaultExtension) {
@@ -256,8 +256,8 @@ TEST_F(ConfigParametersTest, Swap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     Read("swap = " + c.value + "\n");
-    EXPECT_EQ(settings.SwapEnabled, c.enabled);
-    EXPECT_EQ(settings.SwapTypes, c.types);
+    EXPECT_EQ(settings.legacy.SwapEnabled, c.enabled);
+    EXPECT_EQ(settings.legacy.SwapTypes, c.types);
   }
 }
 
@@ -296,7 +296,7 @@ TEST_F(ConfigParametersTest, DirectoryListsKeepTheirLetterCase) {
   environment.Set("TEXDIRS", mixed);
 
   Read("swapdir = " + mixed + "\nauxdir = " + mixed + "\nTEXINPUTS = %TEXDIRS\n");
-  EXPECT_EQ(settings.SwapDir, mixed + "/");
+  EXPECT_EQ(settings.legacy.SwapDir, mixed + "/");
   EXPECT_EQ(settings.AuxDir, mixed + "/");
   EXPECT_EQ(settings.TexInputs, mixed + "/");
   EXPECT_THAT(messages.errors, IsEmpty());
@@ -317,9 +317,9 @@ TEST_F(ConfigParametersTest, AuxDirIsEmptiedBySectionAndLeftToCommandLine) {
 }
 
 TEST_F(ConfigParametersTest, BadSwapDirIsReportedAndBecomesCurrentDirectory) {
-  settings.SwapDir = "/earlier/";
+  settings.legacy.SwapDir = "/earlier/";
   Read("swapdir = a|b\n");
-  EXPECT_EQ(settings.SwapDir, ".");
+  EXPECT_EQ(settings.legacy.SwapDir, ".");
   EXPECT_THAT(messages.errors, ElementsAre(" SwapDir: \"a|b\" not a valid directory name! "));
 }
 

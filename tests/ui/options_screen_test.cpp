@@ -130,8 +130,8 @@ TEST_F(OptionsScreenTest, SwapIsShownAsNotAvailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     testing::BrowseWorld w;
-    w.settings.SwapEnabled = c.allowed;
-    w.settings.SwapTypes = c.types;
+    w.settings.legacy.SwapEnabled = c.allowed;
+    w.settings.legacy.SwapTypes = c.types;
     const config::Settings before = w.settings;
     w.Script("<Space>");
     w.Script("<Enter>");
