@@ -55,8 +55,7 @@ class ListWalk {
   std::string TryItem(const std::string& item) const {
     const std::string lowered = text::Lower(item);
     if (IsMemoryLocation(lowered)) {
-      const bool allowed = lowered == kXmsLocation ? request_.xmsAllowed : request_.emsAllowed;
-      if (allowed) return CheckSpace(lowered, item);
+      // A working copy is always a file here: the memory items of older lists are passed over.
       Debug(" Auxdir: Couldn't write to " + Quoted(item) + ". ");
       return {};
     }
@@ -144,9 +143,7 @@ void ChooseAuxLocation(std::string& location, const AuxLocationRequest& request,
   while (true) {
     location = walk.FirstLocation();
     if (location.empty()) context.messages.ShowError(" Can't find a good aux directory! ");
-    if (!location.empty() && !IsMemoryLocation(location) &&
-        !WorkingFileWritable(location, context.messages))
-      location.clear();
+    if (!location.empty() && !WorkingFileWritable(location, context.messages)) location.clear();
     if (!location.empty() || !context.prompt) break;
     const std::string typed = context.prompt(context.auxDir);
     context.auxDir = NormalizeDirList(typed, "AuxDir", context.environment, context.messages);

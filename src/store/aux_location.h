@@ -25,8 +25,6 @@ using AuxDirPrompt = std::function<std::string(const std::string& currentList)>;
 
 struct AuxLocationRequest {
   std::uint64_t requiredBytes = 0;
-  bool xmsAllowed = false;
-  bool emsAllowed = false;
   // Leave a previous location alone instead of deleting its file (its holder still needs it).
   bool keepOld = false;
 };
@@ -40,8 +38,9 @@ struct AuxLocationContext {
   AuxDirPrompt prompt;  // none: the search ends when the list gives nothing
 };
 
-// Sets `location` to "[xms]", "[ems]", the full name of a new empty working file (created by
-// CreateUniqueFile, so it exists and belongs to the caller), or empty when nothing qualifies.
+// Sets `location` to the full name of a new empty working file (created by CreateUniqueFile, so
+// it exists and belongs to the caller), or empty when nothing qualifies. The memory items
+// "[xms]" and "[ems]" of a list never qualify.
 // A previous file in `location` is deleted first unless `request.keepOld` is set.
 void ChooseAuxLocation(std::string& location, const AuxLocationRequest& request,
                        const AuxLocationContext& context);

@@ -16,18 +16,16 @@ void ChooseWorkingCopy(const BrowseContext& context) {
   const std::int64_t size = std::max<std::int64_t>(0, store::FileSizeOf(context.CurrentFileName()));
   const std::int64_t required =
       std::max<std::int64_t>(settings.freeDiskBase, size + settings.freeDiskExtra);
-  store::ChooseAuxLocation(context.auxFileName,
-                           {.requiredBytes = static_cast<std::uint64_t>(required),
-                            .xmsAllowed = false,
-                            .emsAllowed = false,
-                            .keepOld = false},
-                           {.auxDir = context.auxDir,
-                            .bibFileName = context.CurrentFileName(),
-                            .debugMessages = context.debugMessages,
-                            .environment = context.runSwitches.environment,
-                            .messages = context.dialogs,
-                            .prompt = MakeAuxDirPrompt(context.screen, context.colours,
-                                                       context.shadowKind, context.lineEditor)});
+  store::ChooseAuxLocation(
+      context.auxFileName,
+      {.requiredBytes = static_cast<std::uint64_t>(required), .keepOld = false},
+      {.auxDir = context.auxDir,
+       .bibFileName = context.CurrentFileName(),
+       .debugMessages = context.debugMessages,
+       .environment = context.runSwitches.environment,
+       .messages = context.dialogs,
+       .prompt = MakeAuxDirPrompt(context.screen, context.colours, context.shadowKind,
+                                  context.lineEditor)});
   if (context.workingCopyHold != nullptr) context.workingCopyHold->Hold(context.auxFileName);
 }
 

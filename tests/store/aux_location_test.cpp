@@ -90,38 +90,14 @@ TEST_F(AuxLocationTest, BibDirWorksForDirectoryNamesWithBlanksAndCapitals) {
   EXPECT_EQ(fs::path(location_).parent_path(), temp_.Path() / "My Papers");
 }
 
-TEST_F(AuxLocationTest, MemoryStoresAreUsedOnlyWhenAllowed) {
-  struct Case {
-    const char* label;
-    bool xmsAllowed;
-    bool emsAllowed;
-    std::string expected;  // "dir" = a file in the spare directory
-    std::vector<std::string> debug;
-  };
-  const std::vector<Case> cases = {
-      {"neither allowed",
-       false,
-       false,
-       "dir",
-       {" Auxdir: Couldn't write to \"[xms]\". ", " Auxdir: Couldn't write to \"[ems]\". "}},
-      {"xms allowed", true, false, "[xms]", {}},
-      {"ems allowed", false, true, "[ems]", {" Auxdir: Couldn't write to \"[xms]\". "}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    auxDir_ = "[xms];[ems];" + Dir("spare");
-    messages_.messages.clear();
-    Choose({.requiredBytes = 1, .xmsAllowed = c.xmsAllowed, .emsAllowed = c.emsAllowed});
+TEST_F(AuxLocationTest, MemoryItemsArePassedOver) {
+  auxDir_ = "[xms];[EMS];" + Dir("spare");
+  Choose({.requiredBytes = 1});
 
-    if (c.expected == "dir") {
-      EXPECT_EQ(fs::path(location_).parent_path(), temp_.Path() / "spare");
-    } else {
-      EXPECT_EQ(location_, c.expected);
-    }
-    std::vector<std::string> expectedMessages = c.debug;
-    expectedMessages.push_back(" Aux file is \"" + location_ + "\" ");
-    EXPECT_EQ(messages_.messages, expectedMessages);
-  }
+  EXPECT_EQ(fs::path(location_).parent_path(), temp_.Path() / "spare");
+  EXPECT_EQ(messages_.messages, (std::vector<std::string>{" Auxdir: Couldn't write to \"[xms]\". ",
+                                                          " Auxdir: Couldn't write to \"[EMS]\". ",
+                                                          " Aux file is \"" + location_ + "\" "}));
 }
 
 TEST_F(AuxLocationTest, InvalidAndMissingItemsArePassedOver) {
@@ -166,15 +142,16 @@ TEST_F(AuxLocationTest, UnwritableDirectoryIsSkipped) {
 }
 
 TEST_F(AuxLocationTest, TooLittleSpaceIsPassedOverAndLeavesNoFile) {
-  auxDir_ = "[bibdir];[xms]";
-  Choose({.requiredBytes = kTooMuch, .xmsAllowed = true});
+  auxDir_ = "[bibdir];" + Dir("spare");
+  Choose({.requiredBytes = kTooMuch});
 
   EXPECT_EQ(location_, "");
   EXPECT_EQ(FilesIn(temp_.Path() / "bib"), std::vector<fs::path>{bibFile_});
-  EXPECT_EQ(messages_.messages,
-            (std::vector<std::string>{" Auxdir: Not enough free space in \"[bibdir]\". ",
-                                      " Auxdir: Not enough free space in \"[xms]\". ",
-                                      " Aux file is \"\" "}));
+  EXPECT_TRUE(FilesIn(temp_.Path() / "spare").empty());
+  EXPECT_EQ(messages_.messages, (std::vector<std::string>{
+                                    " Auxdir: Not enough free space in \"[bibdir]\". ",
+                                    " Auxdir: Not enough free space in \"" + Dir("spare") + "\". ",
+                                    " Aux file is \"\" "}));
   EXPECT_EQ(messages_.errors, std::vector<std::string>{" Can't find a good aux directory! "});
 }
 
