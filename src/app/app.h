@@ -41,8 +41,6 @@ namespace quarto::app {
 // Run-wide switches owned by subsystems that are set from the command line.
 struct RunFlags {
   bool linkMode = false;
-  bool emsEnabled = true;  // memory working copies allowed
-  bool xmsEnabled = true;
   bool debugMessages = false;
   int shadowKind = 2;  // 2 on a colour display, 0 on a monochrome one
 };

@@ -26,8 +26,6 @@ App::Outcome App::Configure() {
   const config::EarlyOptions early = config::ReadEarlyOptions(arguments, commandLine_);
   if (early.colourDisplay) config_.colours.colourDisplay = *early.colourDisplay;
   flags_.linkMode = early.linkMode;
-  if (early.noEms) flags_.emsEnabled = false;
-  if (early.noXms) flags_.xmsEnabled = false;
 
   config::LocateConfigFile(commandLine_, process_.environment,
                            {.programPath = process_.executablePath,

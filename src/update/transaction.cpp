@@ -1,5 +1,7 @@
 #include "update/transaction.h"
 
+#include "store/memory_location.h"
+
 namespace quarto::update {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 std::string QueueLocation(const UpdateContext& context, const UpdateRequest& request) {
   const bool many =
       request.operation == UpdateOperation::kAdd || request.operation == UpdateOperation::kImport;
-  return many ? context.auxFileName : "[xms]";
+  return many ? context.auxFileName : std::string(store::kXmsLocation);
 }
 
 }  // namespace
