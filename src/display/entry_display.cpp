@@ -10,10 +10,13 @@
 #include "common/text.h"
 #include "display/eval_condition.h"
 #include "display/flow_text.h"
+#include "screen/frame_glyphs.h"
 
 namespace quarto::display {
 
 namespace {
+
+namespace glyph = screen::glyph;
 
 // The format's byte codes.
 constexpr std::uint8_t kNothing = 0;
@@ -34,10 +37,6 @@ constexpr int kFieldBase = 128;
 constexpr int kTopEdge = 2;
 constexpr int kBottomEdge = 25;
 constexpr int kFrameWidth = 80;
-constexpr std::uint8_t kHorizontal = 205;
-constexpr std::uint8_t kVertical = 186;
-constexpr char kUpTriangle = 30;
-constexpr char kDownTriangle = 31;
 
 // The byte codes that carry one operand byte after them.
 bool HasOperand(std::uint8_t code) {
@@ -90,15 +89,17 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
   screen.SetCursor({kTopEdge + 1, 2});  // the view's first interior cell
   if (context_.settings.MouseEnabled) {
     // The scroll buttons in the four corners.
-    screen.WriteAt(kTopEdge, 1, std::string(1, kUpTriangle), plain);
-    screen.WriteAt(kTopEdge, kFrameWidth, std::string(1, kUpTriangle), plain);
-    screen.WriteAt(kBottomEdge, 1, std::string(1, kDownTriangle), plain);
-    screen.WriteAt(kBottomEdge, kFrameWidth, std::string(1, kDownTriangle), plain);
+    screen.WriteAt(kTopEdge, 1, std::string(1, glyph::kUpArrow), plain);
+    screen.WriteAt(kTopEdge, kFrameWidth, std::string(1, glyph::kUpArrow), plain);
+    screen.WriteAt(kBottomEdge, 1, std::string(1, glyph::kDownArrow), plain);
+    screen.WriteAt(kBottomEdge, kFrameWidth, std::string(1, glyph::kDownArrow), plain);
   }
-  screen.FillArea(kTopEdge, 2, 1, kFrameWidth - 2, kHorizontal, frameAttr);
-  screen.FillArea(kBottomEdge, 2, 1, kFrameWidth - 2, kHorizontal, frameAttr);
-  screen.FillArea(kTopEdge + 1, 1, kBottomEdge - kTopEdge - 1, 1, kVertical, frameAttr);
-  screen.FillArea(kTopEdge + 1, kFrameWidth, kBottomEdge - kTopEdge - 1, 1, kVertical, frameAttr);
+  screen.FillArea(kTopEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
+  screen.FillArea(kBottomEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
+  screen.FillArea(kTopEdge + 1, 1, kBottomEdge - kTopEdge - 1, 1, glyph::kDoubleVertical,
+                  frameAttr);
+  screen.FillArea(kTopEdge + 1, kFrameWidth, kBottomEdge - kTopEdge - 1, 1, glyph::kDoubleVertical,
+                  frameAttr);
   if (!request.editing) WriteOnViewFrame(screen, 4, plain, FrameFileLabel(label));
   screen.PaintArea(kTopEdge, 1, kBottomEdge - kTopEdge + 1, 1, frameAttr);
   screen.PaintArea(kTopEdge, kFrameWidth, kBottomEdge - kTopEdge + 1, 1, frameAttr);
@@ -106,7 +107,7 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
   if (entry.number > 0) {
     std::string numbers = std::to_string(entry.position);
     if (request.showNumbers) {
-      numbers = std::to_string(entry.number) + static_cast<char>(kHorizontal) + numbers;
+      numbers = std::to_string(entry.number) + glyph::kDoubleHorizontal + numbers;
     }
     WriteOnViewFrame(screen, 3, frameAttr, numbers);
   }

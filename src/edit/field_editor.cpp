@@ -7,6 +7,7 @@
 #include "edit/capitalize_words.h"
 #include "edit/field_layout.h"
 #include "edit/word_moves.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "store/value_balance.h"
 
@@ -18,17 +19,16 @@ using config::ColourRole;
 namespace keys = screen::keys;
 namespace scan = screen::keys::scan;
 
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kOkButton = "[ok]";
-constexpr std::string_view kBottomButtons = "[S]\xCD[R]\xCD[Cap]";
+namespace button = screen::button;
+namespace glyph = screen::glyph;
+
+constexpr std::string_view kCapitalizeButton = "[Cap]";
 constexpr std::string_view kButtonChars = "CRS[]akop";
-constexpr std::uint8_t kUpArrow = 30;
-constexpr std::uint8_t kDownArrow = 31;
 // The buttons start two cells into the edge; the close button covers text columns 2-4 (the
 // first text column is 1).
 constexpr int kButtonIndent = 2;
 constexpr int kCloseFirst = 2;
-constexpr int kCloseLast = 4;
+constexpr int kCloseLast = kCloseFirst + static_cast<int>(button::kClose.size()) - 1;
 
 constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
 constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
@@ -358,12 +358,12 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
         }).word;
     // Whatever the click starts (the register screen too) waits for the button to come up.
     keyboard.WaitMouseRelease();
-    if (word == kOkButton) return Outcome::kAccepted;
-    if (word == "[S]") {
+    if (word == button::kOk) return Outcome::kAccepted;
+    if (word == button::kStore) {
       StoreInRegister();
-    } else if (word == "[R]") {
+    } else if (word == button::kRecall) {
       RecallRegister();
-    } else if (word == "[Cap]") {
+    } else if (word == kCapitalizeButton) {
       CapitalizeWords(value_, editor_.Context().accents);
     } else {
       End();
@@ -490,14 +490,15 @@ void FieldSession::DrawFrame() {
   screen.PaintArea(frameRow_, frameColumn_, frameHeight_, 1, attr);
   screen.PaintArea(frameRow_, right, frameHeight_, 1, attr);
   if (!context_.keyboard.MouseEnabled()) return;
-  screen.WriteAt(frameRow_, frameColumn_ + kButtonIndent, kCloseButton, attr);
-  screen.WriteAt(bottom, frameColumn_ + kButtonIndent, kBottomButtons, attr);
-  screen.WriteAt(bottom, right - kButtonIndent - static_cast<int>(kOkButton.size()) + 1, kOkButton,
-                 attr);
-  screen.PutCell(frameRow_, frameColumn_, kUpArrow, attr);
-  screen.PutCell(frameRow_, right, kUpArrow, attr);
-  screen.PutCell(bottom, frameColumn_, kDownArrow, attr);
-  screen.PutCell(bottom, right, kDownArrow, attr);
+  screen.WriteAt(frameRow_, frameColumn_ + kButtonIndent, button::kClose, attr);
+  screen.WriteAt(bottom, frameColumn_ + kButtonIndent,
+                 screen::ButtonRow({button::kStore, button::kRecall, kCapitalizeButton}), attr);
+  screen.WriteAt(bottom, right - kButtonIndent - static_cast<int>(button::kOk.size()) + 1,
+                 button::kOk, attr);
+  screen.PutCell(frameRow_, frameColumn_, glyph::kUpArrow, attr);
+  screen.PutCell(frameRow_, right, glyph::kUpArrow, attr);
+  screen.PutCell(bottom, frameColumn_, glyph::kDownArrow, attr);
+  screen.PutCell(bottom, right, glyph::kDownArrow, attr);
 }
 
 void FieldSession::RestoreFrame() {

@@ -6,6 +6,7 @@
 
 #include "edit/brace_balance.h"
 #include "edit/word_moves.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "store/file_names.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
 namespace scan = screen::keys::scan;
 
 constexpr std::string_view kUnbalanced = " Braces in text not balanced! ";
@@ -23,15 +25,12 @@ constexpr std::string_view kRegisterHelpTopic = "Edit Pattern String";
 
 // Drawn on the caller's frame: the close button at the left of the top edge, "[ok]" at the
 // right of the bottom edge, the register buttons at the left of the bottom edge.
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kOkButton = "[ok]";
-constexpr std::string_view kRegisterButtons = "[S]\xCD[R]";
 constexpr std::string_view kButtonChars = "[]RSko";
 constexpr int kTopLeftOnFrame = 1;
 constexpr int kBottomLeftOnFrame = 4;
 constexpr int kBottomRightOnFrame = 6;
 constexpr int kCloseFirst = 1;  // the close button's cells, counted from the first interior cell
-constexpr int kCloseLast = 3;
+constexpr int kCloseLast = kCloseFirst + static_cast<int>(button::kClose.size()) - 1;
 
 constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
 constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
@@ -265,9 +264,9 @@ bool EditSession::OnClick() {
     if (dx == PromptLength() - 1) Home();
     if (dx == width_) End();
   }
-  if (word == kOkButton) return true;
-  if (word == "[S]") StoreInRegister();
-  if (word == "[R]") RecallRegister();
+  if (word == button::kOk) return true;
+  if (word == button::kStore) StoreInRegister();
+  if (word == button::kRecall) RecallRegister();
   return false;
 }
 
@@ -315,10 +314,13 @@ void EditSession::DrawButtons() {
   // The buttons take the colour of the frame they are drawn on.
   const screen::Attr frameAttr = screen.CellAttrAt(column_ - 1, row_ - 1);
   if (context_.keyboard.MouseEnabled()) {
-    screen.WriteOnFrame(kTopLeftOnFrame, frameAttr, kCloseButton);
-    screen.WriteOnFrame(kBottomRightOnFrame, frameAttr, kOkButton);
+    screen.WriteOnFrame(kTopLeftOnFrame, frameAttr, button::kClose);
+    screen.WriteOnFrame(kBottomRightOnFrame, frameAttr, button::kOk);
   }
-  if (withRegisters_) screen.WriteOnFrame(kBottomLeftOnFrame, frameAttr, kRegisterButtons);
+  if (withRegisters_) {
+    screen.WriteOnFrame(kBottomLeftOnFrame, frameAttr,
+                        screen::ButtonRow({button::kStore, button::kRecall}));
+  }
 }
 
 void EditSession::Normalise() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
 namespace quarto::edit {
@@ -14,7 +15,6 @@ namespace keys = screen::keys;
 
 constexpr std::string_view kAllEmpty = " All memory registers are empty! ";
 constexpr std::string_view kHelpTopic = "Memory Registers";
-constexpr std::string_view kCloseButton = "[\xFE]";
 
 // The window and its two halves.
 constexpr int kTop = 4;
@@ -34,9 +34,7 @@ constexpr int kLastClickColumn = 77;
 // The right half holds S-Z above the digits.
 constexpr int kDigitsRow = kFirstRow + ('Z' - 'S' + 1);  // 13
 constexpr int kCloseFirst = kLeft + 2;                   // 5
-constexpr int kCloseLast = kCloseFirst + 2;              // 7
-
-constexpr std::uint8_t kVerticalLine = 179;
+constexpr int kCloseLast = kCloseFirst + static_cast<int>(screen::button::kClose.size()) - 1;
 
 // The register shown on a row of one half; nothing for the rows of neither.
 std::optional<char> RegisterOnRow(int row, bool rightHalf) {
@@ -76,7 +74,7 @@ void DrawRegisters(const config::MemoryRegisters& registers, const RegisterScree
   const screen::Attr label = context.colours.Get(config::ColourRole::kList, 3);
   screen.OpenWindow(
       screen::OneColourBox(kTop, kLeft, kHeight, kWidth, text, screen::FrameStyle::kDouble));
-  screen.FillArea(kFirstRow, kDivider, kLastRow - kFirstRow + 1, 1, kVerticalLine, text);
+  screen.FillArea(kFirstRow, kDivider, kLastRow - kFirstRow + 1, 1, screen::glyph::kVertical, text);
   for (char name = '0'; name <= 'Z'; ++name) {
     if (!config::MemoryRegisters::IsRegisterName(name)) continue;
     const bool right = InRightHalf(name);
@@ -85,7 +83,7 @@ void DrawRegisters(const config::MemoryRegisters& registers, const RegisterScree
     screen.WriteAt(row, right ? kRightText : kLeftText,
                    Fitted(registers.Get(name), right ? kRightTextWidth : kLeftTextWidth), text);
   }
-  if (context.keyboard.MouseEnabled()) screen.WriteOnFrame(1, text, kCloseButton);
+  if (context.keyboard.MouseEnabled()) screen.WriteOnFrame(1, text, screen::button::kClose);
 }
 
 struct Choice {

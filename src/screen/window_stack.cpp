@@ -3,27 +3,24 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "screen/frame_glyphs.h"
 #include "screen/screen.h"
 
 namespace quarto::screen {
 
 namespace {
 
-struct FrameChars {
-  std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
-};
-
-// Code page 437 line characters of the four styles; any other style is a blank border.
-FrameChars FrameCharsOf(int style) {
+// The lines and corners of the four styles; any other style is a blank border.
+FrameGlyphs FrameGlyphsOf(int style) {
   switch (style) {
     case 1:
-      return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
+      return kSingleFrame;
     case 2:
-      return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
+      return kDoubleFrame;
     case 3:
-      return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
+      return kSingleHorizontalFrame;
     case 4:
-      return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
+      return kDoubleHorizontalFrame;
     default:
       return {' ', ' ', ' ', ' ', ' ', ' '};
   }
@@ -52,7 +49,7 @@ std::string_view CutTo(std::string_view text, int length) {
 }  // namespace
 
 void Screen::DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width) {
-  const FrameChars chars = FrameCharsOf(frame.style);
+  const FrameGlyphs chars = FrameGlyphsOf(frame.style);
   const int bottom = row + height - 1;
   const int right = column + width - 1;
   FillArea(row + 1, column + 1, height - 2, width - 2, ' ', frame.fill);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -13,6 +14,8 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
+namespace glyph = screen::glyph;
 
 constexpr int kWindowRow = 3;
 constexpr int kWindowColumn = 3;
@@ -27,15 +30,8 @@ constexpr int kMarkOffset = 1;
 constexpr int kNameOffset = 2;
 constexpr std::size_t kNameCells = kColumnWidth - kNameOffset - 1;
 
-constexpr std::uint8_t kHorizontalLine = 196;
-constexpr std::uint8_t kVerticalLine = 179;
-constexpr std::uint8_t kCrossing = 197;
-constexpr std::uint8_t kTeeDown = 194;
 constexpr std::uint8_t kCheckMark = 251;
 
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kEraseLabel = "[erase]";
-constexpr std::string_view kOkLabel = "[ok]";
 constexpr const char* kHelpTopic = "Choose Edit Field";
 
 constexpr int kRequired = 0;
@@ -126,13 +122,13 @@ class FieldChooser {
                                             plain_, screen::FrameStyle::kDouble));
     screen_.WriteOnFrame(2, plain_, type_.name);
     if (context_.keyboard.MouseEnabled()) {
-      screen_.WriteOnFrame(1, plain_, kCloseButton);
-      screen_.WriteOnFrame(3, plain_, kEraseLabel);
-      screen_.WriteOnFrame(6, plain_, kOkLabel);
+      screen_.WriteOnFrame(1, plain_, button::kClose);
+      screen_.WriteOnFrame(3, plain_, button::kErase);
+      screen_.WriteOnFrame(6, plain_, button::kOk);
     }
     const int lastInterior = kFirstColumnStart + ColumnCount() * kColumnWidth - 1;
     screen_.FillArea(kLineRow, kFirstColumnStart, 1, lastInterior - kFirstColumnStart + 1,
-                     kHorizontalLine, plain_);
+                     glyph::kHorizontal, plain_);
     for (int column = 0; column < ColumnCount(); ++column) {
       const bool groupStart = column == 0 || columns_[column - 1].group != columns_[column].group;
       if (groupStart) {
@@ -143,8 +139,8 @@ class FieldChooser {
         // The line between this column and the one before it.
         const int x = ColumnStart(column) - 1;
         const int top = groupStart ? kHeadingRow : kFirstNameRow;
-        screen_.FillArea(top, x, kFirstNameRow + rows_ - top, 1, kVerticalLine, plain_);
-        screen_.PutCell(kLineRow, x, groupStart ? kCrossing : kTeeDown, plain_);
+        screen_.FillArea(top, x, kFirstNameRow + rows_ - top, 1, glyph::kVertical, plain_);
+        screen_.PutCell(kLineRow, x, groupStart ? glyph::kCross : glyph::kTeeDown, plain_);
       }
       for (int row = 0; row < Filled(column); ++row) {
         const int field = FieldAt(column, row);
@@ -235,11 +231,11 @@ class FieldChooser {
     if (y == kWindowRow || y == bottomEdge) {
       if (!keyboard.MouseEnabled()) return Outcome::kGoOn;
       // The labels are found by their place: in a narrow window the type's name may touch them.
-      if (y == kWindowRow && OnLabel(x, LeftLabelColumn(), kCloseButton)) return Outcome::kCancel;
-      if (y == kWindowRow && OnLabel(x, RightLabelColumn(kEraseLabel), kEraseLabel)) {
+      if (y == kWindowRow && OnLabel(x, LeftLabelColumn(), button::kClose)) return Outcome::kCancel;
+      if (y == kWindowRow && OnLabel(x, RightLabelColumn(button::kErase), button::kErase)) {
         SelectGroup(-1);
       }
-      if (y == bottomEdge && OnLabel(x, RightLabelColumn(kOkLabel), kOkLabel)) {
+      if (y == bottomEdge && OnLabel(x, RightLabelColumn(button::kOk), button::kOk)) {
         return Outcome::kConfirm;
       }
       return Outcome::kGoOn;

@@ -11,6 +11,7 @@
 #include "edit/capitalize_words.h"
 #include "edit/entry_field_values.h"
 #include "edit/field_editor.h"
+#include "screen/frame_glyphs.h"
 #include "screen/keyboard.h"
 #include "ui/edit_fields_chooser.h"
 #include "ui/widgets/choose_list.h"
@@ -56,9 +57,6 @@ constexpr int kClipboardRow = 2;
 constexpr int kClipboardColumn = 44;
 enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit };
 
-constexpr std::uint8_t kUpArrow = 30;
-constexpr std::uint8_t kDownArrow = 31;
-
 // A name may not hold what an entry name may not, nor "%".
 edit::ExcludedChars NameExclusions() {
   edit::ExcludedChars excluded = EntryNameExcluded();
@@ -68,7 +66,7 @@ edit::ExcludedChars NameExclusions() {
 
 // The characters of a word clicked on the view's edges: printable, not the frame's lines.
 bool InClickedWord(std::uint8_t c) {
-  const bool frameLine = c >= 179 && c <= 218;
+  const bool frameLine = c >= screen::glyph::kFirstLineCode && c <= screen::glyph::kLastLineCode;
   return c > ' ' && c < 255 && !frameLine;
 }
 
@@ -142,8 +140,8 @@ class EntryEditor {
     if (context_.keyboard.MouseEnabled()) {
       const screen::Attr plain = colours.Get(ColourRole::kEntry, 1);
       for (const int column : {1, screen::kColumns}) {
-        context_.screen.PutCell(kWindowRow, column, kUpArrow, plain);
-        context_.screen.PutCell(screen::kRows, column, kDownArrow, plain);
+        context_.screen.PutCell(kWindowRow, column, screen::glyph::kUpArrow, plain);
+        context_.screen.PutCell(screen::kRows, column, screen::glyph::kDownArrow, plain);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "ui/entry_moves.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
+namespace glyph = screen::glyph;
 
 constexpr std::size_t kMaxKeyLength = 40;
 constexpr int kKeyColumns = 5;
@@ -34,10 +37,6 @@ constexpr std::size_t kColumnsWhileShorterThan = 80;
 // The top right of the frame is cleared this far before the range is written there.
 constexpr int kRangeCells = 15;
 
-constexpr char kDoubleLine = '\xCD';
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kPgUpLabel = "[PgUp]";
-constexpr std::string_view kPgDnLabel = "[PgDn]";
 // "[PgDn]" at its first six cells, "[PgUp]" at its last six.
 constexpr std::size_t kPagingLabelLength = 13;
 
@@ -145,7 +144,7 @@ std::vector<std::string> OverviewLines(const Page& page) {
 // The characters of the labels on the overview's frame, so that a click finds a whole label.
 bool InLabelSet(std::uint8_t c) {
   return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
-         c == 0xFE;
+         c == screen::CellCodeOf(glyph::kCloseSquare);
 }
 
 // One run of the overview window, page after page, until the user chooses or cancels.
@@ -169,7 +168,7 @@ class OverviewRun {
     screen_.OpenWindow(screen::OneColourBox(kOverviewRow, kOverviewColumn, kOverviewHeight,
                                             kOverviewWidth, plain_, screen::FrameStyle::kDouble));
     screen_.WriteOnFrame(2, plain_, "Overview");
-    if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, kCloseButton);
+    if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, button::kClose);
     const ListedEntry* chosen = nullptr;
     for (bool done = false; !done;) {
       DrawPage();
@@ -206,15 +205,16 @@ class OverviewRun {
   bool HasPrevious() const { return page_.First() > 1; }
 
   void DrawPage() {
-    screen_.WriteOnFrame(3, plain_, std::string(kRangeCells, kDoubleLine));
+    screen_.WriteOnFrame(3, plain_, std::string(kRangeCells, glyph::kDoubleHorizontal));
     screen_.WriteOnFrame(
         3, plain_,
         "(" + std::to_string(page_.First()) + " to " + std::to_string(page_.Last()) + ")");
     if (keyboard_.MouseEnabled()) {
-      std::string label(kPagingLabelLength, kDoubleLine);
-      if (page_.nextPage) label.replace(0, kPgDnLabel.size(), kPgDnLabel);
+      std::string label(kPagingLabelLength, glyph::kDoubleHorizontal);
+      if (page_.nextPage) label.replace(0, button::kPageDown.size(), button::kPageDown);
       if (HasPrevious()) {
-        label.replace(kPagingLabelLength - kPgUpLabel.size(), kPgUpLabel.size(), kPgUpLabel);
+        label.replace(kPagingLabelLength - button::kPageUp.size(), button::kPageUp.size(),
+                      button::kPageUp);
       }
       screen_.WriteOnFrame(4, plain_, label);
     }
@@ -285,9 +285,9 @@ class OverviewRun {
     if (!inside) return Outcome::kStay;
     if (row == kOverviewRow || row == kOverviewRow + kOverviewHeight - 1) {
       const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
-      if (row == kOverviewRow && word == kCloseButton) return Outcome::kCancel;
-      if (word == kPgUpLabel && HasPrevious()) return Outcome::kPreviousPage;
-      if (word == kPgDnLabel && page_.nextPage) return Outcome::kNextPage;
+      if (row == kOverviewRow && word == button::kClose) return Outcome::kCancel;
+      if (word == button::kPageUp && HasPrevious()) return Outcome::kPreviousPage;
+      if (word == button::kPageDown && page_.nextPage) return Outcome::kNextPage;
       return Outcome::kStay;
     }
     const int line = row - kFirstLineRow + 1;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
@@ -20,6 +21,8 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
+namespace glyph = screen::glyph;
 
 constexpr int kWindowRow = 3;
 constexpr int kWindowColumn = 10;
@@ -42,21 +45,11 @@ constexpr int kFirstMarkerClickColumn = 11;
 constexpr int kFirstLabelClickColumn = 14;
 constexpr int kFirstNameClickColumn = 22;
 
-constexpr std::uint8_t kCornerDownRight = 0xDA;  // opens to the right and down
-constexpr std::uint8_t kCornerUpRight = 0xC0;    // opens up and to the right
-constexpr std::uint8_t kCornerLeftDown = 0xBF;   // opens to the left and down
-constexpr std::uint8_t kCornerUpLeft = 0xD9;     // opens up and to the left
-constexpr std::uint8_t kVerticalLine = 0xB3;
-constexpr std::uint8_t kHorizontalLine = 0xC4;
 constexpr std::uint8_t kDownArrow = 0x19;
 
 constexpr std::string_view kTitle = "Files";
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kOkLabel = "[ok]";
 constexpr std::string_view kLinkLabel = "[link]";
 constexpr std::string_view kUnlinkLabel = "[unlink]";
-// "[link]" is shorter than "[unlink]": the double lines cover what is left of the longer one.
-constexpr std::string_view kLinkLabelPadded = "[link]\xCD\xCD";
 constexpr const char* kHelpTopic = "File Menu";
 
 // The screen row of line 1-9.
@@ -72,7 +65,17 @@ constexpr int LineAtRow(int row) {
 
 // The characters of the frame's labels, so that a click finds a whole label.
 bool InLabelSet(std::uint8_t c) {
-  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 0xFE;
+  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') ||
+         c == screen::CellCodeOf(glyph::kCloseSquare);
+}
+
+// The button that toggles link mode. "[link]" is shorter than "[unlink]": the double lines
+// cover what is left of the longer one.
+std::string LinkButton(bool linked) {
+  if (linked) return std::string(kUnlinkLabel);
+  std::string label(kLinkLabel);
+  label.append(kUnlinkLabel.size() - kLinkLabel.size(), glyph::kDoubleHorizontal);
+  return label;
 }
 
 // The last `cells` characters of a name too long for its place.
@@ -134,9 +137,9 @@ class FilesScreen {
                      names_);
     screen_.WriteOnFrame(2, labels_, kTitle);
     if (context_.keyboard.MouseEnabled()) {
-      screen_.WriteOnFrame(1, names_, kCloseButton);
-      screen_.WriteOnFrame(6, names_, kOkLabel);
-      screen_.WriteOnFrame(4, names_, Linked() ? kUnlinkLabel : kLinkLabelPadded);
+      screen_.WriteOnFrame(1, names_, button::kClose);
+      screen_.WriteOnFrame(6, names_, button::kOk);
+      screen_.WriteOnFrame(4, names_, LinkButton(Linked()));
     }
     for (int line = 1; line <= kDumpLine; ++line) {
       const int row = LineRow(line);
@@ -166,12 +169,12 @@ class FilesScreen {
     if (order.empty()) return;
     const int firstRow = LineRow(order.front());
     const int lastRow = LineRow(order.back());
-    Put(firstRow, kMarkerColumn, kCornerDownRight);
+    Put(firstRow, kMarkerColumn, glyph::kTopLeft);
     Put(firstRow, kMarkerColumn + 1, '>');
     for (int row = firstRow + 1; row < lastRow; ++row)
-      Put(row, kMarkerColumn, kVerticalLine);
-    Put(lastRow, kMarkerColumn, kCornerUpRight);
-    Put(lastRow, kMarkerColumn + 1, kHorizontalLine);
+      Put(row, kMarkerColumn, glyph::kVertical);
+    Put(lastRow, kMarkerColumn, glyph::kBottomLeft);
+    Put(lastRow, kMarkerColumn + 1, glyph::kHorizontal);
     for (std::size_t i = 1; i < order.size(); ++i) {
       const int upper = LineRow(order[i - 1]);
       const int lower = LineRow(order[i]);
@@ -179,12 +182,12 @@ class FilesScreen {
         Put(upper + 1, kLabelColumn, kDownArrow);
         continue;
       }
-      Put(upper + 1, kLabelColumn - 1, kCornerDownRight);
-      Put(upper + 1, kLabelColumn, kCornerUpLeft);
+      Put(upper + 1, kLabelColumn - 1, glyph::kTopLeft);
+      Put(upper + 1, kLabelColumn, glyph::kBottomRight);
       for (int row = upper + 2; row < lower - 1; ++row)
-        Put(row, kLabelColumn - 1, kVerticalLine);
-      Put(lower - 1, kLabelColumn - 1, kCornerUpRight);
-      Put(lower - 1, kLabelColumn, kCornerLeftDown);
+        Put(row, kLabelColumn - 1, glyph::kVertical);
+      Put(lower - 1, kLabelColumn - 1, glyph::kBottomLeft);
+      Put(lower - 1, kLabelColumn, glyph::kTopRight);
     }
   }
 
@@ -290,8 +293,8 @@ class FilesScreen {
       return Outcome::kGoOn;
     }
     const std::string word = screen::WordAt(screen_, x, y, InLabelSet).word;
-    if (word == kOkLabel) return Outcome::kAccept;
-    if (word == kCloseButton) return Outcome::kCancel;
+    if (word == button::kOk) return Outcome::kAccept;
+    if (word == button::kClose) return Outcome::kCancel;
     if ((word == kLinkLabel && !Linked()) || (word == kUnlinkLabel && Linked())) ToggleLink();
     return Outcome::kGoOn;
   }

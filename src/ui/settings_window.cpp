@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -13,12 +14,10 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
 
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kOkLabel = "[ok]";
 constexpr std::string_view kLoadLabel = "[Load]";
 constexpr std::string_view kSaveLabel = "[Save]";
-constexpr char kDoubleLine = '\xCD';
 
 // A press on a line's row selects it only between these columns.
 constexpr int kFirstLineColumn = 7;
@@ -26,7 +25,8 @@ constexpr int kLastLineColumn = 65;
 constexpr int kLastInteriorColumn = kSettingsColumn + kSettingsWidth - 2;
 
 bool InLabelSet(std::uint8_t c) {
-  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == 0xFE;
+  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         c == screen::CellCodeOf(screen::glyph::kCloseSquare);
 }
 
 enum class Outcome { kGoOn, kAccept, kCancel };
@@ -60,12 +60,11 @@ class SettingsWindow {
                                             context_.shadowKind));
     screen_.WriteOnFrame(2, label_, spec_.title);
     if (context_.keyboard.MouseEnabled()) {
-      screen_.WriteOnFrame(1, plain_, kCloseButton);
-      screen_.WriteOnFrame(6, plain_, kOkLabel);
+      screen_.WriteOnFrame(1, plain_, button::kClose);
+      screen_.WriteOnFrame(6, plain_, button::kOk);
     }
     if (spec_.load) {
-      screen_.WriteOnFrame(4, plain_,
-                           std::string(kLoadLabel) + kDoubleLine + std::string(kSaveLabel));
+      screen_.WriteOnFrame(4, plain_, screen::ButtonRow({kLoadLabel, kSaveLabel}));
     }
     for (int line = 1; line <= Lines(); ++line)
       DrawLabel(line);
@@ -127,8 +126,8 @@ class SettingsWindow {
       return Outcome::kGoOn;
     }
     const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
-    if (word == kOkLabel) return Outcome::kAccept;
-    if (word == kCloseButton) return Outcome::kCancel;
+    if (word == button::kOk) return Outcome::kAccept;
+    if (word == button::kClose) return Outcome::kCancel;
     if (spec_.load && word == kLoadLabel) Load();
     if (spec_.save && word == kSaveLabel) Save();
     return Outcome::kGoOn;

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/frame_glyphs.h"
 #include "ui/widgets/menu_bar.h"
 
 namespace quarto::ui {
 
 namespace {
 
-constexpr std::uint8_t kHorizontal = 205;  // double horizontal line
-constexpr char kUpArrow = 30;
-constexpr char kDownArrow = 31;
+namespace glyph = screen::glyph;
+
 constexpr int kTitleColumn = 3;
 constexpr int kTitleWidth = 31;  // columns 3-33, the longest title with room to spare
 
@@ -36,15 +36,16 @@ void DrawViewFrame(const BrowseContext& context) {
   DrawViewTitle(context);
   if (context.keyboard.MouseEnabled()) {
     for (const int column : {1, screen::kColumns}) {
-      context.screen.WriteAt(kViewTopFrameRow, column, std::string(1, kUpArrow), attr);
-      context.screen.WriteAt(kViewBottomFrameRow, column, std::string(1, kDownArrow), attr);
+      context.screen.WriteAt(kViewTopFrameRow, column, std::string(1, glyph::kUpArrow), attr);
+      context.screen.WriteAt(kViewBottomFrameRow, column, std::string(1, glyph::kDownArrow), attr);
     }
   }
 }
 
 void DrawViewTitle(const BrowseContext& context) {
   const screen::Attr attr = ViewAttr(context);
-  context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth, kHorizontal, attr);
+  context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth,
+                          glyph::kDoubleHorizontal, attr);
   context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn,
                          display::FrameFileLabel(CurrentFrameLabel(context)), attr);
 }
@@ -55,7 +56,7 @@ void ClearView(const BrowseContext& context) {
   context.screen.FillArea(kViewTopFrameRow, 2, kViewBottomFrameRow - kViewTopFrameRow, kInnerWidth,
                           ' ', attr);
   for (const int row : {kViewTopFrameRow, kViewBottomFrameRow}) {
-    context.screen.FillArea(row, 2, 1, kInnerWidth, kHorizontal, attr);
+    context.screen.FillArea(row, 2, 1, kInnerWidth, glyph::kDoubleHorizontal, attr);
   }
   DrawViewTitle(context);
 }

@@ -1,14 +1,11 @@
 #include "ui/widgets/button_block.h"
 
+#include "screen/frame_glyphs.h"
+
 namespace quarto::ui {
 
 namespace {
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
+namespace glyph = screen::glyph;
 constexpr const char* kGap = "   ";
 }  // namespace
 
@@ -19,10 +16,10 @@ ButtonBlock::ButtonBlock(std::vector<std::string> labels) : labels_(std::move(la
         line += kGap;
     }
     offsets_.push_back(static_cast<int>(lines_[0].size()));
-    const std::string bar(label.size() + 2, kHorizontal);
-    lines_[0] += kTopLeft + bar + kTopRight;
-    lines_[1] += kVertical + (" " + label + " ") + kVertical;
-    lines_[2] += kBottomLeft + bar + kBottomRight;
+    const std::string bar(label.size() + 2, glyph::kHorizontal);
+    lines_[0] += glyph::kTopLeft + bar + glyph::kTopRight;
+    lines_[1] += glyph::kVertical + (" " + label + " ") + glyph::kVertical;
+    lines_[2] += glyph::kBottomLeft + bar + glyph::kBottomRight;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -14,6 +15,7 @@ namespace {
 
 using config::ColourRole;
 namespace keys = screen::keys;
+namespace button = screen::button;
 
 // The frame stands at row 3, column 2; the first item one row lower and two columns further in.
 constexpr int kFrameRow = 3;
@@ -24,19 +26,13 @@ constexpr int kFirstItemColumn = kFrameColumn + 2;
 constexpr int kShadowMaxRows = 15;
 constexpr int kShadowMaxWidth = 66;
 
-constexpr char kDoubleLine = '\xCD';
-constexpr std::string_view kCloseButton = "[\xFE]";
-constexpr std::string_view kOkLabel = "[ok]";
 constexpr std::string_view kAllLabel = "[all]";
-constexpr std::string_view kEraseLabel = "[erase]";
-constexpr std::string_view kPgUpLabel = "[PgUp]";
-constexpr std::string_view kPgDnLabel = "[PgDn]";
 
 // The characters the frame labels are made of, so that a click finds the whole label and
 // nothing beside it (the double lines between labels are not in it).
 bool InLabelSet(std::uint8_t c) {
   return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
-         c == 0xFE;
+         c == screen::CellCodeOf(screen::glyph::kCloseSquare);
 }
 
 enum class Action {
@@ -97,12 +93,12 @@ Action PlainKeyAction(std::uint8_t key) {
 }
 
 Action LabelAction(std::string_view word) {
-  if (word == kOkLabel) return Action::kEnter;
-  if (word == kPgUpLabel) return Action::kPreviousPage;
-  if (word == kPgDnLabel) return Action::kNextPage;
-  if (word == kEraseLabel) return Action::kClear;
+  if (word == button::kOk) return Action::kEnter;
+  if (word == button::kPageUp) return Action::kPreviousPage;
+  if (word == button::kPageDown) return Action::kNextPage;
+  if (word == button::kErase) return Action::kClear;
   if (word == kAllLabel) return Action::kSelectAll;
-  if (word == kCloseButton) return Action::kEsc;
+  if (word == button::kClose) return Action::kEsc;
   return Action::kNone;
 }
 
@@ -172,17 +168,16 @@ class ListRun {
     if (!topRight.empty()) screen_.WriteOnFrame(3, plain_, topRight);
     const bool previous = HasPreviousPage(input_);
     if (previous && input_.nextPage) {
-      screen_.WriteOnFrame(4, plain_,
-                           std::string(kPgDnLabel) + kDoubleLine + std::string(kPgUpLabel));
+      screen_.WriteOnFrame(4, plain_, screen::ButtonRow({button::kPageDown, button::kPageUp}));
     } else if (previous) {
-      screen_.WriteOnFrame(4, plain_, kPgUpLabel);
+      screen_.WriteOnFrame(4, plain_, button::kPageUp);
     } else if (input_.nextPage) {
-      screen_.WriteOnFrame(4, plain_, kPgDnLabel);
+      screen_.WriteOnFrame(4, plain_, button::kPageDown);
     }
     const bool mouse = context_.keyboard.MouseEnabled();
     if (mouse) {
-      screen_.WriteOnFrame(1, plain_, kCloseButton);
-      if (several_) screen_.WriteOnFrame(6, plain_, kOkLabel);
+      screen_.WriteOnFrame(1, plain_, button::kClose);
+      if (several_) screen_.WriteOnFrame(6, plain_, button::kOk);
     }
 
     for (int item = 1; item <= count_; ++item) {
@@ -422,7 +417,7 @@ std::string ChooseListHelpTopic(const ChooseListInput& input) {
 
 std::string ChooseListPageLabel(const ChooseListInput& input) {
   if (input.mode == ChoiceMode::kSeveral) {
-    return std::string(kAllLabel) + kDoubleLine + std::string(kEraseLabel);
+    return screen::ButtonRow({kAllLabel, button::kErase});
   }
   const int first = input.firstNumber;
   const int last = input.lastNumber;

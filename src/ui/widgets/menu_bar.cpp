@@ -1,6 +1,7 @@
 #include "ui/widgets/menu_bar.h"
 
 #include "common/text.h"
+#include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -10,9 +11,10 @@ namespace {
 using config::ColourRole;
 namespace keys = screen::keys;
 
-// The double and mixed frame characters the entry view's frame lines are drawn with.
-constexpr std::uint8_t kFirstFrameCharacter = 0xBA;
-constexpr std::uint8_t kLastFrameCharacter = 0xCD;
+// The line characters of the code page from the double vertical to the double horizontal line:
+// the double and mixed frame characters the entry view's frame lines are drawn with.
+constexpr std::uint8_t kFirstFrameCharacter = screen::CellCodeOf(screen::glyph::kDoubleVertical);
+constexpr std::uint8_t kLastFrameCharacter = screen::CellCodeOf(screen::glyph::kDoubleHorizontal);
 
 class Bar {
  public:
