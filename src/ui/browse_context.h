@@ -9,6 +9,7 @@
 #include "config/colours.h"
 #include "config/menu_formats.h"
 #include "config/settings.h"
+#include "display/entry_display.h"
 #include "edit/accent_translation.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_state.h"
@@ -31,6 +32,8 @@
 #include "ui/browse_menus.h"
 #include "ui/entry_clipboard.h"
 #include "ui/run_switches.h"
+#include "ui/settings_window.h"
+#include "ui/view_frame.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/help_viewer.h"
@@ -119,8 +122,18 @@ struct BrowseContext {
             [this](const std::string& topic) { help.ShowHelp(topic); }};
   }
   PromptContext Prompts() const { return {screen, colours, shadowKind, lineEditor}; }
+  SettingsWindowContext SettingsWindows() const {
+    return {screen, keyboard, colours, shadowKind,
+            [this](const std::string& topic) { help.ShowHelp(topic); }};
+  }
+  ViewFrameContext View() const { return {screen, keyboard, colours, CurrentFrameLabel()}; }
   // The open file as the bottom edge of the view names it.
   const std::string& CurrentFileName() const { return files.Current().fileName; }
+  // What the bottom edge tells about the open file.
+  display::FrameLabel CurrentFrameLabel() const {
+    return {
+        .fileName = CurrentFileName(), .linkMode = files.linkMode, .readOnly = files.openReadOnly};
+  }
 };
 
 }  // namespace quarto::ui

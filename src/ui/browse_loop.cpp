@@ -59,7 +59,7 @@ class BrowseSession {
       : context_(context), display_(display) {}
 
   void Run() {
-    DrawViewFrame(context_);
+    DrawViewFrame(context_.View());
     while (!leave_) {
       const int remembered = selection_;
       bool clickFlag = barPressed_;
@@ -137,7 +137,7 @@ class BrowseSession {
   }
 
   void Redisplay() {
-    displayLines_ = display_.DrawEntry(context_.entry, CurrentFrameLabel(context_),
+    displayLines_ = display_.DrawEntry(context_.entry, context_.CurrentFrameLabel(),
                                        {.top = scrollOffset_,
                                         .editing = false,
                                         .showNumbers = context_.filter.Restricts(),

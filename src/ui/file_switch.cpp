@@ -72,9 +72,9 @@ void SwitchFiles(const BrowseContext& context, const std::function<void()>& choo
   }
 
   if (context.entry.number == 0) {
-    ClearView(context);
+    ClearView(context.View());
   } else {
-    DrawViewTitle(context);
+    DrawViewTitle(context.View());
   }
 }
 

@@ -161,7 +161,7 @@ void SortingScreen(const BrowseContext& context) {
       context.entry.number != number) {
     // Gone from the file: the view shows it no longer.
     context.scanner.RewindFiles(context.entry);
-    ClearView(context);
+    ClearView(context.View());
   }
 }
 

@@ -121,7 +121,7 @@ class OptionsEditor {
         .change = [this](int line) { Change(line); },
         .load = {},
         .save = {}};
-    if (RunSettingsWindow(context_, spec)) Store();
+    if (RunSettingsWindow(context_.SettingsWindows(), spec)) Store();
   }
 
  private:

@@ -435,7 +435,7 @@ void PatternCommand(const BrowseContext& context, bool& patternApplied) {
   patternApplied = true;
   // The entry's fields are still those read before the rewind.
   if (!context.filter.Passes(entry)) {
-    ClearView(context);
+    ClearView(context.View());
     return;
   }
   const PatternWait wait(context);

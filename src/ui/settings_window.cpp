@@ -33,7 +33,7 @@ enum class Outcome { kGoOn, kAccept, kCancel };
 
 class SettingsWindow {
  public:
-  SettingsWindow(const BrowseContext& context, const SettingsWindowSpec& spec)
+  SettingsWindow(const SettingsWindowContext& context, const SettingsWindowSpec& spec)
       : context_(context),
         spec_(spec),
         screen_(context.screen),
@@ -142,7 +142,7 @@ class SettingsWindow {
         MoveTo(cursor_ == Lines() ? 1 : cursor_ + 1);
         return Outcome::kGoOn;
       case keys::scan::kF1:
-        context_.help.ShowHelp(spec_.helpTopic);
+        context_.showHelp(spec_.helpTopic);
         return Outcome::kGoOn;
       default:
         break;
@@ -181,7 +181,7 @@ class SettingsWindow {
     }
   }
 
-  const BrowseContext& context_;
+  const SettingsWindowContext& context_;
   const SettingsWindowSpec& spec_;
   screen::Screen& screen_;
   const screen::Attr plain_;
@@ -192,7 +192,7 @@ class SettingsWindow {
 
 }  // namespace
 
-bool RunSettingsWindow(const BrowseContext& context, const SettingsWindowSpec& spec) {
+bool RunSettingsWindow(const SettingsWindowContext& context, const SettingsWindowSpec& spec) {
   return SettingsWindow(context, spec).Run();
 }
 

@@ -8,9 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "ui/browse_context.h"
+#include "config/colours.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
 
 namespace quarto::ui {
+
+// What the window draws on and reads from.
+struct SettingsWindowContext {
+  screen::Screen& screen;
+  screen::Keyboard& keyboard;
+  const config::Colours& colours;
+  const int& shadowKind;  // read as the window opens
+  std::function<void(const std::string& topic)> showHelp;
+};
 
 struct SettingsWindowSpec {
   std::string title;                // centred on the top edge
@@ -30,7 +41,7 @@ struct SettingsWindowSpec {
 
 // Shows the window with line 1 as the cursor line and runs it until the user accepts (true) or
 // cancels (false); then closes it.
-bool RunSettingsWindow(const BrowseContext& context, const SettingsWindowSpec& spec);
+bool RunSettingsWindow(const SettingsWindowContext& context, const SettingsWindowSpec& spec);
 
 // Where the window stands: row 3, column 6, 21 rows by 70 columns.
 inline constexpr int kSettingsRow = 3;

@@ -159,7 +159,7 @@ class SortScreen {
         .change = [this](int line) { Change(line); },
         .load = [this] { Load(); },
         .save = [this] { Save(); }};
-    if (RunSettingsWindow(context_, spec)) Store();
+    if (RunSettingsWindow(context_.SettingsWindows(), spec)) Store();
     return rewritten_;
   }
 

@@ -49,9 +49,9 @@ bool RunUpdate(const BrowseContext& context, const update::UpdateRequest& reques
   update::UpdateContext update = MakeUpdateContext(context);
   const bool changed = update::UpdateFile(update, context.entry, request);
   if (context.entry.number == 0) {
-    ClearView(context);
+    ClearView(context.View());
   } else if (context.pattern.Restricts() && !context.filter.Passes(context.entry)) {
-    ClearView(context);
+    ClearView(context.View());
     context.pattern.active = false;
   }
   return changed;

@@ -1,7 +1,6 @@
 // The entry view's frame, title and clearing.
 #include "ui/view_frame.h"
 
-#include <cstdint>
 #include <string>
 
 #include "screen/frame_glyphs.h"
@@ -16,19 +15,13 @@ namespace glyph = screen::glyph;
 constexpr int kTitleColumn = 3;
 constexpr int kTitleWidth = 31;  // columns 3-33, the longest title with room to spare
 
-screen::Attr ViewAttr(const BrowseContext& context) {
+screen::Attr ViewAttr(const ViewFrameContext& context) {
   return context.colours.Get(config::ColourRole::kEntry, 1);
 }
 
 }  // namespace
 
-display::FrameLabel CurrentFrameLabel(const BrowseContext& context) {
-  return {.fileName = context.CurrentFileName(),
-          .linkMode = context.files.linkMode,
-          .readOnly = context.files.openReadOnly};
-}
-
-void DrawViewFrame(const BrowseContext& context) {
+void DrawViewFrame(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
   context.screen.DrawFrame(
       screen::OneColourBox(kViewTopFrameRow, 1, kViewBottomFrameRow - kViewTopFrameRow + 1,
@@ -42,15 +35,15 @@ void DrawViewFrame(const BrowseContext& context) {
   }
 }
 
-void DrawViewTitle(const BrowseContext& context) {
+void DrawViewTitle(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
   context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth,
                           glyph::kDoubleHorizontal, attr);
-  context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn,
-                         display::FrameFileLabel(CurrentFrameLabel(context)), attr);
+  context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn, display::FrameFileLabel(context.label),
+                         attr);
 }
 
-void ClearView(const BrowseContext& context) {
+void ClearView(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
   constexpr int kInnerWidth = screen::kColumns - 2;
   context.screen.FillArea(kViewTopFrameRow, 2, kViewBottomFrameRow - kViewTopFrameRow, kInnerWidth,
