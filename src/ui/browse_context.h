@@ -32,13 +32,13 @@
 #include "ui/browse_menus.h"
 #include "ui/entry_clipboard.h"
 #include "ui/run_switches.h"
-#include "ui/settings_window.h"
-#include "ui/view_frame.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/help_viewer.h"
 #include "ui/widgets/menu_bar.h"
 #include "ui/widgets/prompt_box.h"
+#include "ui/widgets/settings_window.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 

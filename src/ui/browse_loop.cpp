@@ -16,8 +16,8 @@
 #include "ui/goto_menu.h"
 #include "ui/misc_menu.h"
 #include "ui/pattern_editor.h"
-#include "ui/view_frame.h"
 #include "ui/widgets/menu_bar.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 

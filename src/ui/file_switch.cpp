@@ -11,7 +11,7 @@
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
 #include "ui/files_menu.h"
-#include "ui/view_frame.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 

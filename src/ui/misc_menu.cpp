@@ -16,9 +16,9 @@
 #include "ui/about_lines.h"
 #include "ui/options_screen.h"
 #include "ui/sort_screen.h"
-#include "ui/view_frame.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 namespace {

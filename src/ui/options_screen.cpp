@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "store/dir_list.h"
-#include "ui/settings_window.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/prompt_box.h"
+#include "ui/widgets/settings_window.h"
 #include "ui/working_copy_choice.h"
 
 namespace quarto::ui {

@@ -13,10 +13,10 @@
 #include "ui/entry_moves.h"
 #include "ui/pattern_files.h"
 #include "ui/pattern_screen.h"
-#include "ui/view_frame.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 

@@ -9,11 +9,11 @@
 #include "search/sort_state.h"
 #include "store/file_names.h"
 #include "store/resolve_file_name.h"
-#include "ui/settings_window.h"
 #include "ui/sort_environment_save.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/file_chooser.h"
 #include "ui/widgets/prompt_box.h"
+#include "ui/widgets/settings_window.h"
 
 namespace quarto::ui {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/duplicate_name_prompt.h"
-#include "ui/view_frame.h"
+#include "ui/widgets/view_frame.h"
 
 namespace quarto::ui {
 

@@ -1,5 +1,5 @@
 // The entry view's frame, title and clearing.
-#include "ui/view_frame.h"
+#include "ui/widgets/view_frame.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/settings_window.h"
+#include "ui/widgets/settings_window.h"
 
 #include <algorithm>
 #include <cstdint>
