@@ -9,7 +9,7 @@
 #include "config/config_sections.h"
 #include "config/parameters_section.h"
 #include "config/section_lines.h"
-#include "search/sort_environment.h"
+#include "search/sort_environment_reader.h"
 
 namespace quarto::config {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "common/text.h"
-#include "search/sort_environment.h"
+#include "search/sort_environment_reader.h"
 #include "store/line_reader.h"
 
 namespace quarto::search {

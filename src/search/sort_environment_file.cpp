@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "search/sort_environment.h"
+#include "search/sort_environment_reader.h"
 #include "search/sort_environment_writer.h"
 #include "store/line_reader.h"
 #include "store/writer.h"

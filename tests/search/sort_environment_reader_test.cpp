@@ -1,4 +1,4 @@
-#include "search/sort_environment.h"
+#include "search/sort_environment_reader.h"
 
 #include <gtest/gtest.h>
 
