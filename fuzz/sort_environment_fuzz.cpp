@@ -12,8 +12,6 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "search/file_sort_environment.h"
-#include "search/sort_environment_file.h"
 #include "search/sort_environment_reader.h"
 #include "search/sort_environment_writer.h"
 #include "search/sort_parameters.h"

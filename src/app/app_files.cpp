@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "common/fatal.h"
 #include "config/derived_tables.h"
-#include "search/file_sort_environment.h"
+#include "search/sort_environment_reader.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
 #include "ui/pattern_files.h"

@@ -1,6 +1,8 @@
 #include "search/sort_environment_reader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +92,29 @@ void ApplyKeyLine(std::string_view rawLine, const KeyLine& line, SortParameters&
   }
 }
 
+// Reads lines until one opens an environment, at most `lines` of them (every line when none);
+// true when one did, and the file then stands on the line after it.
+bool FindOpeningLine(store::LineReader& file, std::optional<int> lines) {
+  std::string line;
+  for (std::int64_t read = 0; (!lines || read < *lines) && file.ReadLine(line); ++read) {
+    if (OpensSortEnvironment(line)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool OpensSortEnvironment(std::string_view line) {
+  constexpr std::string_view kOpening = "\\sort{";
+  std::size_t matched = 0;
+  // Stops at the first character that cannot belong, so a huge line costs nothing.
+  for (const char c : line) {
+    if (c == text::kBlank) continue;
+    if (matched == kOpening.size() || text::AsciiLower(c) != kOpening[matched]) return false;
+    ++matched;
+  }
+  return matched == kOpening.size();
+}
 
 bool ReadSortEnvironment(store::LineReader& file, SortParameters& parameters) {
   int depth = 1;
@@ -103,6 +127,30 @@ bool ReadSortEnvironment(store::LineReader& file, SortParameters& parameters) {
     ApplyKeyLine(rawLine, SplitKeyLine(line), parameters);
   }
   return file.AtEnd();
+}
+
+SortParameters ReadFileSortEnvironment(const std::string& path, const SortParameters& defaults) {
+  SortParameters parameters = defaults;
+  store::LineReader file;
+  if (file.Open(path) && FindOpeningLine(file, kSortEnvironmentSearchLines))
+    ReadSortEnvironment(file, parameters);
+  return parameters;
+}
+
+SortEnvironmentLoad LoadSortEnvironment(const std::string& path, bool wholeFile,
+                                        SortParameters& parameters) {
+  store::LineReader file;
+  if (!file.Open(path)) return SortEnvironmentLoad::kCannotOpen;
+  const std::optional<int> lines =
+      wholeFile ? std::nullopt : std::optional<int>(kLoadedEnvironmentLines);
+  if (!FindOpeningLine(file, lines))
+    return file.Failed() ? SortEnvironmentLoad::kCannotOpen : SortEnvironmentLoad::kNotFound;
+  // Read into a copy: a read that fails half way must not leave half the settings taken.
+  SortParameters loaded = parameters;
+  ReadSortEnvironment(file, loaded);
+  if (file.Failed()) return SortEnvironmentLoad::kCannotOpen;
+  parameters = loaded;
+  return SortEnvironmentLoad::kLoaded;
 }
 
 }  // namespace quarto::search

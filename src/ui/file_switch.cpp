@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/file_sort_environment.h"
+#include "search/sort_environment_reader.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
 #include "ui/files_menu.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "search/sort_environment_file.h"
+#include "search/sort_environment_writer.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
 #include "ui/edit_menu.h"

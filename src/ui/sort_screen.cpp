@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/sort_environment_file.h"
+#include "search/sort_environment_reader.h"
 #include "search/sort_state.h"
 #include "store/file_names.h"
 #include "store/resolve_file_name.h"

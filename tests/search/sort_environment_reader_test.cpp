@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -201,6 +202,114 @@ TEST(SortEnvironmentTest, ReportsTheEndOfTheFile) {
   // A closing line that is also the file's last still ends the file.
   EXPECT_TRUE(ReadBody("mode{auto}\n}\n", parameters));
   EXPECT_EQ(parameters.mode, 2);
+}
+
+// Defaults that differ from what the environments below set, so that both the values read and
+// the values left alone are visible.
+SortParameters Defaults() {
+  SortParameters defaults;
+  defaults.keyField = "year";
+  defaults.mode = 0;
+  defaults.collation = 1;
+  return defaults;
+}
+
+// `before` lines of text, then the opening line, then an environment that sets mode and collation.
+std::string FileWith(int before, const std::string& opening) {
+  std::string text;
+  for (int i = 0; i < before; ++i)
+    text += "% comment line " + std::to_string(i + 1) + "\n";
+  return text + opening + "\nmode{on}\ncollation{ascii}\n}\n@book{a,\n  title = {T}\n}\n";
+}
+
+struct FileCase {
+  const char* label;
+  std::string content;
+  bool environmentSeen;
+};
+
+TEST(FileSortEnvironmentTest, LooksAtTheFirstSixLinesOnly) {
+  const std::vector<FileCase> cases = {
+      {"first line", FileWith(0, "\\sort{"), true},
+      {"sixth line", FileWith(5, "\\sort{"), true},
+      {"seventh line", FileWith(6, "\\sort{"), false},
+      {"capitals and blanks", FileWith(2, "  \\SORT {  "), true},
+      {"CRLF line endings", "\\sort{\r\nmode{on}\r\ncollation{ascii}\r\n}\r\n", true},
+      {"more text after the brace", FileWith(0, "\\sort{mode"), false},
+      {"a different command", FileWith(0, "\\sorted{"), false},
+      {"empty file", "", false},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::TempDir temp;
+    const SortParameters result =
+        ReadFileSortEnvironment(temp.Write("refs.bib", c.content), Defaults());
+    EXPECT_EQ(result.mode, c.environmentSeen ? 1 : 0);
+    EXPECT_EQ(result.collation, c.environmentSeen ? 0 : 1);
+    // What the environment does not name keeps its default.
+    EXPECT_EQ(result.keyField, "year");
+  }
+}
+
+TEST(FileSortEnvironmentTest, MissingFileGivesTheDefaults) {
+  testing::TempDir temp;
+  const SortParameters result =
+      ReadFileSortEnvironment((temp.Path() / "absent.bib").string(), Defaults());
+  EXPECT_EQ(result.mode, 0);
+  EXPECT_EQ(result.collation, 1);
+  EXPECT_EQ(result.keyField, "year");
+}
+
+TEST(FileSortEnvironmentTest, OnlyTheFirstEnvironmentIsRead) {
+  testing::TempDir temp;
+  const std::string path =
+      temp.Write("refs.bib", "\\sort{\nmode{auto}\n}\n\\sort{\nmode{on}\ncollation{ascii}\n}\n");
+  const SortParameters result = ReadFileSortEnvironment(path, Defaults());
+  EXPECT_EQ(result.mode, 2);
+  EXPECT_EQ(result.collation, 1);
+}
+
+TEST(LoadSortEnvironmentTest, FindsTheEnvironmentWhereItMayStand) {
+  const auto withLinesBefore = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+      text += "% line " + std::to_string(i + 1) + "\n";
+    return text + " \\Sort{\n  mode{auto}\n  keyfield{year}\n}\n@book{a}\n";
+  };
+  const struct {
+    const char* label;
+    std::string content;
+    bool wholeFile;
+    SortEnvironmentLoad result;
+  } cases[] = {
+      {"first line", withLinesBefore(0), false, SortEnvironmentLoad::kLoaded},
+      {"fifth line", withLinesBefore(4), false, SortEnvironmentLoad::kLoaded},
+      {"sixth line of a bibliography", withLinesBefore(5), false, SortEnvironmentLoad::kNotFound},
+      {"far down a configuration file", withLinesBefore(40), true, SortEnvironmentLoad::kLoaded},
+      {"none at all", "@book{a}\n", true, SortEnvironmentLoad::kNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::TempDir dir;
+    const std::string path = dir.Write("other.bib", c.content);
+    SortParameters parameters;
+    parameters.keyField = "title";
+    EXPECT_EQ(LoadSortEnvironment(path, c.wholeFile, parameters), c.result);
+    const bool loaded = c.result == SortEnvironmentLoad::kLoaded;
+    EXPECT_EQ(parameters.mode, loaded ? 2 : 0);
+    EXPECT_EQ(parameters.keyField, loaded ? "year" : "title");
+  }
+}
+
+TEST(LoadSortEnvironmentTest, AnUnreadableFileChangesNothing) {
+  testing::TempDir dir;
+  SortParameters parameters;
+  parameters.mode = 1;
+  parameters.collation = 0;
+  EXPECT_EQ(LoadSortEnvironment((dir.Path() / "missing.bib").string(), false, parameters),
+            SortEnvironmentLoad::kCannotOpen);
+  EXPECT_EQ(parameters.mode, 1);
+  EXPECT_EQ(parameters.collation, 0);
 }
 
 }  // namespace
