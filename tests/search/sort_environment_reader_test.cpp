@@ -228,6 +228,26 @@ struct FileCase {
   bool environmentSeen;
 };
 
+TEST(SortEnvironmentTest, KnowsTheLineThatOpensIt) {
+  const struct {
+    const char* line;
+    bool opens;
+  } cases[] = {
+      {"\\sort{", true},
+      {"  \\SORT {  ", true},
+      {"\\Sort{", true},
+      {"\\sort", false},
+      {"\\sort{mode", false},
+      {"\\sorted{", false},
+      {"sort{", false},
+      {"", false},
+      // Only blanks are passed over, tabs are not.
+      {"\t\\sort{", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OpensSortEnvironment(c.line), c.opens) << c.line;
+}
+
 TEST(FileSortEnvironmentTest, LooksAtTheFirstSixLinesOnly) {
   const std::vector<FileCase> cases = {
       {"first line", FileWith(0, "\\sort{"), true},
