@@ -20,7 +20,7 @@
 
 namespace quarto::store {
 
-// Where written text goes: a string, a file, or a working stream of an update.
+// Where written text goes: a string, a file, or the new file of an update.
 class TextSink {
  public:
   virtual ~TextSink() = default;

@@ -42,7 +42,7 @@ struct NewTextResult {
 // removed (the sorted merge) are filled in one copy of the file, the groups written in file
 // order; otherwise places are filled from the end of the file backwards, one copy of the text per
 // place, so that each place's offset still holds in the text the earlier copies produced. On
-// failure no working file is left; `messages` gets the working stream's own messages. The
+// failure no working file is left; `messages` gets the working file's own messages. The
 // working file is written, synced and closed through `steps`.
 NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const GroupWriter& writeGroup, MessageSink& messages,
