@@ -36,6 +36,16 @@ class EditMenuUpdateTest : public ::testing::Test {
   std::size_t Browse(std::string_view keys) { return world.RunBrowseLoop(keys, display); }
 
   std::string Text() const { return world.dir.Read(world.files.File(1).fileName); }
+  // Puts the entry "clip" (a misc with one title) on the clipboard, as a Cut or cOpy would.
+  store::Entry HoldClip() {
+    store::Entry clip;
+    clip.entryType = "misc";
+    clip.key = "clip";
+    clip.slots = {{"title", "Clipped"}};
+    clip.slotOf[world.fields.Find("title")] = 1;
+    world.clipboard.Hold(clip);
+    return clip;
+  }
   std::string Written(const store::Entry& entry) const { return world.Written(entry); }
   // The view's rows 3-24 on the screen the last key was read from.
   std::string View() const {
@@ -70,12 +80,7 @@ TEST_F(EditMenuUpdateTest, CutThenPasteMovesAnEntry) {
 
 // With nothing current, Paste stores the clipboard before entry 1.
 TEST_F(EditMenuUpdateTest, PasteWithNothingCurrentGoesBeforeTheFirstEntry) {
-  store::Entry clip;
-  clip.entryType = "misc";
-  clip.key = "clip";
-  clip.slots = {{"title", "Clipped"}};
-  clip.slotOf[world.fields.Find("title")] = 1;
-  world.clipboard.Hold(clip);
+  const store::Entry clip = HoldClip();
   Browse("EPQ");
   EXPECT_EQ(Text(), Written(clip) + kThree);
   EXPECT_EQ(world.entry.key, "clip");
@@ -83,12 +88,7 @@ TEST_F(EditMenuUpdateTest, PasteWithNothingCurrentGoesBeforeTheFirstEntry) {
 }
 
 TEST_F(EditMenuUpdateTest, ReplaceStoresTheClipboardInTheCurrentEntrysPlace) {
-  store::Entry clip;
-  clip.entryType = "misc";
-  clip.key = "clip";
-  clip.slots = {{"title", "Clipped"}};
-  clip.slotOf[world.fields.Find("title")] = 1;
-  world.clipboard.Hold(clip);
+  const store::Entry clip = HoldClip();
   const std::size_t mark = Browse("NNERyQ");
   EXPECT_TRUE(world.Showed(mark, " Replace \"two\" by \"clip\"? "));
   EXPECT_EQ(Text(), "@book{one, title={First}, note={red}}\n" + Written(clip) +

@@ -49,6 +49,18 @@ class UpdateFaultsTest : public UpdateFixture {
     questions.clear();
   }
 
+  // Writes the original text as "real/refs.bib", opens it through the link "link.bib" beside
+  // "real" and stands on the entry "two".
+  void OpenThroughLink() {
+    OpenIn(Real());
+    std::filesystem::create_symlink(Real() / "refs.bib", Link());
+    files.Current().fileName = Link().string();
+    scanner.RewindFiles(entry);
+    StandAt(2);
+  }
+  std::filesystem::path Real() const { return dir.Path() / "real"; }
+  std::filesystem::path Link() const { return dir.Path() / "link.bib"; }
+
   store::Entry Edited() { return Make("article", "two", {{"title", "Second, edited"}}); }
   bool Replace() {
     const store::Entry edited = Edited();

@@ -226,13 +226,9 @@ TEST_F(UpdateFaultsTest, AnUnwritableDirectoryIsToldAsReadOnlyAndChangesNothing)
 // The file is reached through a link, and the directory of the file it points to may not be
 // written: the rename that replaces the file cannot be made there, so the file is read-only.
 TEST_F(UpdateFaultsTest, ALinkIntoAnUnwritableDirectoryIsToldAsReadOnly) {
-  const fs::path real = dir.Path() / "real";
-  OpenIn(real);
-  const fs::path link = dir.Path() / "link.bib";
-  fs::create_symlink(real / "refs.bib", link);
-  files.Current().fileName = link.string();
-  scanner.RewindFiles(entry);
-  StandAt(2);
+  OpenThroughLink();
+  const fs::path real = Real();
+  const fs::path link = Link();
   const std::set<std::string> names = NamesIn(dir.Path());
   WriteLock lock(real);
   if (!lock.Holds()) GTEST_SKIP() << "this system lets the directory be written anyway";
@@ -269,13 +265,9 @@ TEST_F(UpdateFaultsTest, AnUnwritableWorkingCopyDirectoryDoesNotStopTheUpdate) {
 // A file reached through a link into another directory gets a copy of its new text there; the
 // new text made beside the link is not needed afterwards and goes.
 TEST_F(UpdateFaultsTest, AnUpdateThroughALinkLeavesNoWorkingFile) {
-  const fs::path real = dir.Path() / "real";
-  OpenIn(real);
-  const fs::path link = dir.Path() / "link.bib";
-  fs::create_symlink(real / "refs.bib", link);
-  files.Current().fileName = link.string();
-  scanner.RewindFiles(entry);
-  StandAt(2);
+  OpenThroughLink();
+  const fs::path real = Real();
+  const fs::path link = Link();
   EXPECT_TRUE(Replace());
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(TempDir::Read(real / "refs.bib") == Replaced()) << "not the new text";
