@@ -31,8 +31,9 @@ bool NewFileSink::WriteThrough(std::string_view text) {
 bool NewFileSink::WritePending() {
   if (!ok_) return false;
   if (pending_.empty()) return true;
-  const std::string text = std::exchange(pending_, {});
-  return WriteThrough(text);
+  const bool written = WriteThrough(pending_);
+  pending_.clear();  // keeps its room for the next text
+  return written;
 }
 
 bool NewFileSink::Write(std::string_view text) {
