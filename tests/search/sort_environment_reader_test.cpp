@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "search/sort_parameters_text.h"
 #include "support/temp_dir.h"
 
 namespace quarto::search {
 namespace {
-
-// Every field in one line, so a failure shows all that differs.
-std::string Describe(const SortParameters& p) {
-  std::ostringstream out;
-  out << "keyField=" << p.keyField << " patternFile=" << p.patternFile
-      << " nameAscending=" << p.nameAscending << " keyAscending=" << p.keyAscending
-      << " patternFirst=" << p.patternFirst << " collation=" << p.collation << " mode=" << p.mode
-      << " addToNewFiles=" << p.addToNewFiles << " order=" << p.sortTypeOrder[0]
-      << p.sortTypeOrder[1] << p.sortTypeOrder[2];
-  return out.str();
-}
 
 // Reads `body` as the lines after a "\sort{" line; the file's remaining text goes to `rest`.
 bool ReadBody(const std::string& body, SortParameters& parameters, std::string* rest = nullptr) {

@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "search/sort_environment_reader.h"
+#include "search/sort_parameters_text.h"
 #include "store/writer.h"
 #include "support/temp_dir.h"
 
 namespace quarto::search {
 namespace {
-
-std::string Describe(const SortParameters& p) {
-  std::ostringstream out;
-  out << "keyField=" << p.keyField << " patternFile=" << p.patternFile
-      << " nameAscending=" << p.nameAscending << " keyAscending=" << p.keyAscending
-      << " patternFirst=" << p.patternFirst << " collation=" << p.collation << " mode=" << p.mode
-      << " addToNewFiles=" << p.addToNewFiles << " order=" << p.sortTypeOrder[0]
-      << p.sortTypeOrder[1] << p.sortTypeOrder[2];
-  return out.str();
-}
 
 struct WriteCase {
   std::string label;
