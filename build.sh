@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-packages=(cmake make g++ libncurses-dev libgtest-dev libgmock-dev tmux)
+packages=(cmake make g++ libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev tmux)
 
 install_missing_packages() {
   local missing=()

@@ -21,7 +21,7 @@ for target in "${targets[@]}"; do
   [[ -n "${max_len[$target]:-}" ]] || { echo "unknown fuzz target: $target" >&2; exit 2; }
 done
 
-packages=(cmake make clang libclang-rt-14-dev libncurses-dev)
+packages=(cmake make clang libclang-rt-14-dev libncurses-dev libutf8proc-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

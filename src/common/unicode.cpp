@@ -1,0 +1,168 @@
+#include "common/unicode.h"
+
+#include <utf8proc.h>
+
+#include "common/utf8.h"
+
+namespace quarto::text {
+namespace {
+
+utf8proc_int32_t AsCodePoint(char32_t character) {
+  return static_cast<utf8proc_int32_t>(character);
+}
+
+bool IsValidCodePoint(char32_t character) {
+  return utf8proc_codepoint_valid(AsCodePoint(character));
+}
+
+utf8proc_category_t CategoryOf(char32_t character) {
+  return IsValidCodePoint(character) ? utf8proc_category(AsCodePoint(character))
+                                     : UTF8PROC_CATEGORY_CN;
+}
+
+bool IsAsciiBoundary(std::string_view text, std::size_t position) {
+  // Two ASCII bytes always have a cluster boundary between them, except carriage return + line
+  // feed.
+  const auto here = static_cast<unsigned char>(text[position]);
+  if (here >= 0x80) return false;
+  if (position + 1 == text.size()) return true;
+  const auto next = static_cast<unsigned char>(text[position + 1]);
+  return next < 0x80 && !(here == '\r' && next == '\n');
+}
+
+}  // namespace
+
+int CellWidth(char32_t character) {
+  if (character < 0x80) return 1;
+  if (!IsValidCodePoint(character)) return 1;
+  switch (CategoryOf(character)) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+      return 0;
+    default:
+      break;
+  }
+  if (character == U'\u200D') return 0;  // the zero-width joiner
+  return utf8proc_charwidth(AsCodePoint(character)) == 2 ? 2 : 1;
+}
+
+bool IsLetter(char32_t character) {
+  if (character < 0x80) return (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
+  switch (CategoryOf(character)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsWordCharacter(char32_t character) {
+  if (IsLetter(character)) return true;
+  switch (CategoryOf(character)) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsBlank(char32_t character) {
+  return character == U' ' || character == U'\t' ||
+         (character >= 0x80 && CategoryOf(character) == UTF8PROC_CATEGORY_ZS);
+}
+
+char32_t ToUpper(char32_t character) {
+  if (!IsValidCodePoint(character)) return character;
+  return static_cast<char32_t>(utf8proc_toupper(AsCodePoint(character)));
+}
+
+char32_t ToLower(char32_t character) {
+  if (!IsValidCodePoint(character)) return character;
+  return static_cast<char32_t>(utf8proc_tolower(AsCodePoint(character)));
+}
+
+char32_t ToTitle(char32_t character) {
+  if (!IsValidCodePoint(character)) return character;
+  return static_cast<char32_t>(utf8proc_totitle(AsCodePoint(character)));
+}
+
+Cluster ClusterAt(std::string_view text, std::size_t position) {
+  if (IsAsciiBoundary(text, position)) return {position, 1, 1, true};
+  const Utf8Unit first = DecodeUtf8At(text, position);
+  if (!first.valid) return {position, 1, 1, false};
+  int cells = CellWidth(first.character);
+  utf8proc_int32_t state = 0;
+  char32_t previous = first.character;
+  std::size_t end = position + first.length;
+  while (end < text.size()) {
+    const Utf8Unit next = DecodeUtf8At(text, end);
+    if (!next.valid) break;
+    if (utf8proc_grapheme_break_stateful(AsCodePoint(previous), AsCodePoint(next.character),
+                                         &state)) {
+      break;
+    }
+    if (cells == 0) cells = CellWidth(next.character);
+    previous = next.character;
+    end += next.length;
+  }
+  const auto clusterCells = static_cast<std::uint8_t>(cells == 2 ? 2 : 1);
+  return {position, end - position, clusterCells, true};
+}
+
+std::size_t PreviousClusterStart(std::string_view text, std::size_t position) {
+  if (position >= 2 && IsAsciiBoundary(text, position - 2) && IsAsciiBoundary(text, position - 1)) {
+    return position - 1;
+  }
+  // Cluster boundaries depend on what comes before, so walk from the start of the text.
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < position;) {
+    start = at;
+    at = ClusterAt(text, at).end();
+  }
+  return start;
+}
+
+std::vector<Cluster> Clusters(std::string_view text) {
+  std::vector<Cluster> clusters;
+  for (std::size_t at = 0; at < text.size();) {
+    clusters.push_back(ClusterAt(text, at));
+    at = clusters.back().end();
+  }
+  return clusters;
+}
+
+int CellsOf(std::string_view text) {
+  if (IsAscii(text) && text.find('\r') == std::string_view::npos) {
+    return static_cast<int>(text.size());
+  }
+  int cells = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const Cluster cluster = ClusterAt(text, at);
+    cells += cluster.cells;
+    at = cluster.end();
+  }
+  return cells;
+}
+
+std::size_t PrefixFittingCells(std::string_view text, int cells) {
+  std::size_t at = 0;
+  int used = 0;
+  while (at < text.size()) {
+    const Cluster cluster = ClusterAt(text, at);
+    if (used + cluster.cells > cells) break;
+    used += cluster.cells;
+    at = cluster.end();
+  }
+  return at;
+}
+
+}  // namespace quarto::text

@@ -1,0 +1,51 @@
+// Character properties by Unicode rules: cell widths on a terminal, letter classes, case mapping
+// and grapheme clusters (a base character with the marks that join it, which the display and the
+// editors treat as one). Text is UTF-8 that may hold invalid bytes; each such byte is a cluster of
+// its own, one cell wide.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quarto::text {
+
+// Terminal cells a character takes on its own: 2 for East Asian wide and full-width characters,
+// 0 for marks and joiners that attach to the character before, 1 for the rest (control
+// characters included: the screen shows them as glyphs).
+int CellWidth(char32_t character);
+
+bool IsLetter(char32_t character);
+// Letters, marks and digits of every script: what a word is made of.
+bool IsWordCharacter(char32_t character);
+// The blank, the tab and the other space separators (no-break space, ideographic space, ...).
+bool IsBlank(char32_t character);
+
+char32_t ToUpper(char32_t character);
+char32_t ToLower(char32_t character);
+// The form that starts a capitalised word (differs from upper case for a few digraphs: ǆ → ǅ).
+char32_t ToTitle(char32_t character);
+
+// One grapheme cluster of a text: its bytes and the cells it takes (1 or 2).
+struct Cluster {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  std::uint8_t cells = 1;
+  bool valid = true;  // false for one byte that is not well-formed UTF-8
+
+  std::size_t end() const { return start + length; }
+};
+
+// The cluster that begins at `position` (< text.size()).
+Cluster ClusterAt(std::string_view text, std::size_t position);
+// Where the cluster that ends at `position` (> 0, a cluster boundary) begins.
+std::size_t PreviousClusterStart(std::string_view text, std::size_t position);
+std::vector<Cluster> Clusters(std::string_view text);
+
+// The cells the whole text takes.
+int CellsOf(std::string_view text);
+// The length in bytes of the longest run of whole clusters from the start that fits in `cells`.
+std::size_t PrefixFittingCells(std::string_view text, int cells);
+
+}  // namespace quarto::text

@@ -1,0 +1,93 @@
+#include "common/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quarto::text {
+namespace {
+
+TEST(UnicodeTest, CellWidthsFollowEastAsianWidth) {
+  const std::pair<char32_t, int> cases[] = {
+      {U'a', 1},      {U'ü', 1},      {U'中', 2}, {U'한', 2},   {U'\u0301', 0},
+      {U'\u200D', 0}, {U'\uFFFD', 1}, {U'═', 1},  {U'\x01', 1}, {U'\uFF21', 2},
+  };
+  for (const auto& [character, width] : cases) {
+    EXPECT_EQ(CellWidth(character), width) << static_cast<unsigned>(character);
+  }
+}
+
+TEST(UnicodeTest, LetterClassesAndCaseCoverEveryScript) {
+  EXPECT_TRUE(IsLetter(U'ß'));
+  EXPECT_TRUE(IsLetter(U'中'));
+  EXPECT_FALSE(IsLetter(U'1'));
+  EXPECT_FALSE(IsLetter(U'\u0301'));
+  EXPECT_TRUE(IsWordCharacter(U'\u0301'));
+  EXPECT_TRUE(IsWordCharacter(U'٣'));
+  EXPECT_FALSE(IsWordCharacter(U'-'));
+  EXPECT_TRUE(IsBlank(U'\u3000'));
+  EXPECT_TRUE(IsBlank(U'\u00A0'));
+  EXPECT_FALSE(IsBlank(U'\n'));
+  EXPECT_EQ(ToUpper(U'ü'), U'Ü');
+  EXPECT_EQ(ToLower(U'Ł'), U'ł');
+  EXPECT_EQ(ToUpper(U'ǆ'), U'Ǆ');
+  EXPECT_EQ(ToTitle(U'ǆ'), U'ǅ');
+  EXPECT_EQ(ToUpper(U'中'), U'中');
+  EXPECT_EQ(ToUpper(0xD800), char32_t{0xD800});
+}
+
+struct ClusterCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> clusters;
+  int cells;
+};
+
+TEST(UnicodeTest, ClustersKeepMarksWithTheirBaseAndInvalidBytesApart) {
+  const ClusterCase cases[] = {
+      {"ascii", "ab", {"a", "b"}, 2},
+      {"combining acute", "e\xCC\x81x", {"e\xCC\x81", "x"}, 2},
+      {"wide", "\xE4\xB8\xAD\xE6\x96\x87", {"\xE4\xB8\xAD", "\xE6\x96\x87"}, 4},
+      {"invalid byte",
+       "a\xFF"
+       "b",
+       {"a", "\xFF", "b"},
+       3},
+      {"lead byte without its tail", "\xC3z", {"\xC3", "z"}, 2},
+      {"cr lf", "a\r\n", {"a", "\r\n"}, 2},
+      {"hangul jamo", "\xE1\x84\x80\xE1\x85\xA1!", {"\xE1\x84\x80\xE1\x85\xA1", "!"}, 3},
+      {"mark first",
+       "\xCC\x81"
+       "a",
+       {"\xCC\x81", "a"},
+       2},
+  };
+  for (const ClusterCase& c : cases) {
+    std::vector<std::string> pieces;
+    for (const Cluster& cluster : Clusters(c.text)) {
+      pieces.push_back(c.text.substr(cluster.start, cluster.length));
+      EXPECT_EQ(PreviousClusterStart(c.text, cluster.end()), cluster.start) << c.name;
+    }
+    EXPECT_EQ(pieces, c.clusters) << c.name;
+    EXPECT_EQ(CellsOf(c.text), c.cells) << c.name;
+  }
+  EXPECT_FALSE(ClusterAt("\xFF", 0).valid);
+  EXPECT_EQ(ClusterAt("\xE4\xB8\xAD", 0).cells, 2);
+}
+
+TEST(UnicodeTest, PrefixFittingCellsNeverSplitsACharacter) {
+  const std::string text =
+      "\xE4\xB8\xAD\xE6\x96\x87"
+      "ab";  // 中文ab
+  EXPECT_EQ(PrefixFittingCells(text, 0), 0u);
+  EXPECT_EQ(PrefixFittingCells(text, 3), 3u);
+  EXPECT_EQ(PrefixFittingCells(text, 4), 6u);
+  EXPECT_EQ(PrefixFittingCells(text, 99), text.size());
+  EXPECT_EQ(PrefixFittingCells("e\xCC\x81"
+                               "f",
+                               1),
+            3u);
+}
+
+}  // namespace
+}  // namespace quarto::text
