@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <array>
+
 #include "common/utf8.h"
 
 namespace quarto::text {
@@ -93,6 +95,27 @@ char32_t ToLower(char32_t character) {
 char32_t ToTitle(char32_t character) {
   if (!IsValidCodePoint(character)) return character;
   return static_cast<char32_t>(utf8proc_totitle(AsCodePoint(character)));
+}
+
+void AppendDecomposedFolded(char32_t character, std::string& out) {
+  if (!IsValidCodePoint(character)) {
+    AppendUtf8(out, character);
+    return;
+  }
+  // The longest decomposition in Unicode has 18 characters.
+  std::array<utf8proc_int32_t, 32> buffer{};
+  int boundClass = UTF8PROC_BOUNDCLASS_START;
+  const auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT |
+                                                      UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD);
+  const utf8proc_ssize_t count =
+      utf8proc_decompose_char(AsCodePoint(character), buffer.data(),
+                              static_cast<utf8proc_ssize_t>(buffer.size()), options, &boundClass);
+  if (count < 0 || count > static_cast<utf8proc_ssize_t>(buffer.size())) {
+    AppendUtf8(out, character);
+    return;
+  }
+  for (utf8proc_ssize_t i = 0; i < count; ++i)
+    AppendUtf8(out, static_cast<char32_t>(buffer[static_cast<std::size_t>(i)]));
 }
 
 Cluster ClusterAt(std::string_view text, std::size_t position) {

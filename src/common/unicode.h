@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,11 @@ char32_t ToUpper(char32_t character);
 char32_t ToLower(char32_t character);
 // The form that starts a capitalised word (differs from upper case for a few digraphs: ǆ → ǅ).
 char32_t ToTitle(char32_t character);
+
+// Appends the form of a character that matching compares: its compatibility decomposition with
+// the marks removed and the case folded ("Ö" → "o", "ﬁ" → "fi", "ẞ" → "ss"), in UTF-8. Letters
+// that have no decomposition stay themselves ("ø", "ł"). Allocates nothing but what `out` grows.
+void AppendDecomposedFolded(char32_t character, std::string& out);
 
 // One grapheme cluster of a text: its bytes and the cells it takes (1 or 2).
 struct Cluster {

@@ -89,5 +89,30 @@ TEST(UnicodeTest, PrefixFittingCellsNeverSplitsACharacter) {
             3u);
 }
 
+TEST(UnicodeTest, DecomposedFoldDropsMarksAndFoldsCase) {
+  const std::pair<char32_t, std::string> cases[] = {
+      {U'Ö', "o"},
+      {U'é', "e"},
+      {U'ﬁ', "fi"},
+      {U'ẞ', "ss"},
+      {U'Ǆ', "dz"},
+      {U'Ａ', "a"},
+      {U'\u0301', ""},
+      {U'ø', "ø"},
+      {U'中', "中"},
+      {U'Σ', "σ"},
+      {U'ǅ', "dz"},
+      {U'ⅷ', "viii"},
+      {U'\uFDFA',
+       "\u0635\u0644\u0649 \u0627\u0644\u0644\u0647 \u0639\u0644\u064A\u0647 "
+       "\u0648\u0633\u0644\u0645"},
+  };
+  for (const auto& [character, folded] : cases) {
+    std::string out = "<";
+    AppendDecomposedFolded(character, out);
+    EXPECT_EQ(out, "<" + folded) << static_cast<unsigned>(character);
+  }
+}
+
 }  // namespace
 }  // namespace quarto::text
