@@ -1,0 +1,115 @@
+#include "common/fold.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tex_accents.h"
+#include "common/utf8.h"
+
+namespace quarto::text {
+namespace {
+
+// Spellings a person means as one word, and the form they all fold to.
+struct MatchingGroup {
+  std::string folded;
+  std::vector<std::string> spellings;
+};
+
+TEST(FoldTest, SpellingsOfOneWordFoldAlike) {
+  const MatchingGroup groups[] = {
+      {"godel",
+       {"Gödel", "Godel", "GÖDEL", R"(G{\"o}del)", R"(G\"{o}del)", R"(G\"odel)", "{G}ödel",
+        "Go\u0308del", R"(G{\"{o}}del)", "GO\u0308DEL"}},
+      {"strasse", {"Straße", "STRASSE", R"(Stra\ss e)", R"(Stra{\ss}e)", "STRAẞE"}},
+      {"lodz", {"Łódź", "Lodz", R"({\L}\'od\'z)", R"(\L\'{o}d\'{z})"}},
+      {"aero", {"Ærø", "AERO", R"(\AE r\o)"}},
+      {"erdos", {"Erdős", R"(Erd\H{o}s)", R"(Erd{\H{o}}s)", "ERDŐS"}},
+      {"istanbul", {"İstanbul", "ISTANBUL", "ıstanbul"}},
+      {"finance", {"ﬁnance", "FINANCE"}},
+      {"abc1", {"ＡＢＣ１", "abc1"}},
+      {"thorsdottir", {"Þórsdóttir", R"(\TH\'orsd\'ottir)"}},
+      {"naive", {"naïve", R"(na\"{\i}ve)", R"(na\"\i ve)", R"(na\"ive)"}},
+      {"knuth, donald e.", {"Knuth, Donald E.", "KNUTH, DONALD E."}},
+  };
+  for (const MatchingGroup& group : groups) {
+    for (const std::string& spelling : group.spellings) {
+      EXPECT_EQ(Folded(spelling), group.folded) << spelling;
+    }
+  }
+}
+
+TEST(FoldTest, DifferentWordsAndOtherScriptsStayApart) {
+  const struct {
+    std::string text;
+    std::string folded;
+  } cases[] = {
+      {"中文 排版", "中文 排版"},
+      {"한국어 연구", "한국어 연구"},
+      {"が", "が"},  // the voicing mark of kana is not an accent
+      {"Ψυχή", "ψυχη"},
+      {"Москва", "москва"},
+      {"M\xFC"
+       "ller",
+       "m\xFC"
+       "ller"},  // a stray byte matches only itself
+      {R"(\emph{Gödel} \{x\} \cite{K})", R"(\emphgodel \{x\} \citek)"},
+      {R"(\q{x} \'x)", R"(\qx \'x)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Folded(c.text), c.folded) << c.text;
+  }
+  EXPECT_NE(Folded("Gödel"), Folded("Gadel"));
+  EXPECT_NE(Folded("Müller"), Folded("Miller"));
+}
+
+// Every Latin letter TeX writes with a command folds to plain ASCII letters, the same from the
+// character and from its command.
+TEST(FoldTest, LatinLettersFoldToPlainLettersFromCharacterOrCommand) {
+  for (char32_t c = 0xC0; c <= 0x17F; ++c) {
+    const std::optional<std::string> command = TexCommandFor(c, false);
+    if (!command) continue;
+    const std::string folded = Folded(Utf8Of(c));
+    EXPECT_FALSE(folded.empty()) << Utf8Of(c);
+    for (const char byte : folded) {
+      EXPECT_TRUE(byte >= 'a' && byte <= 'z') << Utf8Of(c) << " → " << folded;
+    }
+    EXPECT_EQ(Folded(*command), folded) << *command;
+    EXPECT_EQ(Folded("{" + *command + "}"), folded) << *command;
+  }
+}
+
+TEST(FoldTest, OnlyPlainAsciiTakesTheShortWay) {
+  const struct {
+    std::string_view text;
+    bool full;
+  } cases[] = {
+      {"Knuth, Donald E.", false},
+      {"", false},
+      {"100% [x] (y)", false},
+      {"Gödel", true},
+      {R"(G\"odel)", true},
+      {"{DNA}", true},
+      {"a}", true},
+      {"\xFF", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NeedsFullFold(c.text), c.full) << c.text;
+  }
+  // Both ways lower-case ASCII alike.
+  EXPECT_EQ(Folded("Knuth, DONALD E. {x}"), "knuth, donald e. x");
+}
+
+TEST(FoldTest, AppendingKeepsWhatIsThere) {
+  std::string out = "Key:";
+  AppendFolded("GÖDEL", out);
+  AppendFolded(" Escher", out);
+  EXPECT_EQ(out, "Key:godel escher");
+}
+
+}  // namespace
+}  // namespace quarto::text
