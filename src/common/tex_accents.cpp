@@ -249,8 +249,13 @@ std::string DecodeTexAccents(std::string_view text, bool dropWrappingBraces,
     const char c = text[pos];
     if (c == '\\' || (c == '{' && dropWrappingBraces && !argumentMayFollow)) {
       const std::optional<TexDecoded> decoded = DecodeTexAccentAt(text, pos);
-      if (decoded && accepts(decoded->character)) {
-        AppendUtf8(out, decoded->character);
+      if (decoded) {
+        // A command refused stays whole: its argument ("\~{\i}") is not read on its own.
+        if (accepts(decoded->character)) {
+          AppendUtf8(out, decoded->character);
+        } else {
+          out.append(text.substr(pos, decoded->length));
+        }
         pos += decoded->length;
         argumentMayFollow = false;
         continue;

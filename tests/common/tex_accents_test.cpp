@@ -70,23 +70,41 @@ TEST(TexAccentsTest, CommandsAreReadInAllTheirSpellings) {
     char32_t character;
     std::size_t length;
   } cases[] = {
-      {R"(\"u)", U'ü', 3},       {R"(\"uber)", U'ü', 3},  {R"(\"{u})", U'ü', 5},
-      {R"(\"{{u}})", U'ü', 7},   {R"(\" u)", U'ü', 4},  // blanks before the letter belong to the
-                                                        // command
-      {R"(\'e x)", U'é', 3},                            // a blank after a complete command does not
-      {R"({\"u}ber)", U'ü', 5},                         // a group holding just the command
-      {R"(\c c)", U'ç', 4},      {R"(\c{c})", U'ç', 5},   {R"(\c  C)", U'Ç', 5},
-      {R"(\H{o})", U'ő', 5},     {R"(\H o)", U'ő', 4},    {R"({\H{o}})", U'ő', 7},
-      {R"(\v c)", U'č', 4},      {R"(\k a)", U'ą', 4},    {R"(\u g)", U'ğ', 4},
-      {R"(\r u)", U'ů', 4},      {R"(\.z)", U'ż', 3},     {R"(\=a)", U'ā', 3},
-      {R"(\"{\i})", U'ï', 6},    {R"(\"\i ve)", U'ï', 5},  // the blank ends the control word and
-                                                           // goes with it
-      {R"(\"\i)", U'ï', 4},      {R"(\'i)", U'í', 3},  // the dotted i under an accent is read too
-      {R"(\r{a})", U'å', 5},     {R"(\ss)", U'ß', 3},     {R"(\ss x)", U'ß', 4},
+      {R"(\"u)", U'ü', 3},
+      {R"(\"uber)", U'ü', 3},
+      {R"(\"{u})", U'ü', 5},
+      {R"(\"{{u}})", U'ü', 7},
+      {R"(\" u)", U'ü', 4},      // blanks before the letter belong to the
+                                 // command
+      {R"(\'e x)", U'é', 3},     // a blank after a complete command does not
+      {R"({\"u}ber)", U'ü', 5},  // a group holding just the command
+      {R"(\c c)", U'ç', 4},
+      {R"(\c{c})", U'ç', 5},
+      {R"(\c  C)", U'Ç', 5},
+      {R"(\H{o})", U'ő', 5},
+      {R"(\H o)", U'ő', 4},
+      {R"({\H{o}})", U'ő', 7},
+      {R"(\v c)", U'č', 4},
+      {R"(\k a)", U'ą', 4},
+      {R"(\u g)", U'ğ', 4},
+      {R"(\r u)", U'ů', 4},
+      {R"(\.z)", U'ż', 3},
+      {R"(\=a)", U'ā', 3},
+      {R"(\"{\i})", U'ï', 6},
+      {R"(\"\i ve)", U'ï', 5},  // the blank ends the control word and
+                                // goes with it
+      {R"(\"\i)", U'ï', 4},
+      {R"(\'i)", U'í', 3},  // the dotted i under an accent is read too
+      {R"(\r{a})", U'å', 5},
+      {R"(\ss)", U'ß', 3},
+      {R"(\ss x)", U'ß', 4},
       {R"(\ss{} und)", U'ß', 5},  // the empty group ends the command before a blank
       {R"(\ss {})", U'ß', 4},     // after a blank the group is text of its own
-      {R"({\ss})", U'ß', 5},     {R"(\o{}x)", U'ø', 4},   {R"(\aa)", U'å', 3},
-      {R"(\i)", U'ı', 2},        {R"(\AE)", U'Æ', 3},
+      {R"({\ss})", U'ß', 5},
+      {R"(\o{}x)", U'ø', 4},
+      {R"(\aa)", U'å', 3},
+      {R"(\i)", U'ı', 2},
+      {R"(\AE)", U'Æ', 3},
   };
   for (const auto& c : cases) {
     const std::optional<TexDecoded> decoded = DecodeTexAccentAt(c.text, 0);
@@ -139,6 +157,9 @@ TEST(TexAccentsTest, DecodingKeepsTheCommandsTheCallerRefuses) {
             R"(Erd{\H{o}}s and Müller)");
   EXPECT_EQ(DecodeTexAccents(R"(Erd\H{o}s and M{\"u}ller)", false, latin1),
             R"(Erd\H{o}s and M{ü}ller)");
+  // A command refused stays whole, even where its argument would be accepted on its own.
+  const auto withDotless = [](char32_t c) { return c <= 0xFF || c == U'ı'; };
+  EXPECT_EQ(DecodeTexAccents(R"(\~{\i} \"{\i} \i)", false, withDotless), R"(\~{\i} ï ı)");
 }
 
 }  // namespace
