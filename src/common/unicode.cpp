@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "common/utf8.h"
 
@@ -116,6 +117,28 @@ void AppendDecomposedFolded(char32_t character, std::string& out) {
   }
   for (utf8proc_ssize_t i = 0; i < count; ++i)
     AppendUtf8(out, static_cast<char32_t>(buffer[static_cast<std::size_t>(i)]));
+}
+
+std::optional<char32_t> ComposedCharacter(std::string_view cluster) {
+  if (cluster.empty()) return std::nullopt;
+  const Utf8Unit first = DecodeUtf8At(cluster, 0);
+  if (!first.valid) return std::nullopt;
+  if (first.length == cluster.size()) return first.character;
+  if (!IsValidUtf8(cluster)) return std::nullopt;
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
+                   static_cast<utf8proc_ssize_t>(cluster.size()), &composed,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  std::optional<char32_t> character;
+  if (length > 0) {
+    const std::string_view result(reinterpret_cast<const char*>(composed),
+                                  static_cast<std::size_t>(length));
+    const Utf8Unit unit = DecodeUtf8At(result, 0);
+    if (unit.valid && unit.length == result.size()) character = unit.character;
+  }
+  std::free(composed);
+  return character;
 }
 
 Cluster ClusterAt(std::string_view text, std::size_t position) {

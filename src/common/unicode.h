@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ char32_t ToTitle(char32_t character);
 // the marks removed and the case folded ("Ö" → "o", "ﬁ" → "fi", "ẞ" → "ss"), in UTF-8. Letters
 // that have no decomposition stay themselves ("ø", "ł"). Allocates nothing but what `out` grows.
 void AppendDecomposedFolded(char32_t character, std::string& out);
+
+// The one character a cluster composes to ("e" + U+0301 → "é"), or nothing when its composed
+// form is more than one character or it is not UTF-8.
+std::optional<char32_t> ComposedCharacter(std::string_view cluster);
 
 // One grapheme cluster of a text: its bytes and the cells it takes (1 or 2).
 struct Cluster {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace quarto::text {
@@ -111,6 +112,23 @@ TEST(UnicodeTest, DecomposedFoldDropsMarksAndFoldsCase) {
     std::string out = "<";
     AppendDecomposedFolded(character, out);
     EXPECT_EQ(out, "<" + folded) << static_cast<unsigned>(character);
+  }
+}
+
+TEST(UnicodeTest, ComposedCharacterOfACluster) {
+  const std::pair<std::string, std::optional<char32_t>> cases[] = {
+      {"a", U'a'},
+      {"\xC3\xA4", U'ä'},
+      {"a\xCC\x88", U'ä'},          // a + combining diaeresis
+      {"o\xCC\x8B", U'ő'},          // o + double acute
+      {"u\xCC\x88\xCC\x81", U'ǘ'},  // two marks that compose
+      {"q\xCC\x88", std::nullopt},  // no such character
+      {"\r\n", std::nullopt},
+      {"\xFF", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [cluster, character] : cases) {
+    EXPECT_EQ(ComposedCharacter(cluster), character) << cluster;
   }
 }
 
