@@ -2,54 +2,71 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+
+#include "common/tex_accents.h"
+#include "common/unicode.h"
+#include "common/utf8.h"
 
 namespace quarto::edit {
 
 namespace {
 
-constexpr std::array<std::string_view, 28> kSmallWords = {
+constexpr std::array<std::string_view, 29> kSmallWords = {
     "on",   "of",    "the", "in",   "at", "for",  "a",   "an", "and", "with",
     "over", "under", "as",  "from", "to", "some", "by",  "or", "its", "their",
-    "his",  "our",   "her", "vs",   "et", "al",   "der", "de"};
+    "his",  "our",   "her", "vs",   "et", "al",   "der", "de", "die"};
 
-unsigned char AsciiUpper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+constexpr char32_t kRightQuote = U'\u2019';  // the apostrophe of typeset text
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Checked after upper-casing: letters, digits, the characters TeX accent commands are built
-// from, and every 8-bit character.
-bool IsWordCharacter(unsigned char upper) {
-  if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) return true;
-  if (upper >= 128 && upper <= 254) return true;
-  return upper == 21 ||
-         std::string_view("\"#'@\\^_`~").find(static_cast<char>(upper)) != std::string_view::npos;
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// What words are made of: letters, marks and digits of every script, the apostrophes, the
+// characters TeX accent commands are built from, and bytes that are not UTF-8 (they may be part
+// of a word of a file in another encoding, which must not be cut in two).
+bool IsPartOfWord(const text::Utf8Unit& unit) {
+  if (!unit.valid) return true;
+  const char32_t c = unit.character;
+  if (c >= 0x80) return text::IsWordCharacter(c) || c == kRightQuote;
+  if (IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9')) return true;
+  return c == 21 ||
+         std::string_view("\"#'@\\^_`~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The title form a character takes at a word start, or nothing when it keeps its form. The
+// sharp s keeps its form: the capital of "ß" is "SS", never one letter at a word start.
+std::optional<char32_t> TitleOf(char32_t character) {
+  if (!text::IsLetter(character) || character == U'ß') return std::nullopt;
+  const char32_t title = text::ToTitle(character);
+  if (title == character) return std::nullopt;
+  return title;
 }
 
 class Capitalizer {
  public:
-  Capitalizer(std::string& value, const AccentTables& tables) : value_(value), tables_(tables) {}
+  explicit Capitalizer(std::string& value) : value_(value) {}
 
   void Run();
 
  private:
-  int Length() const { return static_cast<int>(value_.size()); }
-  // The byte at a 1-based position; 0 outside the value.
-  unsigned char At(int i) const {
-    return i >= 1 && i <= Length()
-               ? static_cast<unsigned char>(value_[static_cast<std::size_t>(i - 1)])
-               : 0;
-  }
-  bool Escaped(int i) const { return At(i - 1) == '\\'; }
+  text::Utf8Unit UnitAt(std::size_t pos) const { return text::DecodeUtf8At(value_, pos); }
+  char ByteBefore(std::size_t pos) const { return pos > 0 ? value_[pos - 1] : '\0'; }
+  bool Escaped(std::size_t pos) const { return ByteBefore(pos) == '\\'; }
 
-  void AtWordStart(int i);
-  bool FollowsControlWord(int i) const;
-  void Capitalize(int i);
-  void CapitalizeEightBit(int i);
-  void CapitalizeAccentCommand(int i);
+  void AtWordStart(std::size_t pos);
+  bool FollowsControlWord(std::size_t pos) const;
+  bool FollowsApostrophe(std::size_t pos) const;
+  void Capitalize(std::size_t pos);
+  void CapitalizeAccentCommand(std::size_t pos);
 
   std::string& value_;
-  const AccentTables& tables_;
   int depth_ = 0;
   bool wordStart_ = true;
   bool sentenceStart_ = true;
@@ -60,116 +77,137 @@ void Capitalizer::Run() {
   const bool entryText = !value_.empty() && value_.front() == '@';
   // An entry text is outside every field until its first brace.
   depth_ = entryText ? -1 : 0;
-  // The length changes when an 8-bit letter becomes an accent command.
-  for (int i = 1; i <= Length(); ++i) {
-    const unsigned char c = AsciiUpper(At(i));
-    if (IsWordCharacter(c) && !math_) {
-      if (depth_ == 0 && wordStart_) AtWordStart(i);
+  // The length changes when a word start is raised ("\i" → "I", "ı" → "I").
+  std::size_t pos = 0;
+  while (pos < value_.size()) {
+    if (IsPartOfWord(UnitAt(pos)) && !math_) {
+      if (depth_ == 0 && wordStart_) AtWordStart(pos);
       wordStart_ = false;
       sentenceStart_ = false;
+      pos += UnitAt(pos).length;
       continue;
     }
-    if ((c == '{' && !Escaped(i)) || (c == '"' && depth_ == -1)) {
+    const char c = value_[pos];
+    if ((c == '{' && !Escaped(pos)) || (c == '"' && depth_ == -1)) {
       ++depth_;
       sentenceStart_ = false;
-    } else if ((c == '}' && !Escaped(i)) || (c == '"' && entryText && depth_ == 0)) {
+    } else if ((c == '}' && !Escaped(pos)) || (c == '"' && entryText && depth_ == 0)) {
       if (depth_ > 0) --depth_;
       sentenceStart_ = false;
     } else if ((c == '!' || c == '.' || c == '?') && depth_ == 0 && !math_) {
       sentenceStart_ = true;
-    } else if (c == '$' && !Escaped(i) && depth_ == 0) {
+    } else if (c == '$' && !Escaped(pos) && depth_ == 0) {
       math_ = !math_;
     } else {
       wordStart_ = true;
     }
     if (sentenceStart_ || math_) wordStart_ = true;
+    pos += UnitAt(pos).length;
   }
 }
 
-void Capitalizer::AtWordStart(int i) {
-  int end = i;
-  while (end < Length() && IsWordCharacter(AsciiUpper(At(end + 1))))
-    ++end;
-  const std::string_view word = std::string_view(value_).substr(
-      static_cast<std::size_t>(i - 1), static_cast<std::size_t>(end - i + 1));
-  bool small = (i > 1 && At(i - 1) == '\'') ||
+void Capitalizer::AtWordStart(std::size_t pos) {
+  std::size_t end = pos;
+  while (end < value_.size() && IsPartOfWord(UnitAt(end)))
+    end += UnitAt(end).length;
+  const std::string_view word = std::string_view(value_).substr(pos, end - pos);
+  bool small = FollowsApostrophe(pos) ||
                std::find(kSmallWords.begin(), kSmallWords.end(), word) != kSmallWords.end();
   // "a." is an initial, not the article.
-  if (word == "a" && At(end + 1) == '.') small = false;
+  if (word == "a" && end < value_.size() && value_[end] == '.') small = false;
   // A sentence that starts with "and" or "or" goes on from the previous one.
-  if (i > 1 && sentenceStart_ && (word == "and" || word == "or")) sentenceStart_ = false;
+  if (pos > 0 && sentenceStart_ && (word == "and" || word == "or")) sentenceStart_ = false;
   if (small && !sentenceStart_) return;
-  const bool letter = IsAccentLetter(At(i));
-  if (letter && FollowsControlWord(i)) return;
-  Capitalize(i);
+  const text::Utf8Unit first = UnitAt(pos);
+  if (first.valid && text::IsLetter(first.character) && FollowsControlWord(pos)) return;
+  Capitalize(pos);
+}
+
+bool Capitalizer::FollowsApostrophe(std::size_t pos) const {
+  if (ByteBefore(pos) == '\'') return true;
+  const std::string_view quote = "\u2019";
+  return pos >= quote.size() &&
+         std::string_view(value_).substr(pos - quote.size(), quote.size()) == quote;
 }
 
 // Going back over blanks and tabs, then over one or more letters, a backslash is found: the
 // word is the argument of a TeX command such as "\em".
-bool Capitalizer::FollowsControlWord(int i) const {
-  int j = i - 1;
-  while (j >= 1 && (At(j) == ' ' || At(j) == '\t'))
+bool Capitalizer::FollowsControlWord(std::size_t pos) const {
+  std::size_t j = pos;
+  while (j > 0 && (value_[j - 1] == ' ' || value_[j - 1] == '\t'))
     --j;
-  const int lastLetter = j;
-  while (j >= 1 && IsAccentLetter(At(j)))
+  const std::size_t lastLetter = j;
+  while (j > 0 && IsAsciiLetter(value_[j - 1]))
     --j;
-  return j < lastLetter && j >= 1 && At(j) == '\\';
+  return j < lastLetter && j > 0 && value_[j - 1] == '\\';
 }
 
-void Capitalizer::Capitalize(int i) {
-  const unsigned char c = At(i);
-  if (c > 127) {
-    CapitalizeEightBit(i);
+void Capitalizer::Capitalize(std::size_t pos) {
+  const text::Utf8Unit unit = UnitAt(pos);
+  if (!unit.valid) return;
+  if (unit.character == '\\') {
+    CapitalizeAccentCommand(pos);
     return;
   }
-  value_[static_cast<std::size_t>(i - 1)] = static_cast<char>(AsciiUpper(c));
-  if (c == '\\' &&
-      std::string_view("\"'^`~").find(static_cast<char>(At(i + 1))) != std::string_view::npos &&
-      i + 2 <= Length())
-    CapitalizeAccentCommand(i);
-}
-
-void Capitalizer::CapitalizeEightBit(int i) {
-  const unsigned char c = At(i);
-  if (!tables_.smallLetters.test(c)) return;
-  const auto pair = std::find_if(tables_.casePairs.begin(), tables_.casePairs.end(),
-                                 [c](const CasePair& p) { return p.small == c; });
-  if (pair != tables_.casePairs.end()) {
-    value_[static_cast<std::size_t>(i - 1)] = static_cast<char>(pair->capital);
+  if (unit.character < 0x80) {
+    value_[pos] = AsciiUpper(value_[pos]);
     return;
   }
-  const auto accent = std::find_if(tables_.accents.begin(), tables_.accents.end(),
-                                   [c](const AccentEntry& e) { return e.code == c; });
-  if (accent == tables_.accents.end()) return;
-  std::string form(accent->form);
-  if (form.size() >= 3 && form.ends_with("\\i ")) {
-    form.replace(form.size() - 3, 3, "I");
-  } else if (form.size() >= 2 && form.back() == ' ') {
-    form[form.size() - 2] =
-        static_cast<char>(AsciiUpper(static_cast<unsigned char>(form[form.size() - 2])));
-  } else if (!form.empty()) {
-    form.back() = static_cast<char>(AsciiUpper(static_cast<unsigned char>(form.back())));
+  if (const std::optional<char32_t> title = TitleOf(unit.character)) {
+    value_.replace(pos, unit.length, text::Utf8Of(*title));
   }
-  value_.replace(static_cast<std::size_t>(i - 1), 1, "\\" + form);
 }
 
-// "\'e" becomes "\'E"; a dotless i, "\i" or "{\i}", becomes "I".
-void Capitalizer::CapitalizeAccentCommand(int i) {
-  const auto letter = static_cast<std::size_t>(i + 1);  // index of the third character
-  if (At(i + 2) == '\\' && At(i + 3) == 'i' && !IsAccentLetter(At(i + 4))) {
-    value_.replace(letter, 2, "I");
-    if (At(i + 3) == ' ') value_.erase(letter + 1, 1);
-  } else if (value_.compare(letter, 4, "{\\i}") == 0) {
-    value_.replace(letter, 4, "I");
-  } else {
-    value_[letter] = static_cast<char>(AsciiUpper(At(i + 2)));
+// "\ss", "\o", "\ae": a command that is a control word of its own, with no argument.
+bool IsBareControlWord(std::string_view command) {
+  return command.size() >= 2 && command.front() == '\\' &&
+         std::all_of(command.begin() + 1, command.end(), IsAsciiLetter);
+}
+
+// Raises the letter of an accent command and keeps its spelling where it can: "\'e" → "\'E",
+// "\"{u}" → "\"{U}", "\c c" → "\c C", "\ae" → "\AE". A dotless i becomes "I": "\i le" → "Ile",
+// "\"\i le" → "\"Ile", "\"{\i}le" → "\"Ile".
+void Capitalizer::CapitalizeAccentCommand(std::size_t pos) {
+  const std::optional<text::TexDecoded> command = text::DecodeTexAccentAt(value_, pos);
+  if (!command) return;
+  const std::optional<char32_t> title = TitleOf(command->character);
+  if (!title) return;
+  const std::string_view spelling = std::string_view(value_).substr(pos, command->length);
+  if (*title < 0x80) {
+    // The dotless i or j on its own, with the blanks or the group that end it.
+    value_.replace(pos, spelling.size(), 1, static_cast<char>(*title));
+    return;
   }
+  const std::optional<std::string> written = text::TexCommandFor(command->character, false);
+  if (written && IsBareControlWord(*written) && spelling.starts_with(*written)) {
+    value_.replace(pos, written->size(), *text::TexCommandFor(*title, false));
+    return;
+  }
+  const bool letterAccent = IsAsciiLetter(spelling[1]);
+  for (const std::string_view dotless : {"{\\i}", "{\\j}", "\\i", "\\j"}) {
+    const std::size_t at = spelling.find(dotless, 2);
+    if (at == std::string_view::npos) continue;
+    if (letterAccent) {
+      // "\u\i" cannot take a bare "I": the command is written anew, "\u{I}".
+      value_.replace(pos, spelling.size(), *text::TexCommandFor(*title, false));
+      return;
+    }
+    std::size_t end = at + dotless.size();
+    while (end < spelling.size() && spelling[end] == ' ')
+      ++end;
+    value_.replace(pos + at, end - at, 1, dotless.find('i') != std::string_view::npos ? 'I' : 'J');
+    return;
+  }
+  // The accent stands over the last letter of the command.
+  const std::size_t letter =
+      spelling.find_last_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  value_[pos + letter] = AsciiUpper(value_[pos + letter]);
 }
 
 }  // namespace
 
-void CapitalizeWords(std::string& value, const AccentTables& tables) {
-  Capitalizer(value, tables).Run();
+void CapitalizeWords(std::string& value) {
+  Capitalizer(value).Run();
 }
 
 }  // namespace quarto::edit

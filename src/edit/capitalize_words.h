@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "edit/accent_tables.h"
-
 namespace quarto::edit {
 
-// Capitalises `value` in place. Braced text ("{DNA}"), text between "$" signs and a word right
-// after a TeX command ("\em light") keep their case; an 8-bit small letter becomes its capital,
-// or the TeX accent command of its capital when the code page has no capital for it.
-void CapitalizeWords(std::string& value, const AccentTables& tables);
+// Capitalises `value` (UTF-8) in place. Braced text ("{DNA}"), text between "$" signs and a word
+// right after a TeX command ("\em light") keep their case. A word start is raised only when it
+// is a letter with a title form of its own ("ä" → "Ä", "ǆ" → "ǅ"), or a TeX accent command over
+// one ("\'e" → "\'E", "\H{o}" → "\H{O}"); every other character, a CJK or Hangul one or a byte
+// that is not UTF-8, stays as it is.
+void CapitalizeWords(std::string& value);
 
 }  // namespace quarto::edit

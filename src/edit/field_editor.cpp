@@ -302,7 +302,7 @@ FieldSession::Outcome FieldSession::OnExtended(std::uint8_t scanCode) {
       RecallRegister();
       break;
     case kAltC:
-      CapitalizeWords(value_, editor_.Context().accents);
+      CapitalizeWords(value_);
       break;
     case scan::kF1:
       if (context_.showHelp) context_.showHelp(FieldEditor::kHelpTopic);
@@ -364,7 +364,7 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
     } else if (word == button::kRecall) {
       RecallRegister();
     } else if (word == kCapitalizeButton) {
-      CapitalizeWords(value_, editor_.Context().accents);
+      CapitalizeWords(value_);
     } else {
       End();
     }

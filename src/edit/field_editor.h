@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "edit/accent_tables.h"
 #include "edit/line_editor.h"
 
 namespace quarto::edit {
 
 // What the field editor needs from the running program: all the line editor needs (its
-// character-code box serves Ctrl-Q here too) and the code page's accent tables for Alt-C.
+// character-code box serves Ctrl-Q here too).
 struct FieldEditorContext {
   LineEditorContext line;
-  const AccentTables& accents;
 };
 
 class FieldEditor {

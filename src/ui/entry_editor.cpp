@@ -95,7 +95,7 @@ class EntryEditor {
         changed_(changed),
         bar_(EntryEditorMenuBar()),
         work_(entry),
-        fieldEditor_({context.lineEditor.Context(), context.accents.Tables()}) {}
+        fieldEditor_({context.lineEditor.Context()}) {}
 
   void Run() {
     changed_ = false;
@@ -387,9 +387,7 @@ class EntryEditor {
       accents.ToProgramForm(value, nameField, settings.accentChars);
     };
     if (settings.AutoCapitalize) {
-      intake.capitalize = [&accents](std::string& value) {
-        edit::CapitalizeWords(value, accents.Tables());
-      };
+      intake.capitalize = [](std::string& value) { edit::CapitalizeWords(value); };
     }
     context_.screen.OpenWindow(screen::OneColourBox(
         kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,

@@ -4,13 +4,11 @@
 
 #include <string>
 
-#include "edit/accent_tables.h"
-
 namespace quarto::edit {
 namespace {
 
-std::string Capitalized(std::string value, int codePage = 437) {
-  CapitalizeWords(value, MakeAccentTables(codePage));
+std::string Capitalized(std::string value) {
+  CapitalizeWords(value);
   return value;
 }
 
@@ -62,29 +60,74 @@ TEST(CapitalizeWordsTest, BracesMathAndTexCommandsKeepTheirCase) {
   }
 }
 
-TEST(CapitalizeWordsTest, EightBitLettersUseTheCodePageTables) {
+TEST(CapitalizeWordsTest, LettersOfEveryScriptAreRaisedByUnicodeRules) {
   const struct {
     std::string value;
-    int codePage;
     std::string result;
   } cases[] = {
-      // u with dieresis has a capital in both code pages.
-      {"\x81"
-       "ber alles",
-       437,
-       "\x9A"
-       "ber Alles"},
-      // a with circumflex has no capital in code page 437: its accent command is raised.
-      {"\x83le", 437, "\\^Ale"},
-      // ... but code page 850 has one.
-      {"\x83le", 850, "\xB6le"},
-      // Without tables an 8-bit letter is left alone.
-      {"\x83le", 1252, "\x83le"},
-      // Not a small letter of the code page.
-      {"\xE1tude", 437, "\xE1tude"},
+      {"über alles", "Über Alles"},
+      {"über die welt", "Über die Welt"},
+      {"äußere form", "Äußere Form"},
+      {"âle", "Âle"},
+      {"élan vital", "Élan Vital"},
+      {"ǆungla", "ǅungla"},  // a digraph takes its title form, not its capital
+      {"ıspanak", "Ispanak"},
+      {"ψυχή and σώμα", "Ψυχή and Σώμα"},
+      {"e\u0301lan", "E\u0301lan"},  // the mark stays with its letter
+      {"it\u2019s o\u2019neil", "It\u2019s O\u2019neil"},
+      {"«la vie» – self–organizing", "«La Vie» – Self–Organizing"},
+      {"\\em über", "\\em über"},
+      {"{über} of", "{über} of"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Capitalized(c.value, c.codePage), c.result) << c.value << " " << c.codePage;
+    EXPECT_EQ(Capitalized(c.value), c.result) << c.value;
+  }
+}
+
+// What has no title form, or is no letter at all, comes back byte for byte.
+TEST(CapitalizeWordsTest, CharactersWithoutATitleFormStayAsTheyAre) {
+  const std::string cases[] = {
+      "中文 排版 And 한국어 연구",
+      "{DNA} of ß",
+      "ßtrasse",
+      "日本語の本",
+      "\xE4u\xDF"
+      "ere Form",  // Latin-1 bytes: not UTF-8, never touched
+      "M\xFC"
+      "ller Und",  // ... nor the word they stand in cut in two
+      "\xE4\xB8"
+      " Kept",  // a UTF-8 sequence cut short
+      "1st 2nd",
+  };
+  for (const std::string& value : cases) {
+    EXPECT_EQ(Capitalized(value), value) << value;
+  }
+  // The issue's title: CJK and Hangul stay, the English small word too.
+  EXPECT_EQ(Capitalized("中文 排版 and 한국어 연구"), "中文 排版 and 한국어 연구");
+}
+
+TEST(CapitalizeWordsTest, AccentCommandsRaiseTheLetterTheyStandOver) {
+  const struct {
+    std::string value;
+    std::string result;
+  } cases[] = {
+      {R"(\"uber alles)", R"(\"Uber Alles)"},
+      {R"(\"{u}ber)", R"(\"{U}ber)"},
+      {R"(\H{o}sszes)", R"(\H{O}sszes)"},
+      {R"(\v{c}esk\'a)", R"(\v{C}esk\'a)"},
+      {R"(\c cedille)", R"(\c Cedille)"},
+      {R"(\.zaba)", R"(\.Zaba)"},
+      {R"(\ae sir)", R"(\AE sir)"},
+      {R"(\o re)", R"(\O re)"},  // the word after a control word keeps its case
+      {R"(\l\'od\'z)", R"(\L\'od\'z)"},
+      {R"(\i le)", "Ile"},
+      {R"(\i{}le)", "Ile"},
+      {R"(\u{\i}x)", R"(\u{I}x)"},
+      {R"(\ss e)", R"(\ss e)"},
+      {R"(\cite{x} y)", R"(\cite{x} Y)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Capitalized(c.value), c.result) << c.value;
   }
 }
 

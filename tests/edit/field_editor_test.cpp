@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config/memory_registers.h"
-#include "edit/accent_tables.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "store/writer.h"
@@ -102,7 +101,6 @@ class FieldEditorTest : public ::testing::Test {
   testing::RecordingMessages messages;
   config::Colours colours;
   config::MemoryRegisters registers;
-  AccentTables accents = MakeAccentTables(437);
   std::vector<std::string> helpTopics;
   FieldEditor editor{
       {.line = {.screen = screen,
@@ -111,8 +109,7 @@ class FieldEditorTest : public ::testing::Test {
                 .colours = colours,
                 .registers = registers,
                 .showHelp = [this](std::string_view topic) { helpTopics.emplace_back(topic); },
-                .markCursorCell = false},
-       .accents = accents}};
+                .markCursorCell = false}}};
   std::size_t mark = 0;
 };
 
