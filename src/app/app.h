@@ -104,8 +104,8 @@ class App {
   ui::RunSwitches runSwitches_;
   exchange::DumpState dumpState_;
   int codePage_ = 437;
-  // The accent tables of the code page; values pass through them as the switches say.
-  edit::AccentTranslator accents_{0};
+  // The accent translation; values pass through it as the switches say.
+  edit::AccentTranslator accents_;
   int viewMode_ = 1;
 
   store::BibFileSet files_;

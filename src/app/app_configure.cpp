@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "common/encoding.h"
 #include "common/fatal.h"
 #include "config/code_page_setting.h"
 #include "config/command_interpreter.h"
@@ -102,17 +103,18 @@ void App::SettleCodePage() {
   }
   // Without a code page the screen still shows its bytes as code page 437 does.
   terminal_.SetCodePage(codePage_ == 0 ? 437 : codePage_);
-  accents_ = edit::AccentTranslator(codePage_);
-  // The switches are read at each value: the Options screen may change them.
+  // The switches are read at each value: the Options screen may change them. Files do not
+  // carry their encoding here yet: every value is taken as UTF-8.
   readContext_.translateIn = [this](std::string& value, bool nameField) {
-    accents_.ToProgramForm(value, nameField, config_.settings.accentChars);
+    accents_.ToProgramForm(value, nameField, config_.settings.accentChars, text::Encoding::kUtf8);
   };
   translateOut_ = [this](std::string& value, bool nameField) {
     // A value longer than one line's worth is a long text: it matters for the dotless i.
     const edit::TextForm form = value.size() > store::Entry::kShortLength
                                     ? edit::TextForm::kLongText
                                     : edit::TextForm::kString;
-    accents_.ToFileForm(value, nameField, form, config_.settings.accentChars);
+    accents_.ToFileForm(value, nameField, form, config_.settings.accentChars,
+                        text::Encoding::kUtf8);
   };
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/encoding.h"
 #include "common/text.h"
 #include "exchange/preamble_lines.h"
 #include "store/bib_file_set.h"
@@ -151,7 +152,8 @@ class ImportSource : public update::NewEntrySource {
       const edit::AccentTranslator& accents = context.accents;
       const config::Settings& settings = context.settings;
       read.translateIn = [&accents, &settings](std::string& value, bool nameField) {
-        accents.ToProgramForm(value, nameField, settings.accentChars);
+        // Files do not carry their encoding here yet: a value is taken as UTF-8.
+        accents.ToProgramForm(value, nameField, settings.accentChars, text::Encoding::kUtf8);
       };
     }
   };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/encoding.h"
 #include "edit/capitalize_words.h"
 #include "edit/entry_field_values.h"
 #include "edit/field_editor.h"
@@ -384,7 +385,8 @@ class EntryEditor {
     const edit::AccentTranslator& accents = context_.accents;
     edit::ValueIntake intake;
     intake.translate = [&accents, &settings](std::string& value, bool nameField) {
-      accents.ToProgramForm(value, nameField, settings.accentChars);
+      // Files do not carry their encoding here yet: a value is taken as UTF-8.
+      accents.ToProgramForm(value, nameField, settings.accentChars, text::Encoding::kUtf8);
     };
     if (settings.AutoCapitalize) {
       intake.capitalize = [](std::string& value) { edit::CapitalizeWords(value); };

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "display/entry_display.h"
+#include "screen/screen.h"
 #include "support/current_directory.h"
 #include "support/fake_clock.h"
 #include "support/scripted_terminal.h"
@@ -171,7 +173,15 @@ TEST_F(AppStartupTest, LinkedFilesShowAsOneSequence) {
       display::FrameFileLabel({.fileName = (dir.Path() / "two.bib").string(), .linkMode = true})));
 }
 
-TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersOfTheCodePageWhenAskedFor) {
+// How the screen shows a UTF-8 text, cell by cell as presented screens record it.
+std::string ScreenForm(std::string_view text) {
+  screen::Screen screen;
+  screen.WriteAt(1, 1, text, screen::kNormalAttr);
+  const std::string row = screen.RowText(1);
+  return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersWhenAskedFor) {
   // The shipped configuration with accent translation into the program's 8-bit form.
   configFile = dir.Write("accents.cfg", testing::TempDir::Read(configFile) +
                                             "\n\\parameters{\n  codepage = US\n"
@@ -179,8 +189,9 @@ TEST_F(AppStartupTest, AccentCommandsAreShownAsLettersOfTheCodePageWhenAskedFor)
   const std::string text = "@book{mueller, author = {Hans M{\\\"u}ller}, title = {T}}\n";
   dir.Write("refs.bib", text);
   EXPECT_EQ(Run({"refs"}, "nqy"), 0);
-  // Code page 437 holds the u with diaeresis at 81h.
-  EXPECT_TRUE(Showed("Hans M\x81ller"));
+  // Held as the letter, shown as the letter is.
+  EXPECT_TRUE(Showed(ScreenForm("Hans Müller")));
+  EXPECT_FALSE(Showed("M{\\\"u}ller"));
   EXPECT_EQ(testing::TempDir::Read(dir.Path() / "refs.bib"), text);
 }
 
@@ -201,7 +212,7 @@ TEST_F(AppStartupTest, PastedEntriesAreWrittenWithAccentCommandsWhenAskedFor) {
   EXPECT_TRUE(text.starts_with("@book{mueller, author = {Hans M{\\\"u}ller}, title = {T}}\n"))
       << text;
   // The pasted copy holds the command again, in braces as names need, and no 8-bit byte.
-  EXPECT_EQ(text.find("\x81"), std::string::npos) << text;
+  EXPECT_TRUE(text::IsAscii(text)) << text;
   // The writer spells the type as the configuration does.
   const std::size_t second = text.find("{mueller,", 1);
   ASSERT_NE(second, std::string::npos) << text;

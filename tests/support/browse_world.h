@@ -192,7 +192,7 @@ class BrowseWorld {
   std::string auxDir = "[bibdir]";
   bool debugMessages = false;
   store::ValueTranslator translateOut;
-  edit::AccentTranslator accents{437};
+  edit::AccentTranslator accents;
   int codePage = 437;
   std::vector<std::vector<int>> defaultEditFields;  // by entry type number - 1
   ui::RunSwitches runSwitches;

@@ -437,9 +437,8 @@ TEST_F(EntryEditorTest, TypedValuesPassThroughAccentsAndCapitalisation) {
     std::string stored;
   } cases[] = {
       {"accents off", std::string(kChooseTitle), "title", false, false, true, tex, tex},
-      {"accents on", std::string(kChooseTitle), "title", true, false, true, tex, "M{\x81}ller"},
-      {"accents on in a name field", "F<Space><Enter>", "author", true, false, true, tex,
-       "M\x81ller"},
+      {"accents on", std::string(kChooseTitle), "title", true, false, true, tex, "M{ü}ller"},
+      {"accents on in a name field", "F<Space><Enter>", "author", true, false, true, tex, "Müller"},
       {"capitalised field", std::string(kChooseTitle), "title", false, true, true, "the art of war",
        "The Art of War"},
       {"AutoCapitalize off", std::string(kChooseTitle), "title", false, true, false,
