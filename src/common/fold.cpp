@@ -48,18 +48,18 @@ void AppendFoldedSlowly(char32_t character, std::string& out) {
     out += plain;
     return;
   }
-  std::string decomposed;
-  AppendDecomposedFolded(character, decomposed);
-  // A decomposition may end in a plain letter: "Ǿ" → "ø".
-  for (std::size_t at = 0; at < decomposed.size();) {
-    const Utf8Unit unit = DecodeUtf8At(decomposed, at);
+  const std::size_t start = out.size();
+  AppendDecomposedFolded(character, out);
+  // A decomposition may hold a plain letter ("Ǿ" → "ø"): replaced where it stands.
+  for (std::size_t at = start; at < out.size();) {
+    const Utf8Unit unit = DecodeUtf8At(out, at);
     const std::string_view part = PlainFormOf(unit.character);
     if (part.empty()) {
-      out.append(decomposed, at, unit.length);
+      at += unit.length;
     } else {
-      out += part;
+      out.replace(at, unit.length, part);
+      at += part.size();
     }
-    at += unit.length;
   }
 }
 
