@@ -218,6 +218,7 @@ TEST(AccentTranslationTest, LettersAreWrittenAsCommands) {
       {"Gauß", R"(Gau{\ss})", true, TextForm::kString},
       {"Straße", R"(Stra{\ss}e)", true, TextForm::kLongText},
       {"naïve", R"(na{\"\i}ve)", true, TextForm::kString},
+      {"Iıb", R"(I{\i}b)", true, TextForm::kString},  // a dotless i alone keeps its braces
       {"naïve", R"(na{\"{\i}}ve)", true, TextForm::kLongText},
       {"Íñigo", R"({\'I}{\~n}igo)", true, TextForm::kLongText},
       // Whole UTF-8 characters, never their bytes one by one.
