@@ -73,9 +73,7 @@ class LatinFolds {
   LatinFolds() {
     for (char32_t c = kFirst; c < kEnd; ++c) {
       offsets_[c - kFirst] = static_cast<std::uint16_t>(bytes_.size());
-      std::string folded;
-      AppendFoldedSlowly(c, folded);
-      bytes_ += folded;
+      AppendFoldedSlowly(c, bytes_);
     }
     offsets_[kEnd - kFirst] = static_cast<std::uint16_t>(bytes_.size());
   }
