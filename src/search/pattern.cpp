@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/fold.h"
 #include "common/text.h"
 
 namespace quarto::search {
@@ -34,14 +35,36 @@ bool IsFieldCode(std::uint8_t code) {
   return code == Pattern::kTypeField || code <= store::FieldTable::kMaxFields;
 }
 
-// The usual substring rule, except that an empty text is found only in a non-empty value. The
-// text is already lower case when `ignoreCase` is set, so only the value is folded here, one
-// character at a time instead of into a copy.
-bool Occurs(std::string_view value, std::string_view text, bool ignoreCase) {
-  if (text.empty()) return !value.empty();
-  if (!ignoreCase) return value.find(text) != std::string_view::npos;
-  return std::search(value.begin(), value.end(), text.begin(), text.end(),
+// How a term's text is compared with a value.
+enum class Comparison {
+  kExact,      // byte for byte: the pattern respects case
+  kAsciiCase,  // A-Z read as a-z: a text that folds to nothing (only braces or marks)
+  kFolded,     // folded forms: the text is folded already, the value is folded here
+};
+
+bool OccursIgnoringAsciiCase(std::string_view value, std::string_view lowered) {
+  return std::search(value.begin(), value.end(), lowered.begin(), lowered.end(),
                      [](char v, char t) { return text::AsciiLower(v) == t; }) != value.end();
+}
+
+// The usual substring rule, except that an empty text is found only in a non-empty value. A value
+// whose fold is only its lower case (most are) is compared one character at a time instead of
+// folded into a copy; the others are folded into `scratch`.
+bool Occurs(std::string_view value, std::string_view text, Comparison comparison,
+            std::string& scratch) {
+  if (text.empty()) return !value.empty();
+  switch (comparison) {
+    case Comparison::kExact:
+      return value.find(text) != std::string_view::npos;
+    case Comparison::kAsciiCase:
+      return OccursIgnoringAsciiCase(value, text);
+    case Comparison::kFolded:
+      break;
+  }
+  if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
+  scratch.clear();
+  text::AppendFolded(value, scratch);
+  return scratch.find(text) != std::string::npos;
 }
 
 // A real number the whole of `s` spells, blanks before it allowed: an optional sign, digits
@@ -113,42 +136,50 @@ std::optional<bool> InNumberRange(std::string_view text, std::string_view value)
   return *low <= *number && *number <= high;
 }
 
-bool FieldHolds(const store::Entry& entry, std::uint8_t code, std::string_view text,
-                bool ignoreCase, const store::FieldTable& fields) {
-  if (code == Pattern::kKeyField) return Occurs(entry.key, text, ignoreCase);
-  if (code == Pattern::kTypeField) return Occurs(entry.entryType, text, ignoreCase);
+// The text a term looks for and how, worked out once per term rather than per field.
+struct TermText {
+  std::string_view text;
+  Comparison comparison;
+};
+
+bool FieldHolds(const store::Entry& entry, std::uint8_t code, const TermText& term,
+                std::string_view rawText, const store::FieldTable& fields, std::string& scratch) {
+  if (code == Pattern::kKeyField) return Occurs(entry.key, term.text, term.comparison, scratch);
+  if (code == Pattern::kTypeField) {
+    return Occurs(entry.entryType, term.text, term.comparison, scratch);
+  }
   if (!entry.Has(code)) return false;
   // Searched whole, however long; a number test on the whole value too, since a value longer
   // than its short form is no clean number.
   const std::string& value = entry.Value(code);
   if (code <= fields.Length() && fields.Row(code).num) {
-    if (const std::optional<bool> inRange = InNumberRange(text, value)) return *inRange;
+    if (const std::optional<bool> inRange = InNumberRange(rawText, value)) return *inRange;
   }
-  return Occurs(value, text, ignoreCase);
+  return Occurs(value, term.text, term.comparison, scratch);
 }
 
-bool AnyFieldHolds(const store::Entry& entry, const Pattern& pattern, int term,
-                   std::string_view text, const store::FieldTable& fields) {
+// The term's text as the values are compared with it: as it is when case counts, else folded
+// into the scratch. A text that folds to nothing ("{}") is looked for as it is, A-Z as a-z.
+TermText PrepareTerm(const std::string& text, bool ignoreCase, MatchScratch& scratch) {
+  if (!ignoreCase) return {text, Comparison::kExact};
+  scratch.term.clear();
+  text::AppendFolded(text, scratch.term);
+  if (!scratch.term.empty() || text.empty()) return {scratch.term, Comparison::kFolded};
+  scratch.term = text;
+  std::transform(scratch.term.begin(), scratch.term.end(), scratch.term.begin(), text::AsciiLower);
+  return {scratch.term, Comparison::kAsciiCase};
+}
+
+// A term holds when any of its fields holds.
+bool TermHolds(const store::Entry& entry, const Pattern& pattern, int term,
+               const store::FieldTable& fields, MatchScratch& scratch) {
+  const std::string& text = pattern.texts[term - 1];
+  const TermText prepared = PrepareTerm(text, pattern.ignoreCase, scratch);
   const auto& codes = pattern.fieldLists[term - 1];
   for (int j = 0; j < pattern.fieldCounts[term - 1]; ++j) {
-    if (FieldHolds(entry, codes[j], text, pattern.ignoreCase, fields)) return true;
+    if (FieldHolds(entry, codes[j], prepared, text, fields, scratch.value)) return true;
   }
   return false;
-}
-
-// A term holds when any of its fields holds. The term's text is folded once into a fixed
-// buffer, rather than per field, and never onto the heap.
-bool TermHolds(const store::Entry& entry, const Pattern& pattern, int term,
-               const store::FieldTable& fields) {
-  const std::string& text = pattern.texts[term - 1];
-  if (!pattern.ignoreCase) return AnyFieldHolds(entry, pattern, term, text, fields);
-  std::array<char, Pattern::kMaxTextLength> folded;
-  if (text.size() > folded.size()) {
-    // Longer than any text a record holds: only a pattern built in memory gets here.
-    return AnyFieldHolds(entry, pattern, term, text::Lower(text), fields);
-  }
-  std::transform(text.begin(), text.end(), folded.begin(), text::AsciiLower);
-  return AnyFieldHolds(entry, pattern, term, std::string_view(folded.data(), text.size()), fields);
 }
 
 }  // namespace
@@ -218,6 +249,12 @@ PatternCheck CheckPattern(const Pattern& pattern) {
 
 bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
                   const store::FieldTable& fields) {
+  MatchScratch scratch;
+  return MatchPattern(entry, pattern, fields, scratch);
+}
+
+bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
+                  const store::FieldTable& fields, MatchScratch& scratch) {
   if (!pattern.Restricts()) return true;
   const PatternCheck check = CheckPattern(pattern);
   if (!check.Ok() && check.problem != Problem::kDepthMismatch) return false;
@@ -227,7 +264,7 @@ bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
   for (int i = 0; i < pattern.programLength; ++i) {
     const std::int8_t token = pattern.program[i];
     if (token > 0) {
-      stack[top++] = TermHolds(entry, pattern, token, fields);
+      stack[top++] = TermHolds(entry, pattern, token, fields, scratch);
     } else if (token == Pattern::kNot) {
       stack[top - 1] = !stack[top - 1];
     } else {

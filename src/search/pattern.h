@@ -69,11 +69,22 @@ struct PatternCheck {
 // after programLength are unused and not looked at.
 PatternCheck CheckPattern(const Pattern& pattern);
 
+// The room a match folds texts into. A caller that matches many entries keeps one, so that
+// matching allocates only while it grows to the longest value folded.
+struct MatchScratch {
+  std::string term;
+  std::string value;
+};
+
 // True when `entry` passes `pattern`; a pattern that does not restrict passes every entry.
 // A pattern that CheckPattern refuses passes nothing (only a stored depth that disagrees with
 // its otherwise sound program is tolerated, since matching never uses that count), so a damaged
 // pattern can hide entries but never make the match read outside the pattern or its stack.
-// Long values are searched whole; the test itself allocates nothing.
+// Ignoring case, a text matches where its folded form occurs in the value's folded form (see
+// text::AppendFolded: "godel" finds "G{\"o}del" and "GÖDEL"); respecting case, the bytes must
+// occur as they are. Long values are searched whole.
+bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
+                  const store::FieldTable& fields, MatchScratch& scratch);
 bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
                   const store::FieldTable& fields);
 

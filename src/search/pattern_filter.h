@@ -16,7 +16,7 @@ class PatternFilter : public store::EntryFilter {
 
   bool Restricts() const override { return pattern_.Restricts(); }
   bool Passes(const store::Entry& entry) const override {
-    return MatchPattern(entry, pattern_, fields_);
+    return MatchPattern(entry, pattern_, fields_, scratch_);
   }
   // The fields the terms search; the entry name and type come with every header.
   bool LooksOnlyAt(store::FieldNumbers& fields) const override {
@@ -36,6 +36,8 @@ class PatternFilter : public store::EntryFilter {
  private:
   const Pattern& pattern_;
   const store::FieldTable& fields_;
+  // Kept from entry to entry, so that a scan folds without allocating.
+  mutable MatchScratch scratch_;
 };
 
 }  // namespace quarto::search

@@ -146,9 +146,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"EmptyTextInAnEmptyValue", "", {"note"}, true, false},
                       TextCase{"EmptyTextInAnEmptyValueRespectingCase", "", {"note"}, false, false},
                       TextCase{"EmptyTextInAnAbsentField", "", {"keywords"}, true, false},
-                      // Only A-Z are folded: the code-page capital A-umlaut (0x8E) does not match
-                      // its small letter (0x84).
-                      TextCase{"EightBitLettersAreNotFolded", "\x84", {"abstract"}, true, false}));
+                      // Bytes that are no UTF-8 are not folded: the stray byte 0x8E matches only
+                      // itself, not 0x84 (its small letter in a DOS code page).
+                      TextCase{"StrayBytesAreNotFolded", "\x84", {"abstract"}, true, false},
+                      TextCase{"StrayByteFindsItself", "\x8E", {"abstract"}, true, true}));
+
+// Every spelling of a name a bibliography uses: UTF-8 composed and decomposed, upper case, TeX
+// accent commands in their usual forms, braces around a letter.
+const std::vector<std::string> kGodelSpellings = {"G\u00f6del",  "Godel",       "G\u00d6DEL",
+                                                  "G{\\\"o}del", "G\\\"{o}del", "{G}\u00f6del",
+                                                  "Go\u0308del"};
+
+TEST_F(PatternTest, EverySpellingOfANameFindsEveryOther) {
+  for (const std::string& value : kGodelSpellings) {
+    const store::Entry entry =
+        MakeEntry("k", "article", {{"author", "Kurt " + value + " and Others"}});
+    for (const std::string& text : kGodelSpellings) {
+      SCOPED_TRACE(text + " in " + value);
+      EXPECT_TRUE(MatchPattern(entry, MakePattern({{text, {Code("author")}}}, "1"), fields));
+    }
+    // Folding leaves the other letters alone.
+    for (const char* text : {"Gadel", "Goodel", "G\u00e4del"}) {
+      SCOPED_TRACE(std::string(text) + " in " + value);
+      EXPECT_FALSE(MatchPattern(entry, MakePattern({{text, {Code("author")}}}, "1"), fields));
+    }
+  }
+}
+
+struct FoldedTextCase {
+  std::string label;
+  std::string value;  // the author's value; the entry's key is "G{\"o}del31"
+  std::string text;
+  std::vector<std::string> fieldNames;
+  bool ignoreCase;
+  bool passes;
+};
+
+TEST_F(PatternTest, ComparesFoldedFormsOnlyWhenIgnoringCase) {
+  const std::vector<FoldedTextCase> cases = {
+      {"KeyWithAnAccentCommand", "x", "g\u00f6del3", {"key"}, true, true},
+      {"KeyByItsPlainLetters", "x", "GODEL31", {"key"}, true, true},
+      {"RespectingCaseTheBytesMustBeThere", "G\u00f6del", "Godel", {"author"}, false, false},
+      {"RespectingCaseTheCommandIsNotItsLetter",
+       "G{\\\"o}del",
+       "G\u00f6del",
+       {"author"},
+       false,
+       false},
+      {"RespectingCaseExactBytesFound", "Kurt G\u00f6del", "G\u00f6del", {"author"}, false, true},
+      {"RespectingCaseCaseCounts", "G\u00d6DEL", "G\u00f6del", {"author"}, false, false},
+      {"SharpS", "Stra\u00dfe", "STRASSE", {"author"}, true, true},
+      {"LettersWithoutDecomposition", "\u0141\u00f3d\u017a", "lodz", {"author"}, true, true},
+      {"EastAsianTextAsItIs", "\u4e2d\u6587 \u6392\u7248", "\u6392\u7248", {"author"}, true, true},
+      {"EastAsianTextOtherCharacters", "\u4e2d\u6587", "\u6392", {"author"}, true, false},
+      {"AnAccentedTextInAPlainValue", "Muller", "M\u00fcller", {"author"}, true, true},
+      {"AccentCommandInTheText", "M\u00fcller", "M{\\\"u}ller", {"author"}, true, true},
+      // A text made only of braces folds to nothing; it is looked for as it is.
+      {"BracesOnlyFoundAsTheyAre", "a{b}", "{", {"author"}, true, true},
+      {"BracesOnlyNotInAPlainValue", "ab", "{}", {"author"}, true, false},
+      {"BracesOnlyNotInAnAccentedValue", "G\u00f6del", "{", {"author"}, true, false},
+  };
+  for (const FoldedTextCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const store::Entry entry = MakeEntry("G{\\\"o}del31", "article", {{"author", c.value}});
+    std::vector<std::uint8_t> codes;
+    for (const std::string& name : c.fieldNames)
+      codes.push_back(name == "key" ? Pattern::kKeyField : Code(name));
+    EXPECT_EQ(MatchPattern(entry, MakePattern({{c.text, codes}}, "1", c.ignoreCase), fields),
+              c.passes);
+  }
+}
+
+TEST_F(PatternTest, AScratchKeptFromEntryToEntryHoldsNothingOver) {
+  // A long folded value, then short ones: what the first left in the scratch must not be found
+  // in the next.
+  const Pattern pattern =
+      MakePattern({{"needle", {Code("title")}}, {"zo\u00eb", {Code("author")}}}, "1 2 OR");
+  MatchScratch scratch;
+  const std::string longValue = std::string(5000, 'x') + " N\u00e9edle " + std::string(5000, 'y');
+  struct Step {
+    std::string title;
+    std::string author;
+    bool passes;
+  };
+  const std::vector<Step> steps = {
+      {longValue, "A\u00e9", true},  // found at the end of a long folded value
+      {"\u00e9", "A\u00e9", false},  // shorter values: nothing of the long one is left
+      {"Ne\u00e9", "Zo{\\\"e}", true}, {"N\u00e9", "Zo\u00e9", true}, {"N\u00e9", "\u00c9", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title.substr(0, 20) + " / " + step.author);
+    const store::Entry entry =
+        MakeEntry("k", "misc", {{"title", step.title}, {"author", step.author}});
+    EXPECT_EQ(MatchPattern(entry, pattern, fields, scratch), step.passes);
+    EXPECT_EQ(MatchPattern(entry, pattern, fields), step.passes);
+  }
+}
 
 TEST_F(PatternTest, EmptyKeyHoldsNoEmptyText) {
   const store::Entry entry = MakeEntry("", "misc", {});
