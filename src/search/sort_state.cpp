@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/fold.h"
 #include "common/text.h"
 #include "search/pattern_record.h"
 #include "store/file_names.h"
@@ -109,6 +110,14 @@ constexpr CollationTable BuildCollationRank() {
 
 constexpr CollationTable kCollationRank = BuildCollationRank();
 
+// What the folded comparison compares: the folded form, or the text itself when it folds to
+// nothing (only braces or marks), so that such a text still has a place of its own.
+std::string FoldedSortForm(std::string_view text) {
+  std::string folded = text::Folded(text);
+  if (folded.empty()) folded = text;
+  return folded;
+}
+
 }  // namespace
 
 SortState ApplySortParameters(SortParameters& parameters, const store::FieldTable& fields,
@@ -153,6 +162,12 @@ int CompareTexts(std::string_view a, std::string_view b, int collation) {
   double numberB = 0;
   if (ReadNumber(a, numberA) && ReadNumber(b, numberB)) {
     return (numberA > numberB) - (numberA < numberB);
+  }
+  // Texts that fold to their lower case compare so in the next step already; the folded forms
+  // are made only for the others.
+  if (text::NeedsFullFold(a) || text::NeedsFullFold(b)) {
+    const int byFold = FoldedSortForm(a).compare(FoldedSortForm(b));
+    if (byFold != 0) return Sign(byFold);
   }
   const std::size_t length = std::max(a.size(), b.size());
   for (std::size_t i = 0; i < length; ++i) {

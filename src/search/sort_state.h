@@ -81,10 +81,14 @@ bool LoadSortPattern(SortState& state, Pattern& pattern, MessageSink& messages,
 using CollationTable = std::array<std::uint8_t, 256>;
 const CollationTable& CollationRank();
 
-// -1, 0 or 1 as `a` sorts before, with or after `b`. Two numbers compare by value; other texts
-// compare by character code with the letters A-Z folded to lower case, the shorter one filled
-// with code 0; in the mixed collation texts that are then equal are told apart by rank, so that
-// "Smith" comes before "smith".
+// -1, 0 or 1 as `a` sorts before, with or after `b`. Two numbers compare by value. Other texts
+// compare by their folded forms first (see text::AppendFolded: accents, TeX accent commands,
+// braces and case do not count), so that "Ångström" sorts with "Angstrom". Texts that fold alike
+// then compare by character code with the letters A-Z folded to lower case, the shorter one
+// filled with code 0; in the mixed collation texts that are then equal are told apart by rank, so
+// that "Smith" comes before "smith". So in the mixed collation only equal texts and numbers of
+// equal value compare equal; the ASCII collation leaves texts that differ only in the case of A-Z
+// equal.
 int CompareTexts(std::string_view a, std::string_view b, int collation);
 
 // -1, 0 or 1 as entry A sorts before, like or after entry B by the criteria of `state` in their

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -63,7 +64,14 @@ TEST(CompareTextsTest, OrdersTextsInBothCollations) {
       {"\xC4x",
        "\xE4"
        "a",
-       -1, -1},  // characters above 127 are not folded
+       -1, -1},                                  // bytes that are no UTF-8 are not folded
+      {"\u00c4x", "\u00e4a", 1, 1},              // UTF-8 letters are
+      {"\u00c5ngstr\u00f6m", "Angstrom", 1, 1},  // folded alike, then the exact text decides
+      {"\u00c5ngstr\u00f6m", "Anders", 1, 1},    // "angstrom" after "anders"
+      {"Zo\u00eb", "Zoey", -1, -1},              // "zoe" before "zoey", the accent aside
+      {"G{\\\"o}del", "G\u00f6del", -1, -1},     // "{" (0x7B) below the first byte of "ö"
+      {"G\u00f6del", "Goedel", -1, -1},          // "godel" before "goedel"
+      {"{\\AA}sa", "Ba", -1, -1},                // the command is read as its letter
       {"b", "a", 1, 1},
   };
   for (const TextCase& c : cases) {
@@ -87,6 +95,49 @@ TEST(CompareTextsTest, SentinelsEncloseEveryKeyOfPrintableCharacters) {
       EXPECT_EQ(CompareTexts(kHighestSortKey, key, collation), 1) << key;
     }
   }
+}
+
+// Names that fold alike and a few around them: every collation must order them totally (in the
+// mixed one only equal texts are equal), the same from either side, transitively, and so that a
+// stable sort gives one order whatever order they came in.
+TEST(CompareTextsTest, FoldedNamesSortInOneTotalOrder) {
+  const std::vector<std::string> names = {"Zo\u00eb", "zoe", "\u00c5ngstr\u00f6m", "Zoe",
+                                          "Angstrom"};
+  std::vector<std::string> shuffled = names;
+  std::sort(shuffled.begin(), shuffled.end());
+  do {
+    std::vector<std::string> sorted = shuffled;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+      return CompareTexts(a, b, kMixedCollation) < 0;
+    });
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Angstrom", "\u00c5ngstr\u00f6m", "Zoe", "zoe",
+                                                "Zo\u00eb"}));
+  } while (std::next_permutation(shuffled.begin(), shuffled.end()));
+
+  std::vector<std::string> texts = names;
+  for (const char* more : {"{\\AA}ngstr{\\\"o}m", "Zo{\\\"e}", "ZOE", "{}", "\u0301", "x\u0301",
+                           "x", "\xC4", "\x01", "\xFE", "10", "9", "ab", "Ab", "aB"}) {
+    texts.emplace_back(more);
+  }
+  for (const int collation : {kAsciiCollation, kMixedCollation}) {
+    for (const std::string& a : texts) {
+      for (const std::string& b : texts) {
+        const int ab = CompareTexts(a, b, collation);
+        ASSERT_EQ(CompareTexts(b, a, collation), -ab) << a << " / " << b;
+        if (collation == kMixedCollation) {
+          ASSERT_EQ(ab == 0, a == b) << a << " / " << b;
+        }
+        for (const std::string& c : texts) {
+          if (ab <= 0 && CompareTexts(b, c, collation) <= 0) {
+            ASSERT_LE(CompareTexts(a, c, collation), 0) << a << " / " << b << " / " << c;
+          }
+        }
+      }
+    }
+  }
+  // The ASCII collation leaves only the case of A-Z aside.
+  EXPECT_EQ(CompareTexts("Zoe", "zoe", kAsciiCollation), 0);
+  EXPECT_EQ(CompareTexts("Zoe", "Zo\u00eb", kAsciiCollation), -1);
 }
 
 SortState StateWithOrder(std::array<int, 3> order) {
