@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/fold.h"
 #include "common/text.h"
 
 namespace quarto::search {
@@ -10,7 +11,44 @@ namespace {
 
 enum class Attempt { kAccepted, kRefused, kEmptied };
 
-// What the test does with one record that equals the name but for letter case, in the plain
+// The form in which two names are alike: the folded form (see text::AppendFolded), so that
+// "MÜLLER2020", "Muller2020" and "M{\"u}ller2020" are like "Müller2020", or the name itself when
+// it folds to nothing.
+std::string SimilarityForm(std::string_view name) {
+  std::string form = text::Folded(name);
+  if (form.empty()) form = name;
+  return form;
+}
+
+// FNV-1a over the similarity form: names alike hash alike. A name whose fold is its lower case
+// (most are) is hashed as it is read, without a copy.
+std::uint64_t SimilarityHash(std::string_view name) {
+  const auto hash = [](std::string_view form, auto fold) {
+    std::uint64_t value = 14695981039346656037ull;
+    for (const char c : form) {
+      value ^= static_cast<unsigned char>(fold(c));
+      value *= 1099511628211ull;
+    }
+    return value;
+  };
+  if (!text::NeedsFullFold(name)) return hash(name, text::AsciiLower);
+  return hash(SimilarityForm(name), [](char c) { return c; });
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (text::AsciiLower(a[i]) != text::AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+bool Alike(std::string_view a, std::string_view b) {
+  if (!text::NeedsFullFold(a) && !text::NeedsFullFold(b)) return EqualIgnoringAsciiCase(a, b);
+  return SimilarityForm(a) == SimilarityForm(b);
+}
+
+// What the test does with one record that is like the name (see Alike), in the plain
 // record-by-record test and in the indexed one alike; nothing when the test goes on with the
 // next record.
 std::optional<Attempt> TestRecord(const SortKeyRecord& record, std::string& name,
@@ -34,9 +72,8 @@ std::optional<Attempt> TestRecord(const SortKeyRecord& record, std::string& name
 
 Attempt TestName(const std::vector<SortKeyRecord>& list, std::string& name,
                  std::string_view oldName, const DuplicateNameQuestions* questions) {
-  const std::string foldedName = text::Lower(name);
   for (const SortKeyRecord& record : list) {
-    if (record.key != name && text::Lower(record.key) != foldedName) continue;
+    if (record.key != name && !Alike(record.key, name)) continue;
     if (const std::optional<Attempt> attempt = TestRecord(record, name, oldName, questions)) {
       return *attempt;
     }
@@ -53,24 +90,6 @@ Attempt TestName(const DuplicateNameIndex& index, std::string& name, std::string
     }
   }
   return Attempt::kAccepted;
-}
-
-// FNV-1a over the name with A-Z lower-cased: names equal but for letter case hash alike.
-std::uint64_t FoldedHash(std::string_view name) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(text::AsciiLower(c));
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (text::AsciiLower(a[i]) != text::AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 // Asks for new names until one passes `test` or the user gives up.
@@ -100,7 +119,7 @@ void DuplicateNameIndex::Update() {
     // An entry without a name matches no name; the records after it still count.
     if (key.empty()) continue;
     const std::uint32_t place = static_cast<std::uint32_t>(taken_);
-    const auto [chain, added] = chains_.try_emplace(FoldedHash(key), Chain{place, place});
+    const auto [chain, added] = chains_.try_emplace(SimilarityHash(key), Chain{place, place});
     if (!added) {
       next_[chain->second.last] = place;
       chain->second.last = place;
@@ -110,10 +129,10 @@ void DuplicateNameIndex::Update() {
 
 std::vector<std::uint32_t> DuplicateNameIndex::SimilarRecords(std::string_view name) const {
   std::vector<std::uint32_t> places;
-  const auto chain = chains_.find(FoldedHash(name));
+  const auto chain = chains_.find(SimilarityHash(name));
   if (chain == chains_.end()) return places;
   for (std::uint32_t place = chain->second.first; place != kNone; place = next_[place]) {
-    if (EqualFolded((*list_)[place].key, name)) places.push_back(place);
+    if (Alike((*list_)[place].key, name)) places.push_back(place);
   }
   return places;
 }

@@ -1,5 +1,6 @@
 // The test that keeps entry names unique within a file: a name already listed is refused, and
-// one that differs from a listed name only in letter case needs the user's consent.
+// one like a listed name (the same once folded: letter case, accents and TeX accent commands do
+// not count, so "Muller2020" is like "Müller2020") needs the user's consent.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,11 @@ struct DuplicateNameQuestions {
   NewNamePrompt askNewName;
 };
 
-// The names of a list grouped by their form with A-Z lower-cased, so that the test looks only at
-// the records that can matter to a name (those equal to it but for letter case) instead of at
-// every record: an import into a large file tests each of its names in constant time. The index
-// refers to `list`, which must outlive it; records added at the list's end are taken in when the
-// index is next used, and a list that became shorter is indexed anew. A record without a key (an
-// entry without a name) is passed over.
+// The names of a list grouped by their folded form, so that the test looks only at the records
+// that can matter to a name (those like it) instead of at every record: an import into a large
+// file tests each of its names in constant time. The index refers to `list`, which must outlive
+// it; records added at the list's end are taken in when the index is next used, and a list that
+// became shorter is indexed anew. A record without a key (an entry without a name) is passed over.
 class DuplicateNameIndex {
  public:
   explicit DuplicateNameIndex(const std::vector<SortKeyRecord>& list) : list_(&list) {}
@@ -39,8 +39,7 @@ class DuplicateNameIndex {
   // Takes in the records added to the list since the last call.
   void Update();
   const std::vector<SortKeyRecord>& List() const { return *list_; }
-  // The places in the list of the records whose key equals `name` once A-Z are lower-cased in
-  // both, in list order.
+  // The places in the list of the records whose key is like `name`, in list order.
   std::vector<std::uint32_t> SimilarRecords(std::string_view name) const;
 
  private:

@@ -158,6 +158,36 @@ TEST(CheckDuplicateNameTest, RefusesTakenNamesAndAsksAboutSimilarOnes) {
        .name = "baker",
        .interactive = false,
        .expected = "baker"},
+      {.label = "UpperCaseUmlautIsLikeTheName",
+       .listed = {"Miller2020", "M\u00fcller2020"},
+       .name = "M\u00dcLLER2020",
+       .buttonAnswers = {true},
+       .expected = "M\u00dcLLER2020",
+       .questions = {Similar("M\u00dcLLER2020", "M\u00fcller2020")}},
+      {.label = "PlainLettersAreLikeTheName",
+       .listed = {"Miller2020", "M\u00fcller2020"},
+       .name = "Muller2020",
+       .buttonAnswers = {false},
+       .typedNames = {"Miller2020", ""},
+       .expected = "",
+       .errors = {Exists("Miller2020")},
+       .questions = {Similar("Muller2020", "M\u00fcller2020")},
+       .prompted = {"Muller2020", "Miller2020"}},
+      {.label = "AccentCommandIsLikeTheName",
+       .listed = {"M\u00fcller2020"},
+       .name = "M{\\\"u}ller2020",
+       .buttonAnswers = {true},
+       .expected = "M{\\\"u}ller2020",
+       .questions = {Similar("M{\\\"u}ller2020", "M\u00fcller2020")}},
+      {.label = "AnotherVowelIsNotLike",
+       .listed = {"M\u00fcller2020"},
+       .name = "Miller2020",
+       .expected = "Miller2020"},
+      {.label = "SilentFoldedNamePasses",
+       .listed = {"M\u00fcller2020"},
+       .name = "Muller2020",
+       .interactive = false,
+       .expected = "Muller2020"},
       {.label = "SilentOwnName",
        .listed = abc,
        .name = "Baker",
@@ -258,12 +288,39 @@ std::vector<bool> Rhythm() {
 // an import queues its entries, record by record and through an index: the same answers, the
 // same questions in the same order.
 TEST(CheckDuplicateNameTest, AnIndexAnswersAsTheRecordByRecordTest) {
-  const std::vector<std::string> listed = {"Smith",   "SMITH",   "jones", "Jones2", "O'Hara",
-                                           "knuth84", "Knuth84", "a",     "B",      "007"};
-  const std::vector<std::string> names = {
-      "Smith",   "smith",   "SMITH",   " Smi th ", "sMiTh", "JONES", "jones", "Jones2",
-      "jones2",  "o'hara",  "KNUTH84", "knuth 84", "A",     "b",     "7",     "007",
-      "Lamport", "lamport", "LAMPORT", "Lamport",  "x",     "X"};
+  const std::vector<std::string> listed = {"Smith",  "SMITH",   "jones",       "Jones2",
+                                           "O'Hara", "knuth84", "Knuth84",     "a",
+                                           "B",      "007",     "M\u00fcller", "{}"};
+  const std::vector<std::string> names = {"Smith",
+                                          "smith",
+                                          "SMITH",
+                                          " Smi th ",
+                                          "sMiTh",
+                                          "JONES",
+                                          "jones",
+                                          "Jones2",
+                                          "jones2",
+                                          "o'hara",
+                                          "KNUTH84",
+                                          "knuth 84",
+                                          "A",
+                                          "b",
+                                          "7",
+                                          "007",
+                                          "Lamport",
+                                          "lamport",
+                                          "LAMPORT",
+                                          "Lamport",
+                                          "x",
+                                          "X",
+                                          "MULLER",
+                                          "M\u00dcller",
+                                          "M{\\\"u}ller",
+                                          "Miller",
+                                          "{}",
+                                          "{\\}",
+                                          "\u00c5ngstr\u00f6m",
+                                          "Angstrom"};
   const std::vector<std::string> oldNames = {"", "Smith", "jones", "Lamport"};
   for (const bool interactive : {false, true}) {
     for (const std::string& oldName : oldNames) {
@@ -308,6 +365,13 @@ TEST(DuplicateNameIndexTest, ListsNamesEqualButForCaseInListOrderAndFollowsTheLi
   list.push_back({false, 6, "SmItH", ""});
   index.Update();
   EXPECT_EQ(index.SimilarRecords("smith"), (std::vector<std::uint32_t>{0, 2, 4, 5}));
+
+  // Names alike once folded are found together; a name that folds to nothing only as itself.
+  list = ListOf({"M\u00fcller", "Miller", "M{\\\"u}ller", "MULLER", "{}"});
+  index.Update();
+  EXPECT_EQ(index.SimilarRecords("muller"), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(index.SimilarRecords("M\u0075\u0308ller"), (std::vector<std::uint32_t>{0, 2, 3}));
+  EXPECT_EQ(index.SimilarRecords("{}"), (std::vector<std::uint32_t>{4}));
 
   // A list emptied and filled again is indexed anew.
   list = ListOf({"jones"});
