@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/fold.h"
 #include "common/text.h"
 
 namespace quarto::store {
@@ -12,15 +13,56 @@ bool SameLetters(char a, char b) {
   return text::AsciiLower(a) == text::AsciiLower(b);
 }
 
-// The first place where `part` occurs in `s`, letters compared without regard to case.
-std::size_t FindIgnoringCase(std::string_view s, std::string_view part) {
-  const auto found = std::search(s.begin(), s.end(), part.begin(), part.end(), SameLetters);
-  return found == s.end() && !part.empty() ? std::string_view::npos
-                                           : static_cast<std::size_t>(found - s.begin());
-}
+// How two texts are compared: by their folded forms, or, for a label that folds to nothing (only
+// braces or marks), as they are with A-Z read as a-z.
+class LabelComparison {
+ public:
+  explicit LabelComparison(std::string_view label)
+      : label_(text::Folded(label)), folded_(!label_.empty() || label.empty()) {
+    if (!folded_) label_ = label;
+  }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameLetters);
+  // True when the label occurs in `s`.
+  bool OccursIn(std::string_view s) const {
+    if (folded_) return text::Folded(s).find(label_) != std::string::npos;
+    return std::search(s.begin(), s.end(), label_.begin(), label_.end(), SameLetters) != s.end();
+  }
+
+  enum class Anchor { kWhole, kStart, kEnd };
+  // True when the label is the whole of `key`, or its start, or its end.
+  bool Fits(std::string_view key, Anchor anchor) const {
+    const std::string form = folded_ ? text::Folded(key) : std::string(key);
+    const std::string_view k = form;
+    if (label_.size() > k.size() || (anchor == Anchor::kWhole && label_.size() != k.size())) {
+      return false;
+    }
+    const std::string_view part =
+        anchor == Anchor::kEnd ? k.substr(k.size() - label_.size()) : k.substr(0, label_.size());
+    return std::equal(part.begin(), part.end(), label_.begin(), label_.end(), SameLetters);
+  }
+
+ private:
+  std::string label_;  // folded, or as typed when it folds to nothing
+  bool folded_;
+};
+
+// The key as a label is matched with: like HeaderKeyText, except that braces within the key
+// hold what they enclose ("G{\"o}del31" is one key), so that a key with an accent command can be
+// found by the letter it stands for.
+std::string_view LabelKeyText(std::string_view headerLine) {
+  std::size_t open = headerLine.find('{');
+  if (open == std::string_view::npos) open = headerLine.find('(');
+  if (open == std::string_view::npos) return {};
+  const char closer = headerLine[open] == '{' ? '}' : ')';
+  int depth = 0;
+  std::size_t end = open + 1;
+  for (; end < headerLine.size(); ++end) {
+    const char c = headerLine[end];
+    if (c == ',' || (c == closer && depth == 0)) break;
+    if (c == '{') ++depth;
+    if (c == '}' && depth > 0) --depth;
+  }
+  return headerLine.substr(open + 1, end - open - 1);
 }
 
 }  // namespace
@@ -42,13 +84,12 @@ bool HeaderMatchesLabel(std::string_view headerLine, std::string_view label) {
   const bool atEnd = !label.empty() && label.back() == '>';
   if (atEnd) label.remove_suffix(1);
 
-  if (!atStart && !atEnd) return FindIgnoringCase(headerLine, label) != std::string_view::npos;
-
-  const std::string key = HeaderKeyText(headerLine);
-  if (atStart && atEnd) return EqualIgnoringCase(key, label);
-  if (label.size() > key.size()) return false;
-  if (atStart) return EqualIgnoringCase(std::string_view(key).substr(0, label.size()), label);
-  return EqualIgnoringCase(std::string_view(key).substr(key.size() - label.size()), label);
+  const LabelComparison comparison(label);
+  if (!atStart && !atEnd) return comparison.OccursIn(headerLine);
+  using Anchor = LabelComparison::Anchor;
+  const Anchor anchor =
+      atStart && atEnd ? Anchor::kWhole : (atStart ? Anchor::kStart : Anchor::kEnd);
+  return comparison.Fits(text::RemoveBlanks(LabelKeyText(headerLine)), anchor);
 }
 
 }  // namespace quarto::store

@@ -439,7 +439,10 @@ bool Scanner::LocateLabel(Entry& entry, bool readFields, std::string_view label,
   while (NextMatching(entry, filter)) {
     if (!filter.Restricts() && ReadsFieldsAlways()) ReadCurrent(entry, readFields);
     if (entry.number == current) --wrapCount;
-    if (HeaderMatchesLabel(headerLine_, label)) {
+    const bool matches =
+        decodeHeader_ ? HeaderMatchesLabel(decodeHeader_(headerLine_, files_.Current()), label)
+                      : HeaderMatchesLabel(headerLine_, label);
+    if (matches) {
       matched = true;
       break;
     }
