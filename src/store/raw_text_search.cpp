@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "common/fold.h"
 #include "common/text.h"
+#include "common/utf8.h"
 #include "store/line_reader.h"
 
 namespace quarto::store {
@@ -25,6 +27,12 @@ bool IsPassedOver(char c) {
 // A key stands after its entry's opening delimiter: "{" and "(" are one symbol here.
 char Folded(char c) {
   return c == '(' ? '{' : text::AsciiLower(c);
+}
+
+// A character that folding drops or reads as part of an accent command: where one stands in a
+// key, the key may fold to the text although its bytes differ.
+bool MayFoldAway(char c) {
+  return c == '\\' || c == '{' || c == '}';
 }
 
 // What may follow a key on its line, blanks passed over: a comma, the entry's closer, or the end
@@ -91,18 +99,19 @@ class KeySearch {
       if (p == 0) return true;
       const char c = data[--p];
       if (IsPassedOver(c)) continue;
-      if (Folded(c) != pattern_[--k]) return false;
+      // Met from behind, an accent command shows its name first ("\"u", "\c c").
+      if (Folded(c) != pattern_[--k]) return MayFoldAway(c) || p == 0 || data[p - 1] == '\\';
     }
     std::size_t q = at + 1;
     for (k = anchor_ + 1; k < pattern_.size(); ++q) {
       if (q >= size) return true;
       const char c = data[q];
       if (IsPassedOver(c)) continue;
-      if (Folded(c) != pattern_[k++]) return false;
+      if (Folded(c) != pattern_[k++]) return MayFoldAway(c);
     }
     for (; q < size; ++q) {
       const char c = data[q];
-      if (c != ' ' && c != '\t') return EndsKey(c);
+      if (c != ' ' && c != '\t') return EndsKey(c) || MayFoldAway(c);
     }
     return true;
   }
@@ -119,6 +128,9 @@ struct FileCloser {
 }  // namespace
 
 bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end) {
+  // Only a plain ASCII text can be looked for byte by byte, and only among ASCII bytes: a key
+  // that folds to it may spell a letter otherwise ("u" as "ü", or "{\"u}").
+  if (text::NeedsFullFold(text)) return true;
   const KeySearch search(text);
   if (search.Empty()) return true;
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
@@ -134,6 +146,7 @@ bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t e
     const std::size_t got =
         wanted == 0 ? 0 : std::fread(buffer.data() + carried, 1, wanted, file.get());
     if (got == 0 && wanted > 0 && std::ferror(file.get()) != 0) return true;
+    if (!text::IsAscii(std::string_view(buffer.data() + carried, got))) return true;
     read += got;
     const std::size_t size = carried + got;
     const bool atEnd = got == 0 || read >= end;

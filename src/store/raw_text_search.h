@@ -1,6 +1,7 @@
 // A quick look at a file's raw bytes that can rule out what a scan of its entries would find:
-// whether any entry there may bear a given name. It answers "perhaps" more often than a scan
-// would, never "no" where a scan finds one, so an update can skip a scan only when it says no.
+// whether any entry there may bear a given name, or one that folds to it. It answers "perhaps"
+// more often than a scan would, never "no" where a scan finds one, so an update can skip a scan
+// only when it says no.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,11 @@ namespace quarto::store {
 // first `end` bytes of the file, one after the other with nothing but blanks, tabs and line ends
 // between them, letters A-Z matching a-z. A key the reader takes from a header (its blanks
 // removed, perhaps with its continuation line) always occurs so in the file, and a key that
-// equals `text` but for letter case therefore gives true. Also true when the file cannot be read
-// or `text` is all blanks.
+// equals `text` but for letter case therefore gives true. A key may also fold to `text` (see
+// text::AppendFolded) in other bytes, so the answer is true as well when `text` is not plain
+// ASCII (a byte of 0x80 or above, a backslash, a brace), when those bytes of the file hold one
+// that is not ASCII, and when a backslash or a brace stands where the text's characters were
+// looked for. Also true when the file cannot be read or `text` is all blanks.
 bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end);
 
 }  // namespace quarto::store
