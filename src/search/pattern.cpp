@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "common/fold.h"
 #include "common/text.h"
+#include "common/utf8.h"
 
 namespace quarto::search {
 
@@ -42,18 +44,55 @@ enum class Comparison {
   kFolded,     // folded forms: the text is folded already, the value is folded here
 };
 
+// The text a term looks for and how, worked out once per term rather than per field.
+struct TermText {
+  std::string_view text;
+  Comparison comparison;
+  char rarest = 0;  // for a folded plain ASCII text: its rarest character
+};
+
 bool OccursIgnoringAsciiCase(std::string_view value, std::string_view lowered) {
   return std::search(value.begin(), value.end(), lowered.begin(), lowered.end(),
                      [](char v, char t) { return text::AsciiLower(v) == t; }) != value.end();
 }
 
+// The character of a plain ASCII text that values hold least often (letters by how often they
+// turn up in English, a blank most often, other characters rather seldom), or 0 for a text that
+// is not plain ASCII.
+char RarestCharacter(std::string_view text) {
+  static constexpr std::string_view kByFrequency = "etaoinsrhldcumwfgypbvkjxqz";
+  const auto rarity = [](char c) -> int {
+    if (c == ' ') return -1;
+    const std::size_t place = kByFrequency.find(c);
+    return place == std::string_view::npos ? 20 : static_cast<int>(place);
+  };
+  char rarest = 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return 0;
+    if (rarest == 0 || rarity(c) > rarity(rarest)) rarest = c;
+  }
+  return rarest;
+}
+
+// False when the folded form of `value` cannot hold `rarest`, a character of the folded text,
+// told without folding: in a value of ASCII bytes every letter of the fold is one of its own
+// letters (an accent command spells its base letter: "\"u", "\ss", "\o"), so `rarest` must
+// stand in it in one case or the other. A value with other bytes may fold to anything.
+bool MayHoldFolded(std::string_view value, char rarest) {
+  if (rarest == 0) return true;
+  const char upper = text::AsciiUpper(rarest);
+  if (std::memchr(value.data(), rarest, value.size()) != nullptr) return true;
+  if (upper != rarest && std::memchr(value.data(), upper, value.size()) != nullptr) return true;
+  return !text::IsAscii(value);
+}
+
 // The usual substring rule, except that an empty text is found only in a non-empty value. A value
 // whose fold is only its lower case (most are) is compared one character at a time instead of
-// folded into a copy; the others are folded into `scratch`.
-bool Occurs(std::string_view value, std::string_view text, Comparison comparison,
-            std::string& scratch) {
+// folded into a copy; the others are folded into `scratch`, unless a quick look rules them out.
+bool Occurs(std::string_view value, const TermText& term, std::string& scratch) {
+  const std::string_view text = term.text;
   if (text.empty()) return !value.empty();
-  switch (comparison) {
+  switch (term.comparison) {
     case Comparison::kExact:
       return value.find(text) != std::string_view::npos;
     case Comparison::kAsciiCase:
@@ -61,6 +100,7 @@ bool Occurs(std::string_view value, std::string_view text, Comparison comparison
     case Comparison::kFolded:
       break;
   }
+  if (!MayHoldFolded(value, term.rarest)) return false;
   if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
   scratch.clear();
   text::AppendFolded(value, scratch);
@@ -136,17 +176,11 @@ std::optional<bool> InNumberRange(std::string_view text, std::string_view value)
   return *low <= *number && *number <= high;
 }
 
-// The text a term looks for and how, worked out once per term rather than per field.
-struct TermText {
-  std::string_view text;
-  Comparison comparison;
-};
-
 bool FieldHolds(const store::Entry& entry, std::uint8_t code, const TermText& term,
                 std::string_view rawText, const store::FieldTable& fields, std::string& scratch) {
-  if (code == Pattern::kKeyField) return Occurs(entry.key, term.text, term.comparison, scratch);
+  if (code == Pattern::kKeyField) return Occurs(entry.key, term, scratch);
   if (code == Pattern::kTypeField) {
-    return Occurs(entry.entryType, term.text, term.comparison, scratch);
+    return Occurs(entry.entryType, term, scratch);
   }
   if (!entry.Has(code)) return false;
   // Searched whole, however long; a number test on the whole value too, since a value longer
@@ -155,7 +189,7 @@ bool FieldHolds(const store::Entry& entry, std::uint8_t code, const TermText& te
   if (code <= fields.Length() && fields.Row(code).num) {
     if (const std::optional<bool> inRange = InNumberRange(rawText, value)) return *inRange;
   }
-  return Occurs(value, term.text, term.comparison, scratch);
+  return Occurs(value, term, scratch);
 }
 
 // The term's text as the values are compared with it: as it is when case counts, else folded
@@ -164,7 +198,9 @@ TermText PrepareTerm(const std::string& text, bool ignoreCase, MatchScratch& scr
   if (!ignoreCase) return {text, Comparison::kExact};
   scratch.term.clear();
   text::AppendFolded(text, scratch.term);
-  if (!scratch.term.empty() || text.empty()) return {scratch.term, Comparison::kFolded};
+  if (!scratch.term.empty() || text.empty()) {
+    return {scratch.term, Comparison::kFolded, RarestCharacter(scratch.term)};
+  }
   scratch.term = text;
   std::transform(scratch.term.begin(), scratch.term.end(), scratch.term.begin(), text::AsciiLower);
   return {scratch.term, Comparison::kAsciiCase};

@@ -4,9 +4,14 @@
 
 #include <bitset>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/fold.h"
+#include "common/tex_accents.h"
+#include "common/utf8.h"
 
 namespace quarto::search {
 namespace {
@@ -215,6 +220,29 @@ TEST_F(PatternTest, ComparesFoldedFormsOnlyWhenIgnoringCase) {
     EXPECT_EQ(MatchPattern(entry, MakePattern({{c.text, codes}}, "1", c.ignoreCase), fields),
               c.passes);
   }
+}
+
+// A plain ASCII value is ruled out without folding when it lacks the text's rarest letter; that
+// holds only while every accent command spells the letters it folds to.
+TEST_F(PatternTest, EveryAccentCommandIsFoundByTheLettersItStandsFor) {
+  int commands = 0;
+  for (char32_t c = 0x80; c < 0x250; ++c) {
+    const std::string letters = text::Folded(text::Utf8Of(c));
+    if (letters.empty() || !text::IsAscii(letters)) continue;
+    for (const bool braced : {true, false}) {
+      const std::optional<std::string> command = text::TexCommandFor(c, braced);
+      if (!command) continue;
+      ++commands;
+      // A bare control word ("\ss") ends at an empty group, which folding drops.
+      const std::string value = "Wx" + *command + (braced ? "" : "{}") + "Wx";
+      SCOPED_TRACE(value + " for " + letters);
+      const store::Entry entry = MakeEntry("k", "misc", {{"title", value}});
+      EXPECT_TRUE(MatchPattern(entry, MakePattern({{letters, {Code("title")}}}, "1"), fields));
+      const std::string around = "x" + letters + "w";
+      EXPECT_TRUE(MatchPattern(entry, MakePattern({{around, {Code("title")}}}, "1"), fields));
+    }
+  }
+  EXPECT_GT(commands, 100);
 }
 
 TEST_F(PatternTest, AScratchKeptFromEntryToEntryHoldsNothingOver) {
