@@ -40,6 +40,8 @@ struct GeneratedFileShape {
   std::string keyPrefix = "key";
   std::string sortEnvironment{};
   std::string fileName = "large.bib";
+  // Names and words written in UTF-8 instead of with TeX accent commands.
+  bool utf8Text = false;
 };
 
 // The key of the entry at `index` in a file of this shape.
@@ -55,9 +57,9 @@ inline const char* GeneratedType(std::uint32_t index) {
 }
 
 // Writes a realistic bibliography, the same bytes on every run: entries of several types,
-// authors with TeX accents, an abstract over several lines on a third of the entries, comments
-// and @string definitions between entries, and now and then a header on the line of the previous
-// entry's closing brace.
+// authors with TeX accents (or, with `utf8Text`, names and words in UTF-8), an abstract over
+// several lines on a third of the entries, comments and @string definitions between entries, and
+// now and then a header on the line of the previous entry's closing brace.
 class GeneratedFile {
  public:
   explicit GeneratedFile(GeneratedFileShape shape = {}) : shape_(std::move(shape)) {
@@ -95,6 +97,18 @@ class GeneratedFile {
         "analysis", "of",     "the",        "{TeX}", "typesetting",    "algorithms",  "for",
         "large",    "scale",  "systems",    "with",  "$O(n \\log n)$", "bounds",      "and",
         "a",        "survey", "evaluation", "in",    "practice",       "\\emph{new}", "methods"};
+    static const std::vector<std::string> kUtf8Surnames = {
+        "Müller", "François", "Gómez", "Ångström",   "Knuth",  "Lamport", "Dvořák", "Erdős",
+        "Smith",  "Nakamura", "Schön", "Østergaard", "Brontë", "Peña",    "Weiß",   "中村"};
+    static const std::vector<std::string> kUtf8Given = {"Anna",   "J.",  "Pierre", "María", "D. E.",
+                                                        "Jürgen", "Zoë", "Ole",    "Jiří"};
+    static const std::vector<std::string> kUtf8Words = {
+        "analysis", "of",     "the",        "Übersicht", "typesetting",    "algorithms", "für",
+        "large",    "scale",  "systèmes",   "with",      "$O(n \\log n)$", "bounds",     "and",
+        "a",        "survey", "évaluation", "in",        "pratique",       "排版",       "methods"};
+    const std::vector<std::string>& surnames = shape_.utf8Text ? kUtf8Surnames : kSurnames;
+    const std::vector<std::string>& given = shape_.utf8Text ? kUtf8Given : kGiven;
+    const std::vector<std::string>& wordList = shape_.utf8Text ? kUtf8Words : kWords;
     std::mt19937 random(1994);
     const auto pick = [&random](const std::vector<std::string>& list) -> const std::string& {
       return list[random() % list.size()];
@@ -103,7 +117,7 @@ class GeneratedFile {
       std::string text;
       for (int i = 0; i < count; ++i) {
         if (i > 0) text += ' ';
-        text += pick(kWords);
+        text += pick(wordList);
       }
       return text;
     };
@@ -125,7 +139,7 @@ class GeneratedFile {
       const int authors = 1 + static_cast<int>(random() % 4);
       for (int a = 0; a < authors; ++a) {
         if (a > 0) text += " and ";
-        text += pick(kGiven) + " " + pick(kSurnames);
+        text += pick(given) + " " + pick(surnames);
       }
       text += "},\n";
       text += "  title = {" + words(6 + static_cast<int>(random() % 8)) + "},\n";

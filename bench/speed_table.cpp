@@ -92,12 +92,13 @@ struct Floors {
   double catMs = kNever;
   double grepMs = kNever;
   double cpMs = kNever;
+  double grepUtf8Ms = kNever;  // grep -c on the all-UTF-8 file
 };
 
 // Times the floor commands, keeping the best of these runs and the earlier ones: the floors are
 // timed before and after the operations, so that a busy spell of the machine does not make
 // them look slower than they are.
-void TimeFloors(const GeneratedFile& large, int runs, Floors& floors) {
+void TimeFloors(const GeneratedFile& large, const GeneratedFile& utf8, int runs, Floors& floors) {
   std::cerr << "Timing the floor commands...\n";
   const fs::path copyPath = large.Directory() / "floor-copy.bib";
   const std::string countPath = (large.Directory() / "floor-count.txt").string();
@@ -106,6 +107,8 @@ void TimeFloors(const GeneratedFile& large, int runs, Floors& floors) {
       std::min(floors.grepMs, BestOf(runs, {"grep", "-c", "^@", large.Path()}, countPath));
   floors.cpMs =
       std::min(floors.cpMs, BestOf(runs, {"cp", large.Path(), copyPath.string()}, "/dev/null"));
+  floors.grepUtf8Ms =
+      std::min(floors.grepUtf8Ms, BestOf(runs, {"grep", "-c", "^@", utf8.Path()}, countPath));
   fs::remove(copyPath);
   fs::remove(countPath);
 }
@@ -139,8 +142,10 @@ void MeasureStartUp(const GeneratedFile& large, const GeneratedFile& single, int
 
 // The moves and counts. Each but Back and the earlier Goto runs first thing after start-up, in a
 // session of its own: nothing is known yet about where the entries lie. Entry n (from 1) has
-// the key of index n - 1.
-void MeasureMoves(const GeneratedFile& large, int runs, Measurements& measurements) {
+// the key of index n - 1. The count with a pattern runs on the all-UTF-8 file as well, where
+// nearly every value is folded before it is searched.
+void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int runs,
+                  Measurements& measurements) {
   std::cerr << "Moving through the file...\n";
   const std::uint32_t middle = kLargeEntries / 2;
   const std::uint32_t earlier = kLargeEntries * 3 / 4;
@@ -168,6 +173,14 @@ void MeasureMoves(const GeneratedFile& large, int runs, Measurements& measuremen
     for (int run = 0; run < runs; ++run)
       measurements.Add(RunOn(large.Directory(), large.Path(), {step}));
   }
+  // "Muller" finds "Müller" there only by its folded form.
+  const ScriptStep utf8Count = {.name = "Count entries with a pattern, all-UTF-8 file",
+                                .setup = "paMuller<Enter><Enter>",
+                                .timed = "mc",
+                                .expect = " entries found. ",
+                                .after = "<Enter>"};
+  for (int run = 0; run < runs; ++run)
+    measurements.Add(RunOn(utf8.Directory(), utf8.Path(), {utf8Count}));
 
   // Back and the earlier Goto come after a Goto lAst, which has passed every entry.
   std::vector<ScriptStep> afterLast;
@@ -302,6 +315,8 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
       {"Count entries", "grep -c", floors.grepMs, "≤ 8 × grep -c", 8 * floors.grepMs},
       {"Count entries with a pattern", "grep -c", floors.grepMs, "≤ 8 × grep -c",
        8 * floors.grepMs},
+      {"Count entries with a pattern, all-UTF-8 file", "grep -c (UTF-8 file)", floors.grepUtf8Ms,
+       "≤ 8 × grep -c", 8 * floors.grepUtf8Ms},
       {"Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Edit (replace)", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
@@ -317,7 +332,9 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
             << "| Floor | ms |\n|---|---:|\n"
             << "| `cat file >/dev/null` | " << Milliseconds(floors.catMs) << " |\n"
             << "| `grep -c '^@' file` | " << Milliseconds(floors.grepMs) << " |\n"
-            << "| `cp file copy` | " << Milliseconds(floors.cpMs) << " |\n\n"
+            << "| `cp file copy` | " << Milliseconds(floors.cpMs) << " |\n"
+            << "| `grep -c '^@' file` (all-UTF-8 file) | " << Milliseconds(floors.grepUtf8Ms)
+            << " |\n\n"
             << "| Operation | ms | Against | Ratio | Limit | Peak RSS MB | Result |\n"
             << "|---|---:|---|---:|---|---:|---|\n";
   int missed = 0;
@@ -378,23 +395,25 @@ int main(int argc, char** argv) {
   const GeneratedFile imported({.entries = 10000, .keyPrefix = "imp", .fileName = "import.bib"});
   const GeneratedFile sorted(
       {.entries = kLargeEntries, .sortEnvironment = kSortEnvironment, .fileName = "sorted.bib"});
-  if (large.Bytes() == 0 || single.Bytes() == 0 || imported.Bytes() == 0 || sorted.Bytes() == 0) {
+  const GeneratedFile utf8({.entries = kLargeEntries, .fileName = "utf8.bib", .utf8Text = true});
+  if (large.Bytes() == 0 || single.Bytes() == 0 || imported.Bytes() == 0 || sorted.Bytes() == 0 ||
+      utf8.Bytes() == 0) {
     std::cerr << "could not write the generated files\n";
     return 1;
   }
 
   Floors floors;
-  TimeFloors(large, runs, floors);
+  TimeFloors(large, utf8, runs, floors);
   Measurements measurements(showScreens);
   const auto wanted = [&only](const char* group) {
     return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
   };
   if (wanted("startup")) MeasureStartUp(large, single, runs, measurements);
-  if (wanted("moves")) MeasureMoves(large, runs, measurements);
+  if (wanted("moves")) MeasureMoves(large, utf8, runs, measurements);
   if (wanted("changes")) MeasureChanges(large, runs, measurements);
   if (wanted("imports")) MeasureImports(large, imported, single, sorted, measurements);
-  TimeFloors(large, runs, floors);
-  if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0) {
+  TimeFloors(large, utf8, runs, floors);
+  if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0 || floors.grepUtf8Ms < 0) {
     std::cerr << "a floor command could not be run\n";
     return 1;
   }
