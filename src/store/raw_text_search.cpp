@@ -8,7 +8,6 @@
 
 #include "common/fold.h"
 #include "common/text.h"
-#include "common/utf8.h"
 #include "store/line_reader.h"
 
 namespace quarto::store {
@@ -39,6 +38,77 @@ bool MayFoldAway(char c) {
 // of the line or the text.
 bool EndsKey(char c) {
   return c == ',' || c == '}' || c == ')' || c == '\r' || c == '\n' || c == LineReader::kCtrlZ;
+}
+
+// Whether the line [start, end) may hold an entry's key up to its end: it holds an "@" with no
+// comma after it (a header's key ends at the first comma of its line).
+bool KeyMayRunTo(const char* data, std::size_t start, std::size_t end) {
+  bool open = false;
+  for (std::size_t p = start; p < end; ++p) {
+    if (data[p] == '@') open = true;
+    if (data[p] == ',') open = false;
+  }
+  return open;
+}
+
+bool IsBlankLine(const char* data, std::size_t start, std::size_t end) {
+  for (std::size_t p = start; p < end; ++p) {
+    if (!IsPassedOver(data[p])) return false;
+  }
+  return true;
+}
+
+// The start of the line that ends just before `end` (at a line feed or the buffer's start).
+std::size_t LineStartBefore(const char* data, std::size_t end) {
+  while (end > 0 && data[end - 1] != '\n')
+    --end;
+  return end;
+}
+
+// Whether the byte at `at` may stand in a key the reader takes: on a header's line before its
+// first comma, or before the first comma of the first line that is not blank after a header
+// line holding neither comma nor key (the key then stands on that line). `startsFile` tells
+// whether the buffer begins at the file's start; a line that reaches past the buffer's start
+// may hold anything.
+bool MayStandInKey(const char* data, std::size_t at, bool startsFile) {
+  const std::size_t lineStart = LineStartBefore(data, at);
+  if (lineStart == 0 && !startsFile) return true;
+  if (KeyMayRunTo(data, lineStart, at)) return true;
+  if (std::memchr(data + lineStart, ',', at - lineStart) != nullptr) return false;
+  for (std::size_t end = lineStart; end > 0;) {
+    const std::size_t start = LineStartBefore(data, end - 1);
+    if (start == 0 && !startsFile) return true;
+    if (!IsBlankLine(data, start, end - 1)) return KeyMayRunTo(data, start, end - 1);
+    end = start;
+  }
+  return false;
+}
+
+// The place of the first byte of 0x80 or above in [from, to), or `to`; eight bytes at a time.
+std::size_t NextHighByte(const char* data, std::size_t from, std::size_t to) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  for (; from + sizeof(std::uint64_t) <= to; from += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (from < to && static_cast<unsigned char>(data[from]) < 0x80)
+    ++from;
+  return from;
+}
+
+// Whether a byte of 0x80 or above in [from, to) may stand in a key: such a key may fold to a
+// plain text in other bytes ("Müller" to "muller"). The bytes of names, titles and the like,
+// which stand elsewhere, rule nothing out. One byte decides for the rest of its line.
+bool MayHoldForeignKey(const char* data, std::size_t from, std::size_t to, bool startsFile) {
+  for (std::size_t at = NextHighByte(data, from, to); at < to;
+       at = NextHighByte(data, at + 1, to)) {
+    if (MayStandInKey(data, at, startsFile)) return true;
+    const void* lineEnd = std::memchr(data + at, '\n', to - at);
+    if (lineEnd == nullptr) break;
+    at = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - data);
+  }
+  return false;
 }
 
 // How often a character turns up in bibliographies, roughly: the search starts from the rarest
@@ -77,13 +147,14 @@ class KeySearch {
 
   // True when the text may stand around a place of its rarest character in [from, to) of
   // `data`, of which `size` bytes are there to look at.
-  bool Look(const char* data, std::size_t size, std::size_t from, std::size_t to) const {
+  bool Look(const char* data, std::size_t size, std::size_t from, std::size_t to,
+            bool startsFile) const {
     for (const char form : forms_) {
       for (std::size_t i = from; i < to;) {
         const void* found = std::memchr(data + i, form, to - i);
         if (found == nullptr) break;
         i = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-        if (MatchesAround(data, size, i)) return true;
+        if (MatchesAround(data, size, i, startsFile)) return true;
         ++i;
       }
     }
@@ -93,25 +164,32 @@ class KeySearch {
  private:
   // Running out of bytes on either side (the end of the text, or of what is there to look at)
   // gives perhaps.
-  bool MatchesAround(const char* data, std::size_t size, std::size_t at) const {
+  bool MatchesAround(const char* data, std::size_t size, std::size_t at, bool startsFile) const {
+    // A character that folding drops or reads as an accent command stands in the way: the bytes
+    // may still fold to the text if they stand where a key may.
+    const auto foldable = [&](bool mayFold) {
+      return mayFold && MayStandInKey(data, at, startsFile);
+    };
     std::size_t k = anchor_;
     for (std::size_t p = at; k > 0;) {
       if (p == 0) return true;
       const char c = data[--p];
       if (IsPassedOver(c)) continue;
       // Met from behind, an accent command shows its name first ("\"u", "\c c").
-      if (Folded(c) != pattern_[--k]) return MayFoldAway(c) || p == 0 || data[p - 1] == '\\';
+      if (Folded(c) != pattern_[--k]) {
+        return foldable(MayFoldAway(c) || p == 0 || data[p - 1] == '\\');
+      }
     }
     std::size_t q = at + 1;
     for (k = anchor_ + 1; k < pattern_.size(); ++q) {
       if (q >= size) return true;
       const char c = data[q];
       if (IsPassedOver(c)) continue;
-      if (Folded(c) != pattern_[k++]) return MayFoldAway(c);
+      if (Folded(c) != pattern_[k++]) return foldable(MayFoldAway(c));
     }
     for (; q < size; ++q) {
       const char c = data[q];
-      if (c != ' ' && c != '\t') return EndsKey(c) || MayFoldAway(c);
+      if (c != ' ' && c != '\t') return EndsKey(c) || foldable(MayFoldAway(c));
     }
     return true;
   }
@@ -128,8 +206,8 @@ struct FileCloser {
 }  // namespace
 
 bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end) {
-  // Only a plain ASCII text can be looked for byte by byte, and only among ASCII bytes: a key
-  // that folds to it may spell a letter otherwise ("u" as "ü", or "{\"u}").
+  // Only a plain ASCII text can be looked for byte by byte; a key that folds to it may spell a
+  // letter otherwise ("u" as "ü", or "{\"u}"), so keys with other bytes give perhaps.
   if (text::NeedsFullFold(text)) return true;
   const KeySearch search(text);
   if (search.Empty()) return true;
@@ -140,23 +218,27 @@ bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t e
   std::vector<char> buffer(2 * kCarry + kChunk);
   std::size_t carried = 0;  // bytes at the buffer's start kept from the chunk before
   std::size_t from = 0;     // where places not yet looked at begin
+  bool startsFile = true;   // the buffer begins at the file's start
   for (std::uint64_t read = 0;;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, end - read));
     const std::size_t got =
         wanted == 0 ? 0 : std::fread(buffer.data() + carried, 1, wanted, file.get());
     if (got == 0 && wanted > 0 && std::ferror(file.get()) != 0) return true;
-    if (!text::IsAscii(std::string_view(buffer.data() + carried, got))) return true;
     read += got;
     const std::size_t size = carried + got;
     const bool atEnd = got == 0 || read >= end;
     // Places near the end are looked at with the next chunk, which brings what follows them.
     const std::size_t to = atEnd ? size : size - std::min(size, kCarry);
-    if (search.Look(buffer.data(), size, std::min(from, to), to)) return true;
+    if (search.Look(buffer.data(), size, std::min(from, to), to, startsFile) ||
+        MayHoldForeignKey(buffer.data(), std::min(from, to), to, startsFile)) {
+      return true;
+    }
     if (atEnd) return false;
     const std::size_t keepFrom = to - std::min(to, kCarry);
     std::memmove(buffer.data(), buffer.data() + keepFrom, size - keepFrom);
     carried = size - keepFrom;
+    startsFile = startsFile && keepFrom == 0;
     from = to - keepFrom;
   }
 }

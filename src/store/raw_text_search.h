@@ -16,9 +16,10 @@ namespace quarto::store {
 // removed, perhaps with its continuation line) always occurs so in the file, and a key that
 // equals `text` but for letter case therefore gives true. A key may also fold to `text` (see
 // text::AppendFolded) in other bytes, so the answer is true as well when `text` is not plain
-// ASCII (a byte of 0x80 or above, a backslash, a brace), when those bytes of the file hold one
-// that is not ASCII, and when a backslash or a brace stands where the text's characters were
-// looked for. Also true when the file cannot be read or `text` is all blanks.
+// ASCII (a byte of 0x80 or above, a backslash, a brace), when a byte of 0x80 or above stands
+// where a key may stand (on a header's line before its first comma, or on the line that carries
+// a header's key), and when a backslash or a brace stands where the text's characters were looked
+// for. Also true when the file cannot be read or `text` is all blanks.
 bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end);
 
 }  // namespace quarto::store

@@ -30,13 +30,25 @@ TEST(MayHoldTextTest, NeverRulesOutAKeyThatFoldsToTheText) {
       {"EmptyGroupAfterTheKey", "@book{Muller2020{},\n}\n", "Muller2020", true},
       {"ControlWordForTwoLetters", "@book{Stra\\ss{}e,\n}\n", "strasse", true},
       {"Utf8Letter", "@book{M\u00fcller2020,\n}\n", "Muller2020", true},
-      {"Utf8LetterElsewhereInTheFile", "@book{a, title={\u00c5}}\n@book{b,\n}\n", "key1", true},
+      {"Utf8KeyOnTheLineAfterItsHeader", "@book{\n\n  M\u00fcller2020,\n}\n", "Muller2020", true},
+      {"Utf8KeyRunningOnToTheNextLine", "@book{M\u00fc\n ller2020,\n}\n", "Muller2020", true},
+      {"EightBitKey", "@book{M\xFCller2020,\n}\n", "Muller2020", true},
       {"TextWithAnAccent", "@book{a,\n}\n", "M\u00fcller2020", true},
       {"TextWithABrace", "@book{a,\n}\n", "M{u}ller", true},
       // Plain ASCII around: the look still rules out what cannot be there.
       {"PlainOtherKey", "@book{Muller2021,\n}\n@book{Miller2020,\n}\n", "Muller2020", false},
       {"PlainKeyInBracesOfAValue", "@book{a, title = {Muller2020 x}}\n", "Muller2020", false},
       {"BracesElsewhereOnly", "@book{b, title = {{M}iller}}\n", "Muller2020", false},
+      // Braces and commands in values rule nothing out either.
+      {"AccentCommandInAValueNextToTheLetters",
+       "@book{a,\n  author = {Dvo{\\v{r}}{\\'a}key1 M\\\"uller2020}\n}\n", "key1", false},
+      {"AccentCommandInAValueAroundTheText", "@book{a,\n  author = {M\\\"uller2020}\n}\n",
+       "Muller2020", false},
+      // The bytes of names and titles in UTF-8 rule nothing out.
+      {"Utf8InValues",
+       "@book{a, title={\u00c5}}\n@book{b,\n  author = {M\u00fcller2020},\n  note = {\u00e9\n  "
+       "\u00e9}\n}\n",
+       "Muller2020", false},
   };
   testing::TempDir dir;
   for (const FoldedLook& c : cases) {
@@ -59,6 +71,26 @@ TEST(MayHoldTextTest, FindsEveryKeyByItsFoldedPlainForm) {
     const std::string path = dir.Write("keys.bib", "@misc{x1,\n}\n@article{" + key + ",\n}\n");
     EXPECT_TRUE(MayHoldText(path, folded, UINT64_MAX));
     EXPECT_TRUE(MayHoldText(path, text::Upper(folded), UINT64_MAX));
+  }
+}
+
+// The bytes are read in large pieces: a key's line and its header are looked at together
+// wherever a piece ends around them.
+TEST(MayHoldTextTest, TellsAKeyFromAValueAcrossThePiecesItReads) {
+  constexpr std::size_t kPiece = 1 << 20;
+  testing::TempDir dir;
+  for (std::size_t before = kPiece - 40; before <= kPiece + 4; before += 4) {
+    SCOPED_TRACE(before);
+    // Lines of 80 bytes up to `before`, where the entry starts.
+    std::string padding(before, 'x');
+    for (std::size_t end = 79; end < before; end += 80)
+      padding[end] = '\n';
+    padding.back() = '\n';
+    const std::string inKey = dir.Write("key.bib", padding + "@book{\n M\u00fcller ,\n}\n");
+    EXPECT_TRUE(MayHoldText(inKey, "muller", UINT64_MAX));
+    const std::string inValue =
+        dir.Write("value.bib", padding + "@book{k,\n author = {M\u00fcller}}\n");
+    EXPECT_FALSE(MayHoldText(inValue, "muller", UINT64_MAX));
   }
 }
 
