@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "common/fold.h"
 #include "common/text.h"
-#include "common/utf8.h"
+#include "search/folded_letters.h"
 
 namespace quarto::search {
 
@@ -48,42 +47,12 @@ enum class Comparison {
 struct TermText {
   std::string_view text;
   Comparison comparison;
-  char rarest = 0;  // for a folded plain ASCII text: its rarest character
+  FoldedLetters letters{};  // for a folded text: the ASCII characters it needs
 };
 
 bool OccursIgnoringAsciiCase(std::string_view value, std::string_view lowered) {
   return std::search(value.begin(), value.end(), lowered.begin(), lowered.end(),
                      [](char v, char t) { return text::AsciiLower(v) == t; }) != value.end();
-}
-
-// The character of a plain ASCII text that values hold least often (letters by how often they
-// turn up in English, a blank most often, other characters rather seldom), or 0 for a text that
-// is not plain ASCII.
-char RarestCharacter(std::string_view text) {
-  static constexpr std::string_view kByFrequency = "etaoinsrhldcumwfgypbvkjxqz";
-  const auto rarity = [](char c) -> int {
-    if (c == ' ') return -1;
-    const std::size_t place = kByFrequency.find(c);
-    return place == std::string_view::npos ? 20 : static_cast<int>(place);
-  };
-  char rarest = 0;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return 0;
-    if (rarest == 0 || rarity(c) > rarity(rarest)) rarest = c;
-  }
-  return rarest;
-}
-
-// False when the folded form of `value` cannot hold `rarest`, a character of the folded text,
-// told without folding: in a value of ASCII bytes every letter of the fold is one of its own
-// letters (an accent command spells its base letter: "\"u", "\ss", "\o"), so `rarest` must
-// stand in it in one case or the other. A value with other bytes may fold to anything.
-bool MayHoldFolded(std::string_view value, char rarest) {
-  if (rarest == 0) return true;
-  const char upper = text::AsciiUpper(rarest);
-  if (std::memchr(value.data(), rarest, value.size()) != nullptr) return true;
-  if (upper != rarest && std::memchr(value.data(), upper, value.size()) != nullptr) return true;
-  return !text::IsAscii(value);
 }
 
 // The usual substring rule, except that an empty text is found only in a non-empty value. A value
@@ -100,7 +69,7 @@ bool Occurs(std::string_view value, const TermText& term, std::string& scratch) 
     case Comparison::kFolded:
       break;
   }
-  if (!MayHoldFolded(value, term.rarest)) return false;
+  if (!FoldedLetters::MayAppearIn(value).Covers(term.letters)) return false;
   if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
   scratch.clear();
   text::AppendFolded(value, scratch);
@@ -199,7 +168,7 @@ TermText PrepareTerm(const std::string& text, bool ignoreCase, MatchScratch& scr
   scratch.term.clear();
   text::AppendFolded(text, scratch.term);
   if (!scratch.term.empty() || text.empty()) {
-    return {scratch.term, Comparison::kFolded, RarestCharacter(scratch.term)};
+    return {scratch.term, Comparison::kFolded, FoldedLetters::Needed(scratch.term)};
   }
   scratch.term = text;
   std::transform(scratch.term.begin(), scratch.term.end(), scratch.term.begin(), text::AsciiLower);

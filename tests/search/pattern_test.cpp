@@ -222,7 +222,7 @@ TEST_F(PatternTest, ComparesFoldedFormsOnlyWhenIgnoringCase) {
   }
 }
 
-// A plain ASCII value is ruled out without folding when it lacks the text's rarest letter; that
+// A plain ASCII value is ruled out without folding when it lacks a letter the text needs; that
 // holds only while every accent command spells the letters it folds to.
 TEST_F(PatternTest, EveryAccentCommandIsFoundByTheLettersItStandsFor) {
   int commands = 0;
