@@ -1,0 +1,242 @@
+#include "common/encoding.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "common/utf8.h"
+
+namespace quarto::text {
+namespace {
+
+constexpr Encoding kEightBit[] = {Encoding::kCp437,  Encoding::kCp850,  Encoding::kCp852,
+                                  Encoding::kCp1250, Encoding::kCp1251, Encoding::kCp1252};
+
+// The character glibc's converter gives for one byte of `codePage`, or nothing where the code
+// page leaves the byte undefined.
+std::optional<char32_t> IconvCharacter(const char* codePage, unsigned char byte) {
+  iconv_t converter = iconv_open("UTF-32LE", codePage);
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no " << codePage;
+    return std::nullopt;
+  }
+  char in[1] = {static_cast<char>(byte)};
+  char out[8] = {};
+  char* inPointer = in;
+  char* outPointer = out;
+  std::size_t inLeft = 1;
+  std::size_t outLeft = sizeof out;
+  const std::size_t converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(converter);
+  if (converted == static_cast<std::size_t>(-1) || outLeft != 4) return std::nullopt;
+  std::uint32_t character = 0;
+  std::memcpy(&character, out, 4);
+  return static_cast<char32_t>(character);
+}
+
+TEST(EncodingTest, EveryByteDecodesAsGlibcConvertsIt) {
+  for (const Encoding encoding : kEightBit) {
+    const std::string name(EncodingLabel(encoding));
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string decoded = DecodeToUtf8(std::string(1, static_cast<char>(byte)), encoding);
+      const Utf8Unit unit = DecodeUtf8At(decoded, 0);
+      ASSERT_TRUE(unit.valid && unit.length == decoded.size()) << name << " byte " << byte;
+      // Undefined bytes stand for the C1 control of the same number.
+      const char32_t expected =
+          IconvCharacter(name.c_str(), static_cast<unsigned char>(byte)).value_or(byte);
+      EXPECT_EQ(unit.character, expected) << name << " byte " << byte;
+    }
+  }
+}
+
+TEST(EncodingTest, EveryByteGoesBackAsItself) {
+  for (const Encoding encoding : kEightBit) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte)
+      all += static_cast<char>(byte);
+    const std::string decoded = DecodeToUtf8(all, encoding);
+    ASSERT_TRUE(IsValidUtf8(decoded)) << EncodingLabel(encoding);
+    const EncodeResult encoded = EncodeFromUtf8(decoded, encoding);
+    EXPECT_FALSE(encoded.failure) << EncodingLabel(encoding);
+    EXPECT_EQ(encoded.bytes, all) << EncodingLabel(encoding);
+  }
+}
+
+TEST(EncodingTest, Utf8IsTakenAndGivenAsItIsInvalidBytesIncluded) {
+  const std::string bytes =
+      "G\xC3\xB6"
+      "del \xFF \xE4\xB8";
+  EXPECT_EQ(DecodeToUtf8(bytes, Encoding::kUtf8), bytes);
+  const EncodeResult encoded = EncodeFromUtf8(bytes, Encoding::kUtf8);
+  EXPECT_FALSE(encoded.failure);
+  EXPECT_EQ(encoded.bytes, bytes);
+}
+
+TEST(EncodingTest, DecodesTheSameCharacterFromEachCodePage) {
+  struct Case {
+    Encoding encoding;
+    std::string_view bytes;
+  };
+  // "Müller" in each 8-bit encoding that holds ü (1251 has none).
+  const Case cases[] = {
+      {Encoding::kCp437, "M\x81ller"},  {Encoding::kCp850, "M\x81ller"},
+      {Encoding::kCp852, "M\x81ller"},  {Encoding::kCp1250, "M\xFCller"},
+      {Encoding::kCp1252, "M\xFCller"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DecodeToUtf8(c.bytes, c.encoding), "Müller") << EncodingLabel(c.encoding);
+    EXPECT_EQ(EncodeFromUtf8("Müller", c.encoding).bytes, c.bytes) << EncodingLabel(c.encoding);
+  }
+  EXPECT_EQ(DecodeToUtf8("\xC1\xE2\xE9", Encoding::kCp1251), "Бвй");
+}
+
+TEST(EncodingTest, DecodingInPlaceLeavesAsciiAndUtf8Alone) {
+  std::string ascii = "Knuth, Donald E.";
+  const char* before = ascii.data();
+  DecodeInPlace(ascii, Encoding::kCp1252);
+  EXPECT_EQ(ascii, "Knuth, Donald E.");
+  EXPECT_EQ(ascii.data(), before);
+
+  std::string latin1 = "Ma\xEEtre";
+  DecodeInPlace(latin1, Encoding::kCp1252);
+  EXPECT_EQ(latin1, "Maître");
+  std::string utf8 = "Ma\xEEtre";
+  DecodeInPlace(utf8, Encoding::kUtf8);
+  EXPECT_EQ(utf8, "Ma\xEEtre");
+}
+
+TEST(EncodingTest, CanEncodeTellsWhichCharactersAFileCanHold) {
+  struct Case {
+    char32_t character;
+    Encoding encoding;
+    bool holds;
+  };
+  const Case cases[] = {
+      {U'ü', Encoding::kCp1252, true},   {U'ő', Encoding::kCp1252, false},
+      {U'ő', Encoding::kCp1250, true},   {U'ő', Encoding::kCp852, true},
+      {U'ő', Encoding::kCp850, false},   {U'€', Encoding::kCp1252, true},
+      {U'€', Encoding::kCp437, false},   {U'═', Encoding::kCp437, true},
+      {U'Ж', Encoding::kCp1251, true},   {U'Ж', Encoding::kCp1252, false},
+      {U'中', Encoding::kCp1252, false}, {U'中', Encoding::kUtf8, true},
+      {U'A', Encoding::kCp437, true},    {0xD800, Encoding::kUtf8, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CanEncode(c.character, c.encoding), c.holds)
+        << static_cast<std::uint32_t>(c.character) << " in " << EncodingLabel(c.encoding);
+  }
+}
+
+// A stand-in for the accent table: knows ő only.
+std::optional<std::string> HungarianO(char32_t character) {
+  if (character == U'ő') return std::string("{\\H{o}}");
+  return std::nullopt;
+}
+
+TEST(EncodingTest, WhatAnEightBitFileCannotHoldBecomesItsTexCommandOrFails) {
+  const EncodeResult withCommand = EncodeFromUtf8("Erdős Pál", Encoding::kCp1252, HungarianO);
+  EXPECT_FALSE(withCommand.failure);
+  EXPECT_EQ(withCommand.bytes, "Erd{\\H{o}}s P\xE1l");
+
+  // A code page that holds ő needs no command.
+  EXPECT_EQ(EncodeFromUtf8("Erdős", Encoding::kCp1250, HungarianO).bytes, "Erd\xF5s");
+
+  struct Failing {
+    const char* name;
+    std::string_view text;
+    char32_t character;
+    bool valid;
+    std::size_t offset;
+    std::string_view described;
+  };
+  const Failing failing[] = {
+      {"no command for it", "Li 中文", U'中', true, 3, "U+4E2D 中"},
+      {"no fallback given", "Erdős", U'ő', true, 3, "U+0151 ő"},
+      {"not UTF-8 in memory",
+       "G\xF6"
+       "del",
+       kReplacementCharacter, false, 1, "the byte 0xF6"},
+  };
+  for (const Failing& f : failing) {
+    const bool withFallback = std::string_view(f.name) != "no fallback given";
+    const EncodeResult result =
+        EncodeFromUtf8(f.text, Encoding::kCp1252, withFallback ? HungarianO : TexFallback{});
+    ASSERT_TRUE(result.failure) << f.name;
+    EXPECT_TRUE(result.bytes.empty()) << f.name;
+    EXPECT_EQ(result.failure->character, f.character) << f.name;
+    EXPECT_EQ(result.failure->valid, f.valid) << f.name;
+    EXPECT_EQ(result.failure->offset, f.offset) << f.name;
+    EXPECT_EQ(DescribeUnencodable(*result.failure), f.described) << f.name;
+  }
+  const EncodeResult chinese = EncodeFromUtf8("中", Encoding::kCp1252);
+  ASSERT_TRUE(chinese.failure);
+  EXPECT_EQ(UnencodableMessage(*chinese.failure, Encoding::kCp1252),
+            " A CP1252 file cannot hold U+4E2D 中! ");
+}
+
+TEST(EncodingTest, DetectsTheEncodingFromTheFirstBytes) {
+  const std::string full(kDetectionBytes - 2, 'a');
+  struct Case {
+    const char* name;
+    std::string head;
+    Encoding expected;
+  };
+  const Case cases[] = {
+      {"empty", "", Encoding::kUtf8},
+      {"ascii only", "@book{knuth,", Encoding::kUtf8},
+      {"byte-order mark and ascii", "\xEF\xBB\xBF@book{k,", Encoding::kUtf8},
+      {"byte-order mark before a latin-1 byte",
+       "\xEF\xBB\xBF"
+       "Ma\xEEtre",
+       Encoding::kUtf8},
+      {"utf-8", "title = {Gr\xC3\xBCndung}", Encoding::kUtf8},
+      {"latin-1", "title = {Ma\xEEtre}", Encoding::kCp850},
+      {"utf-8 sequence cut by a short file", "Gr\xC3", Encoding::kCp850},
+      {"three-byte sequence cut at the end of a full head", full + "\xE4\xB8", Encoding::kUtf8},
+      {"invalid pair at the end of a full head",
+       full + "\xE4"
+              "a",
+       Encoding::kCp850},
+      {"surrogate start at the end of a full head", full + "\xED\xA0", Encoding::kCp850},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DetectEncoding(c.head, Encoding::kCp850), c.expected) << c.name;
+  }
+}
+
+TEST(EncodingTest, NamesAndLabels) {
+  struct Case {
+    std::string_view name;
+    std::optional<Encoding> expected;
+  };
+  const Case cases[] = {
+      {"utf-8", Encoding::kUtf8},
+      {"UTF8", Encoding::kUtf8},
+      {"437", Encoding::kCp437},
+      {"cp850", Encoding::kCp850},
+      {"IBM852", Encoding::kCp852},
+      {"windows-1250", Encoding::kCp1250},
+      {" 1251 ", Encoding::kCp1251},
+      {"CP1252", Encoding::kCp1252},
+      {"Latin1", Encoding::kCp1252},
+      {"ISO-8859-1", Encoding::kCp1252},
+      {"1253", std::nullopt},
+      {"auto", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseEncodingName(c.name), c.expected) << c.name;
+  }
+  // Every label names its encoding again.
+  for (const Encoding encoding :
+       {Encoding::kUtf8, Encoding::kCp437, Encoding::kCp850, Encoding::kCp852, Encoding::kCp1250,
+        Encoding::kCp1251, Encoding::kCp1252}) {
+    EXPECT_EQ(ParseEncodingName(EncodingLabel(encoding)), encoding) << EncodingLabel(encoding);
+  }
+  EXPECT_EQ(EncodingLabel(Encoding::kCp1252), "CP1252");
+}
+
+}  // namespace
+}  // namespace quarto::text
