@@ -19,4 +19,11 @@ void BibFileSet::BuildLinkOrder() {
   currentFile = linkOrder.front();
 }
 
+void BibFileSet::SettleEncoding(int index) {
+  BibFile& file = File(index);
+  if (file.fileName.empty() || file.encodingDecidedFor == file.fileName) return;
+  file.encoding = DetectFileEncoding(file.fileName, encodingSetting);
+  file.encodingDecidedFor = file.fileName;
+}
+
 }  // namespace quarto::store

@@ -9,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
+#include "store/file_encoding.h"
+
 namespace quarto::store {
 
 struct BibFile {
   std::string fileName;  // full path; empty when this place of the set holds no file
+  // What the file's bytes are read and written in, decided when the file is first opened under
+  // its name (`encodingDecidedFor`); a file named anew is looked at again.
+  text::Encoding encoding = text::Encoding::kUtf8;
+  std::string encodingDecidedFor;
   // Where the current entry was when the user last left this file: the line of its header, its
   // numbers (relative to the file in link mode), and how long its header is, counted from its
   // "@" to the end of that line, which tells which header of a shared line it was.
@@ -43,6 +50,8 @@ struct BibFileSet {
   int currentFile = 1;         // index (1..8) of the open file
   // The open file may not be changed: the user may not write it or create files beside it.
   bool openReadOnly = false;
+  // How the files' encodings are decided.
+  EncodingSetting encodingSetting;
 
   BibFile& File(int index) { return files.at(static_cast<std::size_t>(index - 1)); }
   const BibFile& File(int index) const { return files.at(static_cast<std::size_t>(index - 1)); }
@@ -52,6 +61,9 @@ struct BibFileSet {
   int LinkCount() const { return static_cast<int>(linkOrder.size()); }
   // True when moving past the end of one file continues in the next.
   bool Linked() const { return linkMode && !linkOrder.empty(); }
+
+  // Decides the encoding of file `index` (1..8) unless it was decided for its name.
+  void SettleEncoding(int index);
 
   // In link mode, lists every named file that exists, in index order, and makes the first of
   // them current; link mode is switched off when fewer than two exist.

@@ -179,7 +179,8 @@ void PassOverValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool& f
 // Goes over text that is not a field (see UnparsedScan) and, with `keep`, keeps it as it stands
 // in a slot of its own after the fields before it, its lines joined by line ends. True when the
 // entry's closer ended it, and the entry with it.
-bool ReadUnparsed(Entry& entry, RestLine& rest, char entryCloser, ReadingState& state, bool keep) {
+bool ReadUnparsed(Entry& entry, RestLine& rest, char entryCloser, ReadingState& state, bool keep,
+                  text::Encoding encoding) {
   std::string kept;
   UnparsedScan scan;
   bool closed = false;
@@ -199,6 +200,7 @@ bool ReadUnparsed(Entry& entry, RestLine& rest, char entryCloser, ReadingState& 
     if (keep) kept += '\n';
   }
   if (keep && !kept.empty()) {
+    text::DecodeInPlace(kept, encoding);
     entry.slots.push_back(EntrySlot{.name = {}, .value = std::move(kept), .unparsed = true});
   }
   return closed;
@@ -229,7 +231,10 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
     if (rest.Empty()) break;
     const std::size_t equals = FieldNameEquals(rest.View());
     if (equals == kNone) {
-      if (ReadUnparsed(entry, rest, entryCloser, state, context.onlyFields == nullptr)) break;
+      if (ReadUnparsed(entry, rest, entryCloser, state, context.onlyFields == nullptr,
+                       context.encoding)) {
+        break;
+      }
       continue;
     }
 
@@ -243,6 +248,7 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
       if (kept) name = text::Lower(written);
     } else {
       name = text::Lower(written);
+      text::DecodeInPlace(name, context.encoding);
       field = fields.Find(name);
       // An undeclared name gets a row while the table has room; otherwise the slot is kept but
       // no field number reaches it.
@@ -282,6 +288,7 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
     std::string value = ReadValue(rest, state, scan, fileEnded);
     ShapeValue(value, first, scan);
     if (!value.empty() && value.back() == kBlank) value.pop_back();
+    text::DecodeInPlace(value, context.encoding);
     if (context.translateIn) context.translateIn(value, field > 0 && fields.Row(field).author);
     entry.slots[slot - 1].value = std::move(value);
 
@@ -388,6 +395,8 @@ void ReadEntry(Entry& entry, std::string_view headerLine, bool readFields, ReadC
   std::string header(headerLine);
   const HeaderParts parts = TakeHeaderApart(header, context.state);
   SetTypeAndKey(entry, header, parts);
+  text::DecodeInPlace(entry.entryType, context.encoding);
+  text::DecodeInPlace(entry.key, context.encoding);
 
   if (!readFields && !context.alwaysReadFields) return;
 

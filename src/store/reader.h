@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
 #include "store/field_table.h"
@@ -29,6 +30,9 @@ struct ReadContext {
   FieldTable& fields;
   // Read the fields even when the caller asks for the header only.
   bool alwaysReadFields = false;
+  // The file's encoding: type, key, names, values and unparsed text are decoded from it to UTF-8
+  // before anything else looks at them.
+  text::Encoding encoding = text::Encoding::kUtf8;
   // Empty when values are kept as read.
   ValueTranslator translateIn;
   // When set, only the values of these fields are kept; the others are passed over by the same

@@ -90,6 +90,9 @@ void Scanner::OpenCurrentFile() {
     }
   }
   const std::string& name = files_.Current().fileName;
+  // Every file of the set is read in its own encoding, decided when it is first opened.
+  files_.SettleEncoding(files_.currentFile);
+  reading_.encoding = files_.Current().encoding;
   if (name.empty()) {
     // Nothing to read: the closed reader reads as an empty file.
     State().bibText.Close();

@@ -15,16 +15,25 @@ constexpr std::size_t kLineWidth = 76;
 // The box shows this much of a long value, followed by "...".
 constexpr std::size_t kBoxTextLength = 252;
 
-// Counts what reaches the sink and stops at the first failed write.
+// Counts what reaches the sink and stops at the first failed write. Text of the entry goes in
+// through PutText, which encodes it in the file's encoding; the rest is ASCII, the same in every
+// encoding. For an 8-bit file the entry is collected first and reaches the sink only when all of
+// it could be encoded.
 class Output {
  public:
-  Output(TextSink& sink, std::int64_t& byteCount) : sink_(sink), byteCount_(byteCount) {
+  Output(TextSink& sink, std::int64_t& byteCount, const WriteContext& context)
+      : sink_(sink),
+        byteCount_(byteCount),
+        context_(context),
+        collect_(context.encoding != text::Encoding::kUtf8) {
     byteCount_ = 0;
   }
 
   void Put(std::string_view text) {
     if (!ok_ || text.empty()) return;
-    if (sink_.Write(text)) {
+    if (collect_) {
+      collected_ += text;
+    } else if (sink_.Write(text)) {
       byteCount_ += static_cast<std::int64_t>(text.size());
     } else {
       ok_ = false;
@@ -32,11 +41,41 @@ class Output {
   }
   void Put(char c) { Put(std::string_view(&c, 1)); }
   void EndLine() { Put(sink_.LineEnd()); }
-  bool Ok() const { return ok_; }
+
+  // Text of the entry: `withFallback` lets a character the encoding lacks become its TeX command.
+  void PutText(std::string_view text, bool withFallback = false) {
+    if (!collect_) return Put(text);
+    std::string bytes(text);
+    Encode(bytes, withFallback);
+    Put(bytes);
+  }
+  // Turns `text` into the file's encoding in place; when it cannot be, the entry is not written.
+  void Encode(std::string& text, bool withFallback) {
+    if (!collect_ || !ok_) return;
+    text::EncodeResult result = text::EncodeFromUtf8(
+        text, context_.encoding, withFallback ? context_.texFallback : text::TexFallback{});
+    if (result.failure) {
+      if (context_.tellUnencodable) context_.tellUnencodable(*result.failure);
+      ok_ = false;
+    }
+    text = std::move(result.bytes);
+  }
+
+  // Hands what was collected to the sink; the result of the whole entry.
+  bool Finish() {
+    if (collect_ && ok_) {
+      collect_ = false;
+      Put(collected_);
+    }
+    return ok_;
+  }
 
  private:
   TextSink& sink_;
   std::int64_t& byteCount_;
+  const WriteContext& context_;
+  bool collect_;
+  std::string collected_;
   bool ok_ = true;
 };
 
@@ -156,8 +195,9 @@ void PutKeepingCr(Output& out, std::string_view text) {
 
 // Unparsed text as the file held it, each of its lines on a line of its own.
 void WriteUnparsed(Output& out, std::string_view text) {
-  for (const std::string& line : text::Split(text, "\n", /*skipEmpty=*/false)) {
+  for (std::string& line : text::Split(text, "\n", /*skipEmpty=*/false)) {
     out.Put("  ");
+    out.Encode(line, /*withFallback=*/true);
     PutKeepingCr(out, line);
     out.EndLine();
   }
@@ -167,7 +207,7 @@ void WriteUnparsed(Output& out, std::string_view text) {
 // 76 columns; continuation lines line up under the opening delimiter. No line end after it.
 void WriteField(Output& out, const FieldToWrite& field, const WriteContext& context) {
   out.Put("  ");
-  out.Put(field.name);
+  out.PutText(field.name);
   out.Put(" = ");
   const std::size_t indent = field.name.size() + 5;
   std::size_t column = indent + 1;
@@ -179,6 +219,8 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   const bool delimited = !raw && (value.empty() || !AllDigits(value));
   if (raw) value.erase(0, 1);
   if (context.translateOut) context.translateOut(value, field.author);
+  // Laid out in the file's bytes, as the reader will find them.
+  out.Encode(value, /*withFallback=*/true);
   // Chosen on the text as written, after the accent translation, which may bring in a quote
   // ("\"u").
   const bool braces =
@@ -217,9 +259,9 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
 void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selection,
                  const WriteContext& context) {
   out.Put('@');
-  out.Put(text::Upper(entry.entryType));
+  out.PutText(text::Upper(entry.entryType));
   out.Put('{');
-  if (entry.key != kUnNamedKey) out.Put(entry.key);
+  if (entry.key != kUnNamedKey) out.PutText(entry.key);
   out.Put(',');
   out.EndLine();
 
@@ -259,10 +301,10 @@ void WriteFieldList(Output& out, const Entry& entry, const FieldSelection& selec
     if (slot == 0) continue;
     std::string value = entry.slots[slot - 1].value;
     BalanceCopy(value, context);
-    out.Put(value);
+    out.PutText(value, /*withFallback=*/true);
   }
   out.Put(';');
-  out.Put(entry.key);
+  out.PutText(entry.key);
   out.EndLine();
 }
 
@@ -289,13 +331,13 @@ bool FileSink::Close() {
 
 bool WriteEntry(TextSink& out, const Entry& entry, const FieldSelection& selection, EntryForm form,
                 const WriteContext& context, std::int64_t& byteCount) {
-  Output output(out, byteCount);
+  Output output(out, byteCount, context);
   if (form == EntryForm::kBibTeX) {
     WriteBibTeX(output, entry, selection, context);
   } else {
     WriteFieldList(output, entry, selection, context);
   }
-  return output.Ok();
+  return output.Finish();
 }
 
 }  // namespace quarto::store

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/encoding.h"
 #include "store/entry.h"
 #include "store/field_delimiter.h"
 #include "store/field_table.h"
@@ -115,11 +116,19 @@ struct WriteContext {
   ValueTranslator translateOut;
   // Tells the user about an unbalanced value before it is repaired; empty shows nothing.
   AskButtonsFunction askButtons;
+  // The encoding of the file written to. Text is encoded after the accent translation; a value
+  // character the encoding cannot hold is written as what `texFallback` gives for it.
+  text::Encoding encoding = text::Encoding::kUtf8;
+  text::TexFallback texFallback;
+  // Told what could not be encoded when an entry cannot be written in the file's encoding (then
+  // nothing of it is written); empty tells nothing.
+  std::function<void(const text::Unencodable&)> tellUnencodable;
 };
 
 // Writes `entry` in `form` to `out`, the fields of `selection` only. `byteCount` is set to the
 // number of bytes written, line endings included. The entry itself is never changed: values are
-// repaired and translated on copies. Returns false as soon as a write fails.
+// repaired and translated on copies. Returns false as soon as a write fails, or, before a byte is
+// written, when the entry holds a character the file's encoding cannot (see tellUnencodable).
 bool WriteEntry(TextSink& out, const Entry& entry, const FieldSelection& selection, EntryForm form,
                 const WriteContext& context, std::int64_t& byteCount);
 

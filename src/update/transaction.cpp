@@ -32,6 +32,14 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
   writeContext_.fieldDelimit = context.settings.FieldDelimit;
   writeContext_.translateOut = context.translateOut;
   writeContext_.askButtons = context.dialogs.askButtons;
+  // New text goes into the file in the file's own encoding.
+  writeContext_.encoding = context.files.Current().encoding;
+  writeContext_.texFallback = context.texFallback;
+  writeContext_.tellUnencodable = [&messages = context.dialogs.messages,
+                                   encoding =
+                                       writeContext_.encoding](const text::Unencodable& failure) {
+    messages.ShowError(text::UnencodableMessage(failure, encoding));
+  };
 }
 
 bool Transaction::Run() {

@@ -112,6 +112,8 @@ struct UpdateContext {
   bool debugMessages = false;
   UpdateDialogs dialogs;
   store::ValueTranslator translateOut;  // into the form the files hold; empty writes values as held
+  // What a character the file's encoding cannot hold is written as (a TeX accent command).
+  text::TexFallback texFallback{};
   // How the backup and the new text are written, synced, closed and renamed into place.
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
   // Run-wide: an unreadable sort pattern file is told once, not at every update.

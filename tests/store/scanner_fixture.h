@@ -65,10 +65,12 @@ class ScannerFixture : public ::testing::Test {
   }
 
   // Writes the files, names them as places 1, 2, ... of the set and opens the set at its start.
+  // Each file's encoding is detected as when it joins the program's set.
   void UseFiles(const std::vector<std::string>& contents, bool link = false) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
-      files.File(static_cast<int>(i) + 1).fileName =
-          dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+      const int index = static_cast<int>(i) + 1;
+      files.File(index).fileName = dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+      files.SettleEncoding(index);
     }
     files.linkMode = link;
     files.currentFile = 1;

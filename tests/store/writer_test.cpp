@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "store/file_encoding.h"
 #include "support/bibtex_value.h"
 #include "support/temp_dir.h"
 
@@ -606,11 +607,13 @@ TEST_F(WriterTest, FileSinkReportsAFullDevice) {
 // Reads every entry of `file` and hands each to `visit` while the field table still holds the
 // rows the reader added for it.
 template <typename Visit>
-void ForEachEntry(const fs::path& file, FieldTable& fields, Visit visit) {
+void ForEachEntry(const fs::path& file, FieldTable& fields, Visit visit,
+                  text::Encoding encoding = text::Encoding::kUtf8) {
   static const std::set<std::string> kSkipped = {"preamble", "string", "comment"};
   ReadingState state;
   ASSERT_TRUE(state.Open(file.string()));
   ReadContext readContext{state, fields};
+  readContext.encoding = encoding;
   std::string line;
   std::string raw;
   for (;;) {
@@ -742,14 +745,20 @@ struct RoundTripCase {
   FieldDelimiter delimiter;
   std::string lineEnd;
   std::size_t entries;
+  // The code page of files that are not UTF-8.
+  text::Encoding legacy = text::Encoding::kCp1252;
 };
 
 class WriterRoundTrip : public WriterTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
-// Every entry of a real bibliography, written and read back, gives the same type, key, field
-// names and values.
+// Every entry of a real bibliography, written and read back in the file's encoding, gives the
+// same type, key, field names and values.
 TEST_P(WriterRoundTrip, EntriesReadBackUnchanged) {
   context.fieldDelimit = GetParam().delimiter;
+  const fs::path file = fs::path(QUARTO_TEST_DATA_DIR) / "corpus" / GetParam().file;
+  const EncodingSetting setting{.legacy = GetParam().legacy};
+  const text::Encoding encoding = DetectFileEncoding(file.string(), setting);
+  context.encoding = encoding;
   fields.Clear();
   for (const char* name : {"author", "title", "journal", "year"}) {
     fields.Append(FieldDefinition{.name = name, .author = std::string(name) == "author"});
@@ -763,20 +772,25 @@ TEST_P(WriterRoundTrip, EntriesReadBackUnchanged) {
   std::vector<Read> original;
   std::int64_t total = 0;
   ForEachEntry(
-      fs::path(QUARTO_TEST_DATA_DIR) / "corpus" / GetParam().file, fields, [&](const Entry& entry) {
+      file, fields,
+      [&](const Entry& entry) {
         original.push_back(Summary(entry));
         std::int64_t bytes = 0;
         EXPECT_TRUE(
             WriteEntry(sink, entry, FieldSelection::All(), EntryForm::kBibTeX, context, bytes));
         total += bytes;
-      });
+      },
+      encoding);
   ASSERT_TRUE(sink.Close());
   ASSERT_EQ(original.size(), GetParam().entries);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(total, static_cast<std::int64_t>(fs::file_size(written)));
 
+  // What was written is in the file's encoding still.
+  EXPECT_EQ(DetectFileEncoding(written, setting), encoding);
   std::vector<Read> back;
-  ForEachEntry(written, fields, [&](const Entry& entry) { back.push_back(Summary(entry)); });
+  ForEachEntry(
+      written, fields, [&](const Entry& entry) { back.push_back(Summary(entry)); }, encoding);
   EXPECT_EQ(back, original);
 
   const std::string text = testing::TempDir::Read(written);
@@ -794,7 +808,11 @@ INSTANTIATE_TEST_SUITE_P(
                       92},
         RoundTripCase{"IEEEExample", "IEEEexample.bib", FieldDelimiter::kBraces, "\n", 72},
         RoundTripCase{"Texjourn", "texjourn.bib", FieldDelimiter::kQuotes, "\n", 68},
-        RoundTripCase{"Dtk", "dtk-bibliography.bib", FieldDelimiter::kBraces, "\r\n", 1706}),
+        RoundTripCase{"Dtk", "dtk-bibliography.bib", FieldDelimiter::kBraces, "\r\n", 1706},
+        RoundTripCase{"PsychoLatin1", "psycho-dipl-latin1.bib", FieldDelimiter::kBraces, "\n", 2},
+        RoundTripCase{"TipaLatin1", "tipa-de-latin1.bib", FieldDelimiter::kQuotes, "\n", 17},
+        RoundTripCase{"GostCp1251", "gost-ex24-cp1251.bib", FieldDelimiter::kBraces, "\n", 2,
+                      text::Encoding::kCp1251}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -131,8 +131,10 @@ class UpdateFixture : public store::ScannerFixture {
   std::string Written(const store::Entry& written, std::string lineEnd = "\n") {
     store::StringSink sink(std::move(lineEnd));
     std::int64_t bytes = 0;
+    store::WriteContext context(fields);
+    context.encoding = files.Current().encoding;
     EXPECT_TRUE(store::WriteEntry(sink, written, store::FieldSelection::All(),
-                                  store::EntryForm::kBibTeX, store::WriteContext(fields), bytes));
+                                  store::EntryForm::kBibTeX, context, bytes));
     return sink.Text();
   }
 
