@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/encoding.h"
 #include "common/message_sink.h"
 #include "common/text.h"
 #include "config/section_lines.h"
@@ -69,17 +70,38 @@ void ReadMouse(const ParameterLine& p, Settings& settings, const ConfigReadConte
   if (auto cursor = CursorFrom(runs[0], runs[1])) settings.legacy.mouseHardwareCursor = cursor;
 }
 
+// Names the code page of the screen's text (437, 850 or none, as before) and the code page of
+// files that are not UTF-8: the DOS and Windows code pages by their numbers and names.
 void ReadCodePage(const ParameterLine& p, Settings& settings, const ConfigReadContext&) {
   const std::string_view v = p.value;
   if (v == "us" || text::Contains(v, "united") || text::Contains(v, "437")) {
     settings.codePage = CodePageSetting::kUS;
+    settings.legacyCodePage = text::Encoding::kCp437;
   } else if (text::Contains(v, "850") || text::Contains(v, "multi") ||
              text::Contains(v, "latini")) {
     settings.codePage = CodePageSetting::kMultilingual;
+    settings.legacyCodePage = text::Encoding::kCp850;
+  } else if (const std::optional<text::Encoding> named = text::ParseEncodingName(v);
+             named && *named != text::Encoding::kUtf8) {
+    settings.legacyCodePage = *named;
   } else if (text::Contains(v, "auto")) {
     settings.codePage = CodePageSetting::kAutodetect;
+    settings.legacyCodePage = text::Encoding::kCp1252;
   } else if (text::Contains(v, "none")) {
     settings.codePage = CodePageSetting::kNone;
+  }
+}
+
+// "auto" detects each file's encoding; otherwise every file is taken to be in the one named.
+void ReadFileEncoding(const ParameterLine& p, Settings& settings,
+                      const ConfigReadContext& context) {
+  if (p.value == "auto" || p.value.empty()) {
+    settings.fileEncoding.reset();
+  } else if (const std::optional<text::Encoding> named = text::ParseEncodingName(p.value)) {
+    settings.fileEncoding = named;
+  } else {
+    context.messages.ShowError(" FileEncoding: \"" + p.valueAsWritten +
+                               "\" is not a known encoding! ");
   }
 }
 
@@ -231,7 +253,7 @@ const std::array<BooleanKey, 8> kBooleanKeys = {{
     {"stickylist", &Settings::StickyList},
 }};
 
-const std::array<KeyEntry, 17> kKeys = {{
+const std::array<KeyEntry, 18> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -252,6 +274,7 @@ const std::array<KeyEntry, 17> kKeys = {{
      }},
     {"mouse", ReadMouse},
     {"codepage", ReadCodePage},
+    {"fileencoding", ReadFileEncoding},
     {"accentchars", ReadAccentChars},
     {"desqview", [](const ParameterLine& p, Settings& s,
                     const ConfigReadContext&) { ReadMultitasker(p, s.legacy.desqview, true); }},

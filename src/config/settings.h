@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
 #include "store/field_delimiter.h"
 
 namespace quarto::config {
@@ -65,6 +66,10 @@ struct Settings {
   std::int16_t DebugLevel = 0;
   bool MouseEnabled = true;
   CodePageSetting codePage = CodePageSetting::kAutodetect;
+  // The code page of files whose first bytes are not UTF-8 (also from "codepage").
+  text::Encoding legacyCodePage = text::Encoding::kCp1252;
+  // "fileencoding": the encoding every file is taken to be in; none detects it per file.
+  std::optional<text::Encoding> fileEncoding;
   AccentChars accentChars;
   std::string DefaultExtension = ".bib";
   std::int32_t freeDiskBase = 20480;

@@ -133,32 +133,70 @@ TEST_F(ConfigParametersTest, Mouse) {
   }
 }
 
+// "codepage" names the screen's code page (kept where the value names none of 437, 850, auto and
+// none) and the code page of files that are not UTF-8 (kept where the value names none).
 TEST_F(ConfigParametersTest, CodePage) {
   struct Case {
     std::string value;
     CodePageSetting before;
     CodePageSetting after;
+    text::Encoding legacy;
   };
   using enum CodePageSetting;
+  using text::Encoding;
   const std::vector<Case> cases = {
-      {"US", kNone, kUS},
-      {"united states", kNone, kUS},
-      {"437", kNone, kUS},
-      {"850", kNone, kMultilingual},
-      {"Latin I", kNone, kMultilingual},
-      {"multilingual", kNone, kMultilingual},
-      {"MULTI", kNone, kMultilingual},
-      {"autodetect", kNone, kAutodetect},
-      {"none", kUS, kNone},
-      {"852", kUS, kUS},
-      {"852", kMultilingual, kMultilingual},
+      {"US", kNone, kUS, Encoding::kCp437},
+      {"united states", kNone, kUS, Encoding::kCp437},
+      {"437", kNone, kUS, Encoding::kCp437},
+      {"850", kNone, kMultilingual, Encoding::kCp850},
+      {"Latin I", kNone, kMultilingual, Encoding::kCp850},
+      {"multilingual", kNone, kMultilingual, Encoding::kCp850},
+      {"MULTI", kNone, kMultilingual, Encoding::kCp850},
+      {"autodetect", kNone, kAutodetect, Encoding::kCp1252},
+      {"none", kUS, kNone, Encoding::kCp1251},
+      {"852", kUS, kUS, Encoding::kCp852},
+      {"cp852", kMultilingual, kMultilingual, Encoding::kCp852},
+      {"1250", kAutodetect, kAutodetect, Encoding::kCp1250},
+      {"Windows-1251", kAutodetect, kAutodetect, Encoding::kCp1251},
+      {"1252", kAutodetect, kAutodetect, Encoding::kCp1252},
+      {"latin1", kAutodetect, kAutodetect, Encoding::kCp1252},
+      {"ISO-8859-1", kAutodetect, kAutodetect, Encoding::kCp1252},
+      {"utf-8", kAutodetect, kAutodetect, Encoding::kCp1251},
+      {"1253", kAutodetect, kAutodetect, Encoding::kCp1251},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     settings.codePage = c.before;
+    settings.legacyCodePage = Encoding::kCp1251;
     Read("codepage = " + c.value + "\n");
     EXPECT_EQ(settings.codePage, c.after);
+    EXPECT_EQ(settings.legacyCodePage, c.legacy);
   }
+  EXPECT_EQ(Settings{}.legacyCodePage, Encoding::kCp1252);
+}
+
+TEST_F(ConfigParametersTest, FileEncoding) {
+  struct Case {
+    std::string value;
+    std::optional<text::Encoding> expected;
+    bool error;
+  };
+  using text::Encoding;
+  const std::vector<Case> cases = {
+      {"auto", std::nullopt, false},        {"UTF-8", Encoding::kUtf8, false},
+      {"utf8", Encoding::kUtf8, false},     {"850", Encoding::kCp850, false},
+      {"cp1251", Encoding::kCp1251, false}, {"latin1", Encoding::kCp1252, false},
+      {"ebcdic", Encoding::kCp437, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    settings.fileEncoding = Encoding::kCp437;
+    messages.errors.clear();
+    Read("fileencoding = " + c.value + "\n");
+    EXPECT_EQ(settings.fileEncoding, c.expected);
+    EXPECT_EQ(messages.errors.size(), c.error ? 1u : 0u);
+  }
+  EXPECT_EQ(Settings{}.fileEncoding, std::nullopt);
 }
 
 TEST_F(ConfigParametersTest, AccentCharsOnlySetsFlags) {
