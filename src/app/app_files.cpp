@@ -31,6 +31,11 @@ void App::OpenBibliography() {
   OpenCurrentFile();
   files_.linkMode = flags_.linkMode;
   files_.BuildLinkOrder();
+  // Each file's encoding is decided as it joins the set; one named later (the Files screen, a
+  // switch to a file named anew) is decided when it is first opened.
+  for (int index = 1; index <= store::BibFileSet::kMaxFiles; ++index) {
+    files_.SettleEncoding(index);
+  }
   files_.linkIndex = 1;
   ui::ChooseWorkingCopy(context_);
   ui::OfferToRemoveStaleWorkingFiles(context_);
@@ -52,6 +57,8 @@ void App::OpenBibliography() {
 
 void App::SettleFileNames() {
   files_ = store::BibFileSet{};
+  files_.encodingSetting = {.forced = config_.settings.fileEncoding,
+                            .legacy = config_.settings.legacyCodePage};
   const std::vector<std::string> names = config::CollectFileArguments(process_.arguments);
   bool readOnly = false;
   if (names.empty()) {

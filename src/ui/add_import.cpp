@@ -148,6 +148,8 @@ class ImportSource : public update::NewEntrySource {
     ImportScan(const BrowseContext& context, const std::string& path)
         : read(state, context.fields), scanner(files, read, context.entryTypes, context.dialogs) {
       files.File(1).fileName = path;
+      // Read in its own encoding, decided as the open file's was.
+      files.encodingSetting = context.files.encodingSetting;
       read.alwaysReadFields = context.settings.AlwaysReadFields;
       const edit::AccentTranslator& accents = context.accents;
       const config::Settings& settings = context.settings;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/encoding.h"
 #include "config/colours.h"
 #include "config/menu_formats.h"
 #include "config/settings.h"
@@ -115,6 +116,9 @@ struct BrowseContext {
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
   // Keeps the working copy open, so that another session sees it in use; none: not kept open.
   platform::FileHold* workingCopyHold = nullptr;
+  // What a character the file written cannot hold becomes (its TeX accent command); empty: such
+  // a character stops the entry from being written.
+  text::TexFallback texFallback{};
 
   MenuContext Menus() const { return {screen, keyboard, colours}; }
   ChooseListContext Lists() const {

@@ -49,7 +49,13 @@ store::WriteContext MakeWriteContext(const BrowseContext& context) {
   store::WriteContext write(context.fields);
   write.fieldDelimit = context.settings.FieldDelimit;
   write.translateOut = context.translateOut;
+  // A dump is written in the encoding of the file its entries come from.
+  write.encoding = context.files.Current().encoding;
+  write.texFallback = context.texFallback;
   Dialogs& dialogs = context.dialogs;
+  write.tellUnencodable = [&dialogs, encoding = write.encoding](const text::Unencodable& failure) {
+    dialogs.ShowError(text::UnencodableMessage(failure, encoding));
+  };
   write.askButtons = [&dialogs](std::string_view text, std::string_view title,
                                 std::string_view label1, std::string_view label2) {
     return dialogs.AskButtons(text, title, label1, label2);

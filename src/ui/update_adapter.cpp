@@ -41,6 +41,7 @@ update::UpdateContext MakeUpdateContext(const BrowseContext& context) {
                         clipboard.HoldAll(std::move(entries));
                       }},
       .translateOut = context.translateOut,
+      .texFallback = context.texFallback,
       .fileSteps = context.fileSteps,
       .patternNotice = &context.patternNotice};
 }
