@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace quarto::store {
 
@@ -21,6 +22,11 @@ text::Encoding DetectFileEncoding(const std::string& path, const EncodingSetting
   head.resize(std::fread(head.data(), 1, head.size(), file.get()));
   if (std::ferror(file.get()) != 0) return text::Encoding::kUtf8;
   return text::DetectEncoding(head, setting.legacy);
+}
+
+std::string KeyInFile(std::string_view key, text::Encoding encoding) {
+  text::EncodeResult encoded = text::EncodeFromUtf8(key, encoding);
+  return encoded.failure ? std::string(key) : std::move(encoded.bytes);
 }
 
 }  // namespace quarto::store

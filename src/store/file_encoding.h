@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/encoding.h"
 
@@ -19,5 +20,9 @@ struct EncodingSetting {
 // The encoding of the file at `path`, looking at no more than its first kDetectionBytes. A file
 // that does not exist yet, or cannot be read, is UTF-8 (a new file is written in UTF-8).
 text::Encoding DetectFileEncoding(const std::string& path, const EncodingSetting& setting);
+
+// A key as a file in `encoding` holds it, to be compared with keys read from the file's header
+// lines as they stand; the key itself when the file could not hold it.
+std::string KeyInFile(std::string_view key, text::Encoding encoding);
 
 }  // namespace quarto::store

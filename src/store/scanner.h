@@ -90,6 +90,8 @@ class Scanner {
 
   // The types whose "@" lines are entry headers.
   const EntryTypeTable& EntryTypes() const { return entryTypes_; }
+  // The encoding of the file being read.
+  text::Encoding FileEncoding() const { return reading_.encoding; }
 
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }

@@ -22,6 +22,7 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
       current_(current),
       request_(request),
       path_(context.files.Current().fileName),
+      encoding_(context.files.Current().encoding),
       savedNumber_(current.number),
       savedPosition_(current.position),
       savedLine_(current.lineNumber),
@@ -33,7 +34,7 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
   writeContext_.translateOut = context.translateOut;
   writeContext_.askButtons = context.dialogs.askButtons;
   // New text goes into the file in the file's own encoding.
-  writeContext_.encoding = context.files.Current().encoding;
+  writeContext_.encoding = encoding_;
   writeContext_.texFallback = context.texFallback;
   writeContext_.tellUnencodable = [&messages = context.dialogs.messages,
                                    encoding =

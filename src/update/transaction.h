@@ -115,6 +115,8 @@ class Transaction : public NewEntryQueue {
   std::optional<std::uint64_t> KnownHeaderLineOffset() const;
   bool LocateChange();
   bool LocateCurrentEntry();
+  // A key as the file holds it: the file's header lines are compared as they stand.
+  std::string KeyInFile(std::string_view key) const { return store::KeyInFile(key, encoding_); }
   bool RelocateCurrentEntry();
   bool RemovedEntryUnchanged();
   bool NeedsEntryList() const;
@@ -137,6 +139,8 @@ class Transaction : public NewEntryQueue {
   store::Entry& current_;
   const UpdateRequest& request_;
   const std::string path_;
+  // What the file's bytes are in: keys are compared, and new text written, in it.
+  const text::Encoding encoding_;
   // Where the current entry stands; moved with it when it is found again elsewhere.
   std::uint32_t savedNumber_;
   std::uint32_t savedPosition_;

@@ -64,11 +64,13 @@ bool Transaction::LocateChange() {
 bool Transaction::LocateCurrentEntry() {
   const std::optional<std::uint64_t> lineOffset = KnownHeaderLineOffset();
   if (request_.operation == UpdateOperation::kInsert) {
-    insertAt_ = FindEntryStart(path_, savedLine_, currentTail_, current_.key, lineOffset);
+    insertAt_ =
+        FindEntryStart(path_, savedLine_, currentTail_, KeyInFile(current_.key), lineOffset);
     return insertAt_.has_value();
   }
-  const std::optional<store::EntrySpan> span = FindEntrySpan(
-      path_, context_.scanner.EntryTypes(), savedLine_, currentTail_, current_.key, lineOffset);
+  const std::optional<store::EntrySpan> span =
+      FindEntrySpan(path_, context_.scanner.EntryTypes(), savedLine_, currentTail_,
+                    KeyInFile(current_.key), lineOffset);
   if (!span || !RemovedEntryUnchanged()) return false;
   plan_.removed = *span;
   insertAt_ = span->begin;
@@ -115,8 +117,9 @@ Status Transaction::ChooseInsertion() {
 
 // The chosen entry in the file as it is now: on its line, or else by its key nearest to it.
 std::optional<store::EntrySpan> Transaction::FindChosenEntry(const InsertionPoint& point) {
-  if (std::optional<store::EntrySpan> span = FindEntrySpan(
-          path_, context_.scanner.EntryTypes(), point.headerLine, point.headerTail, point.key)) {
+  if (std::optional<store::EntrySpan> span =
+          FindEntrySpan(path_, context_.scanner.EntryTypes(), point.headerLine, point.headerTail,
+                        KeyInFile(point.key))) {
     return span;
   }
   const std::optional<store::Entry> found = RelocateEntry(
@@ -125,7 +128,7 @@ std::optional<store::EntrySpan> Transaction::FindChosenEntry(const InsertionPoin
   const std::optional<store::Scanner::HeaderLinePlace> place =
       context_.scanner.CurrentHeaderLinePlace();
   return FindEntrySpan(path_, context_.scanner.EntryTypes(), found->lineNumber,
-                       CurrentHeaderTail(context_.scanner, *found), point.key,
+                       CurrentHeaderTail(context_.scanner, *found), KeyInFile(point.key),
                        place ? std::optional(place->lineOffset) : std::nullopt);
 }
 
@@ -169,7 +172,7 @@ void Transaction::UseSortedInsertion() {
 // The places of the new entries: each in its sorted place, or all at the one place chosen.
 Status Transaction::PlanNewText() {
   if (sortedInsertion_) {
-    auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_);
+    auto groups = PlanSortedMerge(path_, existing_, queuedRecords_, sortState_, encoding_);
     if (!groups) return Refusal(kFileChangedOnDisk);
     plan_.groups = std::move(*groups);
   } else if (queue_.Count() > 0) {

@@ -1,9 +1,11 @@
 #include "update/update_placement.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 
 #include "common/text.h"
+#include "store/file_encoding.h"
 #include "store/label_match.h"
 #include "store/line_reader.h"
 #include "store/reader.h"
@@ -47,7 +49,8 @@ bool Leads(const std::string& path, std::int32_t headerLine, std::size_t tail, s
 std::size_t CurrentHeaderTail(const store::Scanner& scanner, const store::Entry& entry) {
   const std::string& header = scanner.HeaderLine();
   if (entry.position == 0 || header.empty()) return 0;
-  const std::string key = store::HeaderKeyText(header);
+  std::string key = store::HeaderKeyText(header);
+  text::DecodeInPlace(key, scanner.FileEncoding());
   const bool same = key == entry.key || (key.empty() && entry.key == store::kUnNamedKey);
   return same ? text::TrimRight(text::TabsToBlanks(header)).size() : 0;
 }
@@ -145,7 +148,8 @@ std::vector<std::optional<std::uint64_t>> FindEntryStarts(const std::string& pat
 
 std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
     const std::string& path, std::span<const search::SortKeyRecord> existing,
-    std::span<const search::SortKeyRecord> newEntries, const search::SortState& state) {
+    std::span<const search::SortKeyRecord> newEntries, const search::SortState& state,
+    text::Encoding encoding) {
   std::vector<std::size_t> order(newEntries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   // Stable: two entries that sort alike are both written, in the order they were queued.
@@ -155,6 +159,7 @@ std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
 
   std::vector<InsertionGroup> groups;
   std::vector<EntryPlace> places;  // the existing entry each group but one at the end goes before
+  std::deque<std::string> keysInFile;  // their keys as the file holds them
   std::optional<std::size_t> groupTarget;
   bool groupOpen = false;
   std::size_t next = 0;  // the first existing entry not yet passed
@@ -168,7 +173,10 @@ std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
         next < existing.size() ? std::optional<std::size_t>(next) : std::nullopt;
     if (!groupOpen || target != groupTarget) {
       groups.emplace_back();
-      if (target) places.push_back({existing[*target].number, existing[*target].key});
+      if (target) {
+        keysInFile.push_back(store::KeyInFile(existing[*target].key, encoding));
+        places.push_back({existing[*target].number, keysInFile.back()});
+      }
       groupTarget = target;
       groupOpen = true;
     }

@@ -15,6 +15,7 @@
 #include "search/sort_state.h"
 #include "store/entry.h"
 #include "store/entry_span.h"
+#include "store/file_encoding.h"
 #include "store/scanner.h"
 
 namespace quarto::update {
@@ -66,6 +67,7 @@ struct InsertionGroup {
 // one in sorted order would.
 std::optional<std::vector<InsertionGroup>> PlanSortedMerge(
     const std::string& path, std::span<const search::SortKeyRecord> existing,
-    std::span<const search::SortKeyRecord> newEntries, const search::SortState& state);
+    std::span<const search::SortKeyRecord> newEntries, const search::SortState& state,
+    text::Encoding encoding = text::Encoding::kUtf8);
 
 }  // namespace quarto::update

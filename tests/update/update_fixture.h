@@ -122,6 +122,7 @@ class UpdateFixture : public store::ScannerFixture {
                         },
                     .keepEntries = [this](std::vector<store::Entry> entries) { kept = entries; }},
         .translateOut = {},
+        .texFallback = texFallback,
         .fileSteps = fileSteps,
         .patternNotice = &patternNotice};
     return UpdateFile(context, entry, request);
@@ -156,6 +157,7 @@ class UpdateFixture : public store::ScannerFixture {
   std::vector<std::string> namesAsked;
   std::vector<bool> waits;
   std::vector<std::size_t> boxesAtWaits;  // how many boxes had been shown at each of `waits`
+  text::TexFallback texFallback;          // what a character the file lacks is written as
   bool keepTypedEntries = false;          // the entries stored were typed by the user
   std::vector<store::Entry> kept;         // what a refusal kept of them
 };

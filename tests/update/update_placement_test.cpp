@@ -185,5 +185,22 @@ TEST(PlanSortedMergeTest, FindsNothingWhenAnEntryIsNoLongerWhereItsRecordSays) {
   EXPECT_FALSE(PlanSortedMerge(path, existing, added, state).has_value());
 }
 
+// Records hold keys as read (UTF-8); a Latin-1 file's header lines hold them in its own bytes.
+TEST(PlanSortedMergeTest, FindsKeysAsTheFilesEncodingHoldsThem) {
+  testing::TempDir dir;
+  const std::string path =
+      dir.Write("refs.bib", "@book{Adams, title={A}}\n@book{M\xFCller, title={M}}\n");
+  const search::SortState state = StateOf({search::kNameCriterion, 0, 0});
+  const std::vector<search::SortKeyRecord> existing = {{false, 1, "Adams", ""},
+                                                       {false, 2, "Müller", ""}};
+  const std::vector<search::SortKeyRecord> added = {{false, 0, "Brandt", ""}};
+  const auto planned = PlanSortedMerge(path, existing, added, state, text::Encoding::kCp1252);
+  ASSERT_TRUE(planned.has_value());
+  ASSERT_EQ(planned->size(), 1u);
+  EXPECT_EQ(planned->front().at, std::optional<std::uint64_t>(24));  // Müller's "@"
+  // Taken as UTF-8, the file's "Müller" is another key.
+  EXPECT_FALSE(PlanSortedMerge(path, existing, added, state, text::Encoding::kUtf8).has_value());
+}
+
 }  // namespace
 }  // namespace quarto::update
