@@ -237,6 +237,8 @@ void Scanner::ReadCurrent(Entry& entry, bool readFields) {
     ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
   } else {
     endFinder_.SkipEntry(headerLine_, State(), &entry);
+    text::DecodeInPlace(entry.entryType, reading_.encoding);
+    text::DecodeInPlace(entry.key, reading_.encoding);
   }
   // The entry may be all the move reads: a failure inside it is told now, not at the next move.
   ReportReadFailure();
