@@ -70,6 +70,7 @@ class ScannerFixture : public ::testing::Test {
     for (std::size_t i = 0; i < contents.size(); ++i) {
       const int index = static_cast<int>(i) + 1;
       files.File(index).fileName = dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+      files.File(index).encodingDecidedFor.clear();
       files.SettleEncoding(index);
     }
     files.linkMode = link;

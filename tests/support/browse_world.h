@@ -74,8 +74,10 @@ class BrowseWorld {
   // first entry, as start-up leaves it.
   void UseFiles(const std::vector<std::string>& contents, bool link = false) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
-      files.File(static_cast<int>(i) + 1).fileName =
-          dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+      store::BibFile& file = files.File(static_cast<int>(i) + 1);
+      file.fileName = dir.Write("refs" + std::to_string(i + 1) + ".bib", contents[i]);
+      // New content joins the set anew: its encoding is decided again when it is opened.
+      file.encodingDecidedFor.clear();
     }
     files.linkMode = link;
     files.currentFile = 1;

@@ -355,5 +355,26 @@ TEST_F(AddImportTest, AnUnreadableImportFileIsAskedAgain) {
   EXPECT_EQ(Text(), kThree);
 }
 
+// The import file is read in its own encoding and its entries go into the open file in the open
+// file's: Latin-1 into UTF-8 here, and back into a Latin-1 file as Latin-1 again.
+TEST_F(AddImportTest, ImportedEntriesChangeIntoTheOpenFilesEncoding) {
+  const std::string latin1 = "@book{four, title={Ma\xEEtre}, note={red}}\n";
+  const std::string utf8 = "@book{one, title={Gr\xC3\xBCndung}, note={blue}}\n";
+  world.UseFile(utf8);
+  Browse("IE" + Import("latin1.bib", latin1) + "Q");
+  EXPECT_EQ(Text(), utf8 + Written(Book("four", "Maître", "red")));
+
+  const std::string otherLatin1 = "@book{one, title={\xC4rger}, note={blue}}\n";
+  world.UseFile(otherLatin1);
+  Browse("IE" + Import("latin1.bib", latin1) + "Q");
+  EXPECT_EQ(Text(), otherLatin1 + "@BOOK{four,\n  title = {Ma\xEEtre},\n  note = {red}\n}\n");
+
+  // The import file's code page is the one the settings name for 8-bit files.
+  world.files.encodingSetting.legacy = text::Encoding::kCp850;
+  world.UseFile(utf8);
+  Browse("IE" + Import("dos.bib", "@book{five, title={J\x81rgen}, note={red}}\n") + "Q");
+  EXPECT_EQ(Text(), utf8 + Written(Book("five", "Jürgen", "red")));
+}
+
 }  // namespace
 }  // namespace quarto::ui

@@ -296,5 +296,17 @@ TEST_F(DumpMenuTest, TheTopMenuRunsIt) {
   ExpectStillAt(1, "k1");
 }
 
+// A dump is written in the encoding of the file its entries come from: the Latin-1 file's header
+// text is copied as it stands and its entries go out in Latin-1 again, not in the UTF-8 they are
+// held in.
+TEST_F(DumpMenuTest, ALatin1FileIsDumpedInLatin1) {
+  world.UseFile("% Caf\xE9\n@book{k1, author={J\xFCrgen M\xFCller}, title={Ma\xEEtre}}\n");
+  world.StandAt(1);
+  ASSERT_EQ(world.entry.slots.at(0).value, "Jürgen Müller");
+  Dump("Ay<Enter>");
+  EXPECT_EQ(Dumped(),
+            "% Caf\xE9\n@BOOK{k1,\n  author = {J\xFCrgen M\xFCller},\n  title = {Ma\xEEtre}\n}\n");
+}
+
 }  // namespace
 }  // namespace quarto::ui
