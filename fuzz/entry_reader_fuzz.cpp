@@ -1,7 +1,8 @@
 // The bytes as a bibliography file: the scanner steps through every entry reading headers only and
 // reading fields, goes back and forth with LocateEntry, and an update replaces entries by
-// themselves. Checked: both walks meet the same entries, a move to an entry arrives where the
-// walk did, and a replacement leaves every byte outside the entry as it was.
+// themselves, in the encoding the first byte chooses. Checked: both walks meet the same entries, a
+// move to an entry arrives where the walk did, and a replacement leaves every byte outside the
+// entry as it was.
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/encoding.h"
 #include "config/settings.h"
 #include "fuzz_support.h"
 #include "search/pattern.h"
@@ -23,6 +25,7 @@
 #include "store/entry_filter.h"
 #include "store/entry_type_table.h"
 #include "store/field_table.h"
+#include "store/file_encoding.h"
 #include "store/reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
@@ -71,7 +74,8 @@ struct World {
     settings.CheckDuplicate = false;
   }
 
-  void Open(const std::string& path) {
+  void Open(const std::string& path, text::Encoding encoding) {
+    files.encodingSetting.forced = encoding;
     files.File(1).fileName = path;
     files.currentFile = 1;
     // A backup would only copy the file once more.
@@ -246,10 +250,20 @@ bool PlainValues(const Entry& entry) {
   });
 }
 
+// The encoding the file is read and written in, chosen by the input's first byte: in every one
+// the bytes outside a replaced entry must stay and the entry must read back alike.
+text::Encoding EncodingChosenBy(const std::uint8_t* data, std::size_t size) {
+  constexpr text::Encoding kEncodings[] = {text::Encoding::kUtf8,   text::Encoding::kCp437,
+                                           text::Encoding::kCp850,  text::Encoding::kCp852,
+                                           text::Encoding::kCp1250, text::Encoding::kCp1251,
+                                           text::Encoding::kCp1252};
+  return kEncodings[size == 0 ? 0 : data[0] % std::size(kEncodings)];
+}
+
 // Replaces entry `number` by itself and checks what the file became.
-void ReplaceBySelf(const std::string& path, std::uint32_t number) {
+void ReplaceBySelf(const std::string& path, std::uint32_t number, text::Encoding encoding) {
   World world;
-  world.Open(path);
+  world.Open(path, encoding);
   if (!world.scanner.LocateEntry(world.entry, number, true, "", world.everyEntry) ||
       world.entry.number != number) {
     return;
@@ -257,7 +271,8 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   const std::string before = testing::TempDir::Read(path);
   const std::optional<store::EntrySpan> span =
       update::FindEntrySpan(path, world.scanner.EntryTypes(), world.entry.lineNumber,
-                            update::CurrentHeaderTail(world.scanner, world.entry), world.entry.key);
+                            update::CurrentHeaderTail(world.scanner, world.entry),
+                            store::KeyInFile(world.entry.key, encoding));
   const Entry stored = world.entry;
   const bool replaced = world.Replace(stored);
   const std::string after = testing::TempDir::Read(path);
@@ -278,7 +293,7 @@ void ReplaceBySelf(const std::string& path, std::uint32_t number) {
   if (plain && world.questions == 0 && world.messages.errors.empty() &&
       world.messages.messages.empty()) {
     World again;
-    again.Open(path);
+    again.Open(path, encoding);
     const bool found = again.scanner.LocateEntry(again.entry, number, true, "", again.everyEntry);
     Require(found && again.entry.number == number, "an entry replaced by itself is gone");
     Require(SameFields(again.entry, stored),
@@ -294,8 +309,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quarto::fuzz;
   const std::string path = WriteInput("refs.bib", data, size);
 
+  const quarto::text::Encoding encoding = EncodingChosenBy(data, size);
   World world;
-  world.Open(path);
+  world.Open(path, encoding);
   const std::vector<Arrival> headersOnly = world.Walk(false);
   const std::vector<Arrival> withFields = world.Walk(true);
   Require(headersOnly == withFields, "reading fields meets other entries than reading headers");
@@ -325,9 +341,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       world.entry.entryType} == headersOnly[world.entry.number - 1],
               "a move by name arrived at an entry the walk numbered otherwise");
     }
-    ReplaceBySelf(path, 1);
-    if (count > 2) ReplaceBySelf(path, static_cast<std::uint32_t>(count / 2 + 1));
-    if (count > 1) ReplaceBySelf(path, static_cast<std::uint32_t>(count));
+    ReplaceBySelf(path, 1, encoding);
+    if (count > 2) ReplaceBySelf(path, static_cast<std::uint32_t>(count / 2 + 1), encoding);
+    if (count > 1) ReplaceBySelf(path, static_cast<std::uint32_t>(count), encoding);
   }
   return 0;
 }
