@@ -46,11 +46,11 @@ bool IsCutSequence(std::string_view tail) {
   if (lead < 0xC2 || lead > 0xF4) return false;
   const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (tail.size() >= length) return false;
-  // Continuation bytes 0x80 complete it; only the second byte has rules of its own, and a tail
-  // of one byte has none yet.
+  // Only the second byte has rules of its own (no overlong form, surrogate or value above
+  // U+10FFFF), so a lone lead byte is a beginning; otherwise continuation bytes 0x80 complete it.
+  if (tail.size() == 1) return true;
   std::string completed(tail);
   completed.append(length - tail.size(), '\x80');
-  if (tail.size() == 1) return true;
   return DecodeUtf8At(completed, 0).valid;
 }
 

@@ -128,7 +128,7 @@ class UpdateFixture : public store::ScannerFixture {
     return UpdateFile(context, entry, request);
   }
 
-  // The entry as the writer lays it out in `lineEnd`.
+  // The entry as the writer lays it out in `lineEnd`, in the open file's encoding.
   std::string Written(const store::Entry& written, std::string lineEnd = "\n") {
     store::StringSink sink(std::move(lineEnd));
     std::int64_t bytes = 0;
