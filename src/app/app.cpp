@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "common/fatal.h"
+#include "common/tex_accents.h"
 #include "common/text.h"
 #include "store/working_copy.h"
 #include "ui/browse_loop.h"
@@ -76,7 +77,10 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
                .patternFormats = config_.patternFormats,
                .dump = {dumpState_, config_.dumpFormats},
                .fileSteps = &fileSteps,
-               .workingCopyHold = &workingCopyHold_} {
+               .workingCopyHold = &workingCopyHold_,
+               .texFallback = [](char32_t character) {
+                 return text::TexCommandFor(character, /*braced=*/true);
+               }} {
   screen_.SetExplodeObserver(&explodePresenter_);
 }
 

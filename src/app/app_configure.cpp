@@ -103,10 +103,12 @@ void App::SettleCodePage() {
   }
   // Without a code page the screen still shows its bytes as code page 437 does.
   terminal_.SetCodePage(codePage_ == 0 ? 437 : codePage_);
-  // The switches are read at each value: the Options screen may change them. Files do not
-  // carry their encoding here yet: every value is taken as UTF-8.
+  // The switches are read at each value: the Options screen may change them. The file read
+  // from, and the one an update or a dump writes for, is the current one of the set (the
+  // scanner makes each linked file current as it reads it).
   readContext_.translateIn = [this](std::string& value, bool nameField) {
-    accents_.ToProgramForm(value, nameField, config_.settings.accentChars, text::Encoding::kUtf8);
+    accents_.ToProgramForm(value, nameField, config_.settings.accentChars,
+                           files_.Current().encoding);
   };
   translateOut_ = [this](std::string& value, bool nameField) {
     // A value longer than one line's worth is a long text: it matters for the dotless i.
@@ -114,7 +116,7 @@ void App::SettleCodePage() {
                                     ? edit::TextForm::kLongText
                                     : edit::TextForm::kString;
     accents_.ToFileForm(value, nameField, form, config_.settings.accentChars,
-                        text::Encoding::kUtf8);
+                        files_.Current().encoding);
   };
 }
 

@@ -153,9 +153,8 @@ class ImportSource : public update::NewEntrySource {
       read.alwaysReadFields = context.settings.AlwaysReadFields;
       const edit::AccentTranslator& accents = context.accents;
       const config::Settings& settings = context.settings;
-      read.translateIn = [&accents, &settings](std::string& value, bool nameField) {
-        // Files do not carry their encoding here yet: a value is taken as UTF-8.
-        accents.ToProgramForm(value, nameField, settings.accentChars, text::Encoding::kUtf8);
+      read.translateIn = [&accents, &settings, &files = files](std::string& value, bool nameField) {
+        accents.ToProgramForm(value, nameField, settings.accentChars, files.Current().encoding);
       };
     }
   };

@@ -85,5 +85,27 @@ TEST(ExchangeProgramTest, ImportRenamesADuplicateAndKeepsEveryEntry) {
   EXPECT_EQ(TempDir::Read(dir.Path() / "second.bib"), kSecond);
 }
 
+// A UTF-8 file imported into a Latin-1 one: its entry arrives in Latin-1 bytes, a character
+// Latin-1 lacks as its TeX accent command, and the Latin-1 text already there keeps its bytes.
+TEST(ExchangeProgramTest, ImportIntoALatin1FileWritesLatin1AndTexCommands) {
+  TempDir dir;
+  const std::string latin1 = "% Bibliographie\n\n@book{cafe,\n  title = {Caf\xE9 \xE0 Paris}\n}\n";
+  dir.Write("refs.bib", latin1);
+  dir.Write("second.bib", "@book{erdos,\n  author = {Paul Erdős and Pál Turán}\n}\n");
+  auto session = testing::StartProgram(dir);
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+
+  ASSERT_TRUE(Press(*session, {"i"}, "End of File"));
+  ASSERT_TRUE(Press(*session, {"e"}, " Import File "));
+  session->SendKeys({"s", "e", "c", "o", "n", "d"});
+  ASSERT_TRUE(PressToEntry(*session, {"Enter"}, "erdos"));
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"),
+            latin1 + "@BOOK{erdos,\n  author = {Paul Erd{\\H{o}}s and P\xE1l Tur\xE1n}\n}\n");
+}
+
 }  // namespace
 }  // namespace quarto
