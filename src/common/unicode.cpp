@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 #include "common/utf8.h"
 
@@ -125,20 +126,9 @@ std::optional<char32_t> ComposedCharacter(std::string_view cluster) {
   if (!first.valid) return std::nullopt;
   if (first.length == cluster.size()) return first.character;
   if (!IsValidUtf8(cluster)) return std::nullopt;
-  utf8proc_uint8_t* composed = nullptr;
-  const utf8proc_ssize_t length =
-      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
-                   static_cast<utf8proc_ssize_t>(cluster.size()), &composed,
-                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-  std::optional<char32_t> character;
-  if (length > 0) {
-    const std::string_view result(reinterpret_cast<const char*>(composed),
-                                  static_cast<std::size_t>(length));
-    const Utf8Unit unit = DecodeUtf8At(result, 0);
-    if (unit.valid && unit.length == result.size()) character = unit.character;
-  }
-  std::free(composed);
-  return character;
+  const std::u32string characters = ComposedCharacters(cluster);
+  if (characters.size() != 1) return std::nullopt;
+  return characters.front();
 }
 
 Cluster ClusterAt(std::string_view text, std::size_t position) {
@@ -184,6 +174,27 @@ std::vector<Cluster> Clusters(std::string_view text) {
     at = clusters.back().end();
   }
   return clusters;
+}
+
+std::u32string ComposedCharacters(std::string_view cluster) {
+  std::u32string characters;
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
+                   static_cast<utf8proc_ssize_t>(cluster.size()), &composed,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owner(composed, &std::free);
+  // Not well-formed after all: the characters as they are.
+  const std::string_view text = length < 0
+                                    ? cluster
+                                    : std::string_view(reinterpret_cast<const char*>(composed),
+                                                       static_cast<std::size_t>(length));
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Unit unit = DecodeUtf8At(text, at);
+    characters.push_back(unit.character);
+    at += unit.length;
+  }
+  return characters;
 }
 
 int CellsOf(std::string_view text) {

@@ -37,6 +37,9 @@ void AppendDecomposedFolded(char32_t character, std::string& out);
 // The one character a cluster composes to ("e" + U+0301 → "é"), or nothing when its composed
 // form is more than one character or it is not UTF-8.
 std::optional<char32_t> ComposedCharacter(std::string_view cluster);
+// The characters of one well-formed cluster in composed form (NFC): "e" + U+0301 gives "é",
+// a base whose mark has no composed form keeps the mark after it.
+std::u32string ComposedCharacters(std::string_view cluster);
 
 // One grapheme cluster of a text: its bytes and the cells it takes (1 or 2).
 struct Cluster {

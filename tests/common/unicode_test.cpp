@@ -132,5 +132,18 @@ TEST(UnicodeTest, ComposedCharacterOfACluster) {
   }
 }
 
+TEST(UnicodeTest, ComposedCharactersJoinWhatHasAComposedForm) {
+  const std::pair<std::string, std::u32string> cases[] = {
+      {"e\xCC\x81", U"\u00E9"},          // e + acute: é
+      {"q\xCC\x81", U"q\u0301"},         // no composed q with acute: the mark stays
+      {"a\xCC\xA3\xCC\x82", U"\u1EAD"},  // marks in either order: ậ
+      {"a\xCC\x82\xCC\xA3", U"\u1EAD"}, {"\xE1\x84\x80\xE1\x85\xA1", U"\uAC00"},  // Hangul jamo: 가
+      {"\xE4\xB8\xAD", U"\u4E2D"},  // already one character
+  };
+  for (const auto& [cluster, expected] : cases) {
+    EXPECT_EQ(ComposedCharacters(cluster), expected) << cluster;
+  }
+}
+
 }  // namespace
 }  // namespace quarto::text
