@@ -101,8 +101,6 @@ void App::SettleCodePage() {
   if (flags_.debugMessages) {
     dialogs_.ShowMessage(" Using code page " + std::to_string(codePage_) + ". ");
   }
-  // Without a code page the screen still shows its bytes as code page 437 does.
-  terminal_.SetCodePage(codePage_ == 0 ? 437 : codePage_);
   // The switches are read at each value: the Options screen may change them. The file read
   // from, and the one an update or a dump writes for, is the current one of the set (the
   // scanner makes each linked file current as it reads it).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "display/eval_condition.h"
 #include "display/flow_text.h"
 #include "screen/frame_glyphs.h"
@@ -50,8 +51,10 @@ bool HasOperand(std::uint8_t code) {
 void WriteOnViewFrame(screen::Screen& screen, int position, screen::Attr attr,
                       std::string_view text) {
   const bool centred = position == 2;
-  text = text::Left(text, centred ? kFrameWidth - 2 : kFrameWidth - 3);
-  const int length = static_cast<int>(text.size());
+  // Placed by cells: the numbers have a double line between them, a key may be UTF-8.
+  text =
+      text.substr(0, text::PrefixFittingCells(text, centred ? kFrameWidth - 2 : kFrameWidth - 3));
+  const int length = text::CellsOf(text);
   const int row = position <= 3 ? kTopEdge : kBottomEdge;
   int column = 3;                                                         // left
   if (centred) column = 1 + (kFrameWidth - length) / 2;                   // centred
@@ -89,10 +92,10 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
   screen.SetCursor({kTopEdge + 1, 2});  // the view's first interior cell
   if (context_.settings.MouseEnabled) {
     // The scroll buttons in the four corners.
-    screen.WriteAt(kTopEdge, 1, std::string(1, glyph::kUpArrow), plain);
-    screen.WriteAt(kTopEdge, kFrameWidth, std::string(1, glyph::kUpArrow), plain);
-    screen.WriteAt(kBottomEdge, 1, std::string(1, glyph::kDownArrow), plain);
-    screen.WriteAt(kBottomEdge, kFrameWidth, std::string(1, glyph::kDownArrow), plain);
+    screen.PutCell(kTopEdge, 1, glyph::kUpArrow, plain);
+    screen.PutCell(kTopEdge, kFrameWidth, glyph::kUpArrow, plain);
+    screen.PutCell(kBottomEdge, 1, glyph::kDownArrow, plain);
+    screen.PutCell(kBottomEdge, kFrameWidth, glyph::kDownArrow, plain);
   }
   screen.FillArea(kTopEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
   screen.FillArea(kBottomEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
@@ -107,7 +110,8 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
   if (entry.number > 0) {
     std::string numbers = std::to_string(entry.position);
     if (request.showNumbers) {
-      numbers = std::to_string(entry.number) + glyph::kDoubleHorizontal + numbers;
+      numbers =
+          std::to_string(entry.number) + std::string(glyph::text::kDoubleHorizontal) + numbers;
     }
     WriteOnViewFrame(screen, 3, frameAttr, numbers);
   }

@@ -28,7 +28,7 @@ constexpr std::string_view kButtonChars = "CRS[]akop";
 // first text column is 1).
 constexpr int kButtonIndent = 2;
 constexpr int kCloseFirst = 2;
-constexpr int kCloseLast = kCloseFirst + static_cast<int>(button::kClose.size()) - 1;
+constexpr int kCloseLast = kCloseFirst + button::kCloseCells - 1;
 
 constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
 constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
@@ -353,8 +353,8 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
   }
   if (dy == bottomEdge && dx >= 1 && dx <= width) {
     const std::string word =
-        screen::WordAt(context_.screen, clickedColumn, clickedRow, [](std::uint8_t c) {
-          return kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
+        screen::WordAt(context_.screen, clickedColumn, clickedRow, [](char32_t c) {
+          return c < 0x80 && kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
         }).word;
     // Whatever the click starts (the register screen too) waits for the button to come up.
     keyboard.WaitMouseRelease();

@@ -30,7 +30,7 @@ constexpr int kTopLeftOnFrame = 1;
 constexpr int kBottomLeftOnFrame = 4;
 constexpr int kBottomRightOnFrame = 6;
 constexpr int kCloseFirst = 1;  // the close button's cells, counted from the first interior cell
-constexpr int kCloseLast = kCloseFirst + static_cast<int>(button::kClose.size()) - 1;
+constexpr int kCloseLast = kCloseFirst + button::kCloseCells - 1;
 
 constexpr std::uint8_t kCtrlQ = keys::Ctrl('Q');
 constexpr std::uint8_t kCtrlC = keys::Ctrl('C');
@@ -248,8 +248,8 @@ bool EditSession::OnClick() {
   const int dy = clickedRow - row_ + 1;  // 0 on the top edge, 1 on the edited row
   std::string word;
   if (dy > 1 && dx > 0) {
-    word = screen::WordAt(context_.screen, clickedColumn, clickedRow, [](std::uint8_t c) {
-             return kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
+    word = screen::WordAt(context_.screen, clickedColumn, clickedRow, [](char32_t c) {
+             return c < 0x80 && kButtonChars.find(static_cast<char>(c)) != std::string_view::npos;
            }).word;
   }
   // Whatever the click starts (the register screen too) waits for the button to come up.

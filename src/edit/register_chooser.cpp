@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -34,7 +35,7 @@ constexpr int kLastClickColumn = 77;
 // The right half holds S-Z above the digits.
 constexpr int kDigitsRow = kFirstRow + ('Z' - 'S' + 1);  // 13
 constexpr int kCloseFirst = kLeft + 2;                   // 5
-constexpr int kCloseLast = kCloseFirst + static_cast<int>(screen::button::kClose.size()) - 1;
+constexpr int kCloseLast = kCloseFirst + screen::button::kCloseCells - 1;
 
 // The register shown on a row of one half; nothing for the rows of neither.
 std::optional<char> RegisterOnRow(int row, bool rightHalf) {
@@ -54,10 +55,10 @@ bool InRightHalf(char name) {
   return !(name >= 'A' && name <= 'R');
 }
 
-// Exactly `width` characters: cut, or padded with blanks.
+// Exactly `width` cells: cut after the last whole character that fits, or padded with blanks.
 std::string Fitted(std::string_view text, int width) {
-  std::string fitted(text.substr(0, static_cast<std::size_t>(width)));
-  fitted.resize(static_cast<std::size_t>(width), ' ');
+  std::string fitted(text.substr(0, text::PrefixFittingCells(text, width)));
+  fitted.append(static_cast<std::size_t>(width - text::CellsOf(fitted)), ' ');
   return fitted;
 }
 

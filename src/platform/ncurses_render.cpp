@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "screen/code_page.h"
-#include "screen/screen.h"
-
 namespace quarto::platform {
 
 namespace {
@@ -81,17 +78,27 @@ std::vector<ColourPair> PairsToDefine(ColourMode mode) {
   return pairs;
 }
 
-Glyph GlyphOf(std::uint8_t byte, int codePage, bool utf8Locale) {
-  if (utf8Locale) return {Glyph::Kind::kText, screen::CodePageToUnicode(byte, codePage)};
-  if (byte == 0) return {Glyph::Kind::kText, U' '};
-  if (byte >= 0x20 && byte < 0x7F) return {Glyph::Kind::kText, byte};
-  const char32_t character = screen::CodePageToUnicode(byte, codePage);
-  for (const LineDrawing& line : kLineDrawing) {
-    if (line.character == character) {
-      return {Glyph::Kind::kLineDrawing, static_cast<char32_t>(line.letter)};
+Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& terminalWidth) {
+  const char32_t character = cell.character;
+  if (cell.width == 0 || character == 0) return {};
+  const bool hasMarks = cell.marks[0] != 0;
+  if (character >= 0x20 && character < 0x7F && !hasMarks) return {.character = character};
+  if (!utf8Locale) {
+    for (const LineDrawing& line : kLineDrawing) {
+      if (line.character == character) {
+        return {.kind = Glyph::Kind::kLineDrawing, .character = static_cast<char32_t>(line.letter)};
+      }
     }
   }
-  return {Glyph::Kind::kText, U'?'};
+  const int cells = cell.width == 2 ? 2 : 1;
+  if (terminalWidth(character) != cells) return {.character = U'?'};
+  Glyph glyph{.character = character, .cells = cells};
+  // Marks the terminal cannot draw on the character are left off.
+  auto next = glyph.marks.begin();
+  for (const char32_t mark : cell.marks) {
+    if (mark != 0 && terminalWidth(mark) == 0) *next++ = mark;
+  }
+  return glyph;
 }
 
 std::vector<std::string> SmallWindowNotice(int columns, int rows) {

@@ -1,13 +1,16 @@
 // What each screen cell becomes on the terminal: the colour pair and video attributes of its
-// attribute byte, and the character that shows its code-page byte. No ncurses calls here, so
-// the choices can be checked without a terminal.
+// attribute byte, and the character that shows it. No ncurses calls here, so the choices can be
+// checked without a terminal.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "screen/attributes.h"
+#include "screen/screen.h"
 
 namespace quarto::platform {
 
@@ -40,19 +43,27 @@ struct ColourPair {
 // terminal's own and needs no definition.
 std::vector<ColourPair> PairsToDefine(ColourMode mode);
 
-// The character that shows a cell: Unicode text, or a letter of the terminal's alternate
-// character set (the VT100 line-drawing letters ncurses' ACS names stand for).
+// What shows a cell: Unicode text (a character with the marks drawn on it), or a letter of the
+// terminal's alternate character set (the VT100 line-drawing letters ncurses' ACS names stand
+// for); and the terminal cells it covers.
 struct Glyph {
   enum class Kind { kText, kLineDrawing };
   Kind kind = Kind::kText;
   char32_t character = ' ';
+  std::array<char32_t, 2> marks{};  // 0 where there is none
+  int cells = 1;
   bool operator==(const Glyph&) const = default;
 };
 
-// In a UTF-8 locale every byte shows as its code-page character. Elsewhere plain ASCII shows
-// as itself, line and block characters through the alternate character set, and anything
-// else above 127 as "?".
-Glyph GlyphOf(std::uint8_t byte, int codePage, bool utf8Locale);
+// The cells the terminal gives a character in its locale (wcwidth), -1 for one it cannot show.
+using TerminalWidth = std::function<int(char32_t)>;
+
+// A cell's character as the terminal shows it, so that its row never shifts: one the terminal
+// cannot show, or would draw in other than the cells the screen gives it, appears as "?" (and the
+// right half of a wide one then as a blank). Outside a UTF-8 locale lines, blocks and arrows go
+// through the alternate character set. The right half of a wide character is a blank: it is
+// only drawn when its left half was not drawn whole.
+Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& terminalWidth);
 
 // The lines shown instead of the screen while the window is smaller than 25 x 80, each cut to
 // the window's width.

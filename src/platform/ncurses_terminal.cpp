@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -101,10 +102,6 @@ NcursesTerminal::~NcursesTerminal() {
   if (curses_ != nullptr) delscreen(curses_);
   if (input_ != nullptr) std::fclose(input_);
   if (output_ != nullptr) std::fclose(output_);
-}
-
-void NcursesTerminal::SetCodePage(int codePage) {
-  keyContext_.codePage = codePage;
 }
 
 void NcursesTerminal::Enter() {
@@ -242,29 +239,39 @@ void NcursesTerminal::Draw() {
 
 void NcursesTerminal::DrawCells() {
   const Picture& picture = *lastPicture_;
+  const bool utf8 = utf8_;
+  const TerminalWidth terminalWidth = [utf8](char32_t character) {
+    const auto wide = static_cast<wchar_t>(character);
+    if (!utf8) {
+      // ncurses converts to the locale's character set; what has no form there cannot show.
+      char bytes[MB_LEN_MAX];
+      std::mbstate_t state{};
+      if (std::wcrtomb(bytes, wide, &state) == static_cast<std::size_t>(-1)) return -1;
+    }
+    return wcwidth(wide);
+  };
   for (int row = 0; row < screen::kRows; ++row) {
-    for (int column = 0; column < screen::kColumns; ++column) {
+    for (int column = 0; column < screen::kColumns;) {
       const screen::Cell& cell = picture.cells[row * screen::kColumns + column];
       const CellStyle style = StyleOf(cell.attr, colourMode_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.reverse) attributes |= A_REVERSE;
       if (style.blink) attributes |= A_BLINK;
-      const Glyph glyph = GlyphOf(cell.character, keyContext_.codePage, utf8_);
-      if (utf8_) {
-        wchar_t text[2] = {static_cast<wchar_t>(glyph.character), L'\0'};
-        // A character the terminal would draw wider or narrower than one cell would shift
-        // the rest of the row.
-        if (wcwidth(text[0]) != 1) text[0] = L'?';
+      Glyph glyph = GlyphOf(cell, utf8_, terminalWidth);
+      if (column + glyph.cells > screen::kColumns) glyph = Glyph{.character = U'?'};
+      if (glyph.kind == Glyph::Kind::kLineDrawing) {
+        const chtype drawn = NCURSES_ACS(static_cast<unsigned char>(glyph.character));
+        mvwaddch(stdscr, row, column, drawn | attributes | COLOR_PAIR(style.pair));
+      } else {
+        wchar_t text[4] = {static_cast<wchar_t>(glyph.character),
+                           static_cast<wchar_t>(glyph.marks[0]),
+                           static_cast<wchar_t>(glyph.marks[1]), L'\0'};
         cchar_t drawn;
         setcchar(&drawn, text, attributes, static_cast<short>(style.pair), nullptr);
         mvwadd_wch(stdscr, row, column, &drawn);
-      } else {
-        chtype drawn = glyph.kind == Glyph::Kind::kLineDrawing
-                           ? NCURSES_ACS(static_cast<unsigned char>(glyph.character))
-                           : static_cast<chtype>(glyph.character);
-        mvwaddch(stdscr, row, column, drawn | attributes | COLOR_PAIR(style.pair));
       }
+      column += glyph.cells;
     }
   }
   if (picture.cursorVisible) {

@@ -32,10 +32,6 @@ class NcursesTerminal : public screen::Terminal {
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
-  // The code page the screen's bytes and the typed characters belong to (437, the default, or
-  // 850).
-  void SetCodePage(int codePage) override;
-
   // Each of these starts full-screen mode if it is not on yet and throws TerminalUnavailable
   // when that cannot be done.
   void Present(const screen::Screen& screen) override;

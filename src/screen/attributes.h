@@ -21,4 +21,12 @@ constexpr Attr kInverseBrightAttr = MakeAttr(0, 15);
 constexpr Attr kBrightAttr = MakeAttr(15, 0);
 constexpr Attr kShadowAttr = MakeAttr(7, 0);
 
+// The attribute that marks a byte which is not a character: the colours of `attr` swapped
+// (the bright bit of the foreground is lost, blinking stays), so it stands out in any colours.
+constexpr Attr PlaceholderAttr(Attr attr) {
+  const int foreground = attr & 0x07;
+  const int background = (attr >> 4) & 0x07;
+  return static_cast<Attr>((attr & 0x80) | (foreground << 4) | background);
+}
+
 }  // namespace quarto::screen

@@ -1,9 +1,8 @@
-// The code page 437 characters frames are drawn with (lines, corners, the scroll arrows in a
-// frame's corners) and the texts of the buttons that stand on frames. Every window takes them from
-// here, so frames look alike and a click on a button is known by the same text that drew it.
+// The characters frames are drawn with (lines, corners, the scroll arrows in a frame's corners)
+// and the texts of the buttons that stand on frames. Every window takes them from here, so
+// frames look alike and a click on a button is known by the same text that drew it.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,43 +12,60 @@ namespace quarto::screen {
 namespace glyph {
 
 // Single lines.
-inline constexpr char kHorizontal = '\xC4';
-inline constexpr char kVertical = '\xB3';
-inline constexpr char kTopLeft = '\xDA';
-inline constexpr char kTopRight = '\xBF';
-inline constexpr char kBottomLeft = '\xC0';
-inline constexpr char kBottomRight = '\xD9';
-inline constexpr char kTeeDown = '\xC2';  // a horizontal line with a vertical one going down
-inline constexpr char kCross = '\xC5';
+inline constexpr char32_t kHorizontal = U'─';
+inline constexpr char32_t kVertical = U'│';
+inline constexpr char32_t kTopLeft = U'┌';
+inline constexpr char32_t kTopRight = U'┐';
+inline constexpr char32_t kBottomLeft = U'└';
+inline constexpr char32_t kBottomRight = U'┘';
+inline constexpr char32_t kTeeDown = U'┬';  // a horizontal line with a vertical one going down
+inline constexpr char32_t kCross = U'┼';
 
 // Double lines.
-inline constexpr char kDoubleHorizontal = '\xCD';
-inline constexpr char kDoubleVertical = '\xBA';
-inline constexpr char kDoubleTopLeft = '\xC9';
-inline constexpr char kDoubleTopRight = '\xBB';
-inline constexpr char kDoubleBottomLeft = '\xC8';
-inline constexpr char kDoubleBottomRight = '\xBC';
+inline constexpr char32_t kDoubleHorizontal = U'═';
+inline constexpr char32_t kDoubleVertical = U'║';
+inline constexpr char32_t kDoubleTopLeft = U'╔';
+inline constexpr char32_t kDoubleTopRight = U'╗';
+inline constexpr char32_t kDoubleBottomLeft = U'╚';
+inline constexpr char32_t kDoubleBottomRight = U'╝';
 
 // The triangles in the corners of a frame whose contents scroll.
-inline constexpr char kUpArrow = '\x1E';
-inline constexpr char kDownArrow = '\x1F';
+inline constexpr char32_t kUpArrow = U'▲';
+inline constexpr char32_t kDownArrow = U'▼';
 // The square on the close button.
-inline constexpr char kCloseSquare = '\xFE';
+inline constexpr char32_t kCloseSquare = U'■';
 
-// The first and the last line character of the code page: every line and corner lies between.
-inline constexpr std::uint8_t kFirstLineCode = 0xB3;
-inline constexpr std::uint8_t kLastLineCode = 0xDA;
+// The same glyphs as UTF-8, for building texts of them.
+namespace text {
+inline constexpr std::string_view kHorizontal = "\u2500";
+inline constexpr std::string_view kVertical = "\u2502";
+inline constexpr std::string_view kTopLeft = "\u250C";
+inline constexpr std::string_view kTopRight = "\u2510";
+inline constexpr std::string_view kBottomLeft = "\u2514";
+inline constexpr std::string_view kBottomRight = "\u2518";
+inline constexpr std::string_view kDoubleHorizontal = "\u2550";
+inline constexpr std::string_view kUpArrow = "\u25B2";
+inline constexpr std::string_view kDownArrow = "\u25BC";
+}  // namespace text
 
 }  // namespace glyph
 
-// A glyph as the screen holds it in a cell, for comparing with what a cell shows.
-constexpr std::uint8_t CellCodeOf(char glyph) {
-  return static_cast<std::uint8_t>(glyph);
+// True for the lines and corners of the box-drawing block, single, double and mixed.
+constexpr bool IsFrameCharacter(char32_t character) {
+  return character >= U'\u2500' && character <= U'\u257F';
+}
+
+// `piece` `count` times: a run of a glyph as text.
+inline std::string Repeated(std::string_view piece, int count) {
+  std::string run;
+  for (int i = 0; i < count; ++i)
+    run += piece;
+  return run;
 }
 
 // The lines and corners of one frame style.
 struct FrameGlyphs {
-  char horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+  char32_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
 };
 
 inline constexpr FrameGlyphs kSingleFrame{glyph::kHorizontal, glyph::kVertical,
@@ -60,14 +76,15 @@ inline constexpr FrameGlyphs kDoubleFrame{glyph::kDoubleHorizontal, glyph::kDoub
                                           glyph::kDoubleBottomLeft, glyph::kDoubleBottomRight};
 // Single lines across, double lines down; and the other way round.
 inline constexpr FrameGlyphs kSingleHorizontalFrame{
-    glyph::kHorizontal, glyph::kDoubleVertical, '\xD6', '\xB7', '\xD3', '\xBD'};
+    glyph::kHorizontal, glyph::kDoubleVertical, U'╓', U'╖', U'╙', U'╜'};
 inline constexpr FrameGlyphs kDoubleHorizontalFrame{
-    glyph::kDoubleHorizontal, glyph::kVertical, '\xD5', '\xB8', '\xD4', '\xBE'};
+    glyph::kDoubleHorizontal, glyph::kVertical, U'╒', U'╕', U'╘', U'╛'};
 
 // The buttons written on frames; a click on one is recognised by finding the same text under it.
 namespace button {
 
-inline constexpr std::string_view kClose = "[\xFE]";  // the left of the top edge
+inline constexpr std::string_view kClose = "[\u25A0]";  // the left of the top edge
+inline constexpr int kCloseCells = 3;
 inline constexpr std::string_view kOk = "[ok]";
 inline constexpr std::string_view kErase = "[erase]";
 inline constexpr std::string_view kPageUp = "[PgUp]";
@@ -84,7 +101,7 @@ inline std::string ButtonRow(std::initializer_list<std::string_view> buttons) {
   std::string row;
   bool first = true;
   for (const std::string_view button : buttons) {
-    if (!first) row += glyph::kDoubleHorizontal;
+    if (!first) row += glyph::text::kDoubleHorizontal;
     row += button;
     first = false;
   }

@@ -128,7 +128,7 @@ void AltHotKey(std::uint8_t& key, std::uint8_t& second, std::string_view hotKeys
 }
 
 WordAtResult WordAt(const Screen& screen, int column, int row,
-                    const std::function<bool(std::uint8_t)>& inSet) {
+                    const std::function<bool(char32_t)>& inSet) {
   WordAtResult result;
   const Cell cell = screen.GetCellWord(column, row);
   // A highlighted letter inside a label is drawn in InverseBright; the next cell carries the
@@ -140,8 +140,10 @@ WordAtResult WordAt(const Screen& screen, int column, int row,
   while (start > 1 && inSet(screen.CellCharAt(start - 1, row)))
     --start;
   result.startColumn = start;
-  for (int at = start; at <= kColumns && inSet(screen.CellCharAt(at, row)); ++at)
-    result.word.push_back(static_cast<char>(screen.CellCharAt(at, row)));
+  int end = column;
+  while (end < kColumns && inSet(screen.CellCharAt(end + 1, row)))
+    ++end;
+  result.word = screen.TextAt(row, start, end - start + 1);
   return result;
 }
 

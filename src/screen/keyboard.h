@@ -92,12 +92,13 @@ class Keyboard {
 void AltHotKey(std::uint8_t& key, std::uint8_t& second, std::string_view hotKeys);
 
 struct WordAtResult {
-  std::string word;     // empty when the cell's character is not in the set
+  std::string word;     // UTF-8; empty when the cell's character is not in the set
   int startColumn = 0;  // 0 when there is no word
   Attr attr = 0;
 };
 // The run of characters of `inSet` around (column, row), as clickable labels are found again.
+// Both halves of a wide character hold it, so either belongs to the word.
 WordAtResult WordAt(const Screen& screen, int column, int row,
-                    const std::function<bool(std::uint8_t)>& inSet);
+                    const std::function<bool(char32_t)>& inSet);
 
 }  // namespace quarto::screen

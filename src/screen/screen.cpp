@@ -4,13 +4,74 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string>
+
+#include "common/unicode.h"
+#include "common/utf8.h"
+#include "screen/code_page.h"
 
 namespace quarto::screen {
 
 namespace {
 
+// The code page whose glyphs show control codes, and whose bytes RowText gives.
+constexpr int kGlyphCodePage = 437;
+constexpr char kRightHalfByte = '\x7F';
+
 bool OnScreen(int row, int column) {
   return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
+}
+
+bool IsControlByte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// The cell that shows one grapheme cluster of a text.
+Cell CellOf(std::string_view text, const text::Cluster& cluster, Attr attr) {
+  if (!cluster.valid) {
+    return Cell{.character = text::kReplacementCharacter,
+                .attr = PlaceholderAttr(attr),
+                .invalidByte = static_cast<std::uint8_t>(text[cluster.start])};
+  }
+  const auto first = static_cast<unsigned char>(text[cluster.start]);
+  // A control code (also one that starts the CR LF cluster) shows as its PC glyph.
+  if (IsControlByte(first)) return Cell{CodePageToUnicode(first, kGlyphCodePage), attr};
+  const text::Utf8Unit unit = text::DecodeUtf8At(text, cluster.start);
+  Cell cell{unit.character, attr, cluster.cells};
+  if (unit.length == cluster.length && text::CellWidth(unit.character) != 0) return cell;
+
+  const std::u32string characters =
+      text::ComposedCharacters(text.substr(cluster.start, cluster.length));
+  std::size_t next = 0;
+  // A mark with no character before it stands on a blank.
+  cell.character = text::CellWidth(characters[0]) == 0 ? U' ' : characters[next++];
+  // Marks beyond two are left off the screen (never off the text).
+  for (char32_t& mark : cell.marks) {
+    if (next < characters.size()) mark = characters[next++];
+  }
+  return cell;
+}
+
+char CodePageByteOf(const Cell& cell) {
+  if (cell.width == 0) return kRightHalfByte;
+  if (cell.invalidByte != 0) return static_cast<char>(cell.invalidByte);
+  const char32_t character = cell.character;
+  if (character >= 0x20 && character < 0x7F) return static_cast<char>(character);
+  const std::optional<std::uint8_t> byte = UnicodeToCodePage(character, kGlyphCodePage);
+  return byte ? static_cast<char>(*byte) : '?';
+}
+
+void AppendCharacters(std::string& out, const Cell& cell) {
+  if (cell.width == 0) return;  // the wide character was given with its left half
+  if (cell.invalidByte != 0) {
+    out += static_cast<char>(cell.invalidByte);
+    return;
+  }
+  text::AppendUtf8(out, cell.character);
+  for (const char32_t mark : cell.marks) {
+    if (mark != 0) text::AppendUtf8(out, mark);
+  }
 }
 
 }  // namespace
@@ -19,9 +80,19 @@ Screen::Screen() {
   cells_.fill(Cell{});
 }
 
-void Screen::PutCell(int row, int column, std::uint8_t character, Attr attr) {
+void Screen::Store(int row, int column, const Cell& cell) {
+  Cell& target = At(row, column);
+  if (target.width == 2 && column < kColumns && At(row, column + 1).width == 0) {
+    At(row, column + 1) = Cell{U' ', At(row, column + 1).attr};
+  } else if (target.width == 0 && column > 1 && At(row, column - 1).width == 2) {
+    At(row, column - 1) = Cell{U' ', At(row, column - 1).attr};
+  }
+  target = cell;
+}
+
+void Screen::PutCell(int row, int column, char32_t character, Attr attr) {
   if (!OnScreen(row, column)) return;
-  At(row, column) = Cell{character, attr};
+  Store(row, column, Cell{character, attr});
 }
 
 Cell Screen::GetCellWord(int column, int row) const {
@@ -32,21 +103,29 @@ Cell Screen::GetCellWord(int column, int row) const {
 void Screen::WriteAt(int row, int column, std::string_view text, Attr attr) {
   if (!OnScreen(row, column)) return;
   // Cut at the right edge: a text never wraps onto the next row.
-  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(kColumns + 1 - column));
-  Cell* cell = &At(row, column);
-  for (std::size_t i = 0; i < length; ++i) {
-    cell[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+  for (std::size_t at = 0; at < text.size() && column <= kColumns;) {
+    const text::Cluster cluster = text::ClusterAt(text, at);
+    at = cluster.end();
+    if (cluster.cells == 2 && column == kColumns) {
+      // Half a character would be no character.
+      Store(row, column, Cell{U' ', attr});
+      break;
+    }
+    const Cell cell = CellOf(text, cluster, attr);
+    Store(row, column, cell);
+    // The right half repeats the character, so that a click on it finds the same word.
+    if (cell.width == 2) Store(row, column + 1, Cell{cell.character, cell.attr, 0});
+    column += cell.width;
   }
 }
 
-void Screen::FillArea(int row, int column, int height, int width, std::uint8_t character,
-                      Attr attr) {
+void Screen::FillArea(int row, int column, int height, int width, char32_t character, Attr attr) {
   if (height < 1 || width < 1 || !OnScreen(row, column)) return;
   const int lastColumn = std::min(column + width - 1, kColumns);
   const int lastRow = std::min(row + height - 1, kRows);
   for (int r = row; r <= lastRow; ++r) {
     for (int c = column; c <= lastColumn; ++c)
-      At(r, c) = Cell{character, attr};
+      Store(r, c, Cell{character, attr});
   }
 }
 
@@ -74,7 +153,21 @@ std::string Screen::RowText(int row) const {
   if (row < 1 || row > kRows) return {};
   std::string text(kColumns, ' ');
   for (int c = 1; c <= kColumns; ++c) {
-    text[c - 1] = static_cast<char>(At(row, c).character);
+    text[c - 1] = CodePageByteOf(At(row, c));
+  }
+  return text;
+}
+
+std::string Screen::RowUtf8(int row) const {
+  return TextAt(row, 1, kColumns);
+}
+
+std::string Screen::TextAt(int row, int column, int cells) const {
+  std::string text;
+  if (row < 1 || row > kRows) return text;
+  const int last = std::min(column + cells - 1, kColumns);
+  for (int c = std::max(column, 1); c <= last; ++c) {
+    AppendCharacters(text, At(row, c));
   }
   return text;
 }

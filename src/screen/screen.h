@@ -1,8 +1,8 @@
-// The 25 x 80 text screen as an array of cells (a code-page character and an attribute byte),
-// with a stack of framed windows whose covered area is saved when they open and restored when
-// they close. Every drawing operation checks its coordinates and silently does nothing outside
-// the rules it states. Nothing here talks to a terminal: the whole array is presented by the
-// input layer whenever the program waits.
+// The 25 x 80 text screen as an array of cells (a character and an attribute byte), with a stack of
+// framed windows whose covered area is saved when they open and restored when they close. Every
+// drawing operation checks its coordinates and silently does nothing outside the rules it states.
+// Nothing here talks to a terminal: the whole array is presented by the input layer whenever the
+// program waits.
 #pragma once
 
 #include <array>
@@ -19,9 +19,16 @@ inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kMaxWindows = 9;  // open on top of the bare screen
 
+// One cell: a character (a Unicode scalar value) with up to two combining marks drawn on it.
+// A wide character takes two cells: the left one holds it (width 2), the right one is its
+// other half (width 0) and holds nothing of its own. A byte of a text that is not UTF-8 shows
+// as U+FFFD and is kept, so that the text read back is the text written.
 struct Cell {
-  std::uint8_t character = ' ';
+  char32_t character = U' ';
   Attr attr = kNormalAttr;
+  std::uint8_t width = 1;
+  std::array<char32_t, 2> marks{};  // 0 where there is none
+  std::uint8_t invalidByte = 0;     // 0 unless the cell shows such a byte
   bool operator==(const Cell&) const = default;
 };
 
@@ -82,14 +89,19 @@ class Screen {
  public:
   Screen();
 
-  // Screen-absolute cells (row, column from 1).
-  void PutCell(int row, int column, std::uint8_t character, Attr attr);
+  // Screen-absolute cells (row, column from 1). Whatever is written over either half of a wide
+  // character blanks its other half.
+  // One character in one cell whatever its width, for glyphs; text goes through WriteAt.
+  void PutCell(int row, int column, char32_t character, Attr attr);
   // Column first, as the callers that read cells back use them; a blank normal cell outside.
   Cell GetCellWord(int column, int row) const;
   Attr CellAttrAt(int column, int row) const { return GetCellWord(column, row).attr; }
-  std::uint8_t CellCharAt(int column, int row) const { return GetCellWord(column, row).character; }
+  char32_t CellCharAt(int column, int row) const { return GetCellWord(column, row).character; }
+  // Writes UTF-8 text one grapheme cluster at a time, each in the cells its width gives, cut
+  // at the right edge (a wide character that would cross it leaves a blank). A byte that is
+  // not UTF-8 shows as U+FFFD in PlaceholderAttr(attr); control codes show as the PC glyphs.
   void WriteAt(int row, int column, std::string_view text, Attr attr);
-  void FillArea(int row, int column, int height, int width, std::uint8_t character, Attr attr);
+  void FillArea(int row, int column, int height, int width, char32_t character, Attr attr);
   void PaintArea(int row, int column, int height, int width, Attr attr);
 
   // Frames and the window stack.
@@ -116,8 +128,16 @@ class Screen {
 
   void SetExplodeObserver(ExplodeObserver* observer) { explodeObserver_ = observer; }
 
-  // For tests and the terminal: one row's characters as code-page bytes, and all cells.
+  // One byte per cell, so that a column is an index (for tests and the mouse label finder): an
+  // ASCII character as itself, another character as its code page 437 byte where it has one
+  // (frames, the PC glyphs), else "?"; the right half of a wide character is 0x7F; a byte that
+  // is not UTF-8 as itself.
   std::string RowText(int row) const;
+  // The row's text, each character once (UTF-8 with the bytes that were not); and `cells` cells
+  // of it from `column`. Written back with WriteAt it gives the same cells.
+  std::string RowUtf8(int row) const;
+  std::string TextAt(int row, int column, int cells) const;
+  // For the terminal: all cells.
   const std::array<Cell, kRows * kColumns>& Cells() const { return cells_; }
 
  private:
@@ -130,6 +150,8 @@ class Screen {
   };
 
   Cell& At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  // Puts `cell` on the screen; what is left of a wide character it covers half of is blanked.
+  void Store(int row, int column, const Cell& cell);
   const Cell& At(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
   WindowRecord& Current() { return windows_[level_ - 1]; }
   const WindowRecord& Current() const { return windows_[level_ - 1]; }

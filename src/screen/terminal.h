@@ -72,9 +72,6 @@ class Terminal {
   // Gives the terminal back to the user (normal screen, cooked input); the next Present takes
   // it again.
   virtual void Restore() = 0;
-  // The code page (437 or 850) the screen's bytes and typed characters belong to, once the
-  // configuration has settled it. A terminal that shows bytes as they are ignores it.
-  virtual void SetCodePage(int /*codePage*/) {}
 };
 
 }  // namespace quarto::screen

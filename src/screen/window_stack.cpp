@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/screen.h"
 
@@ -42,8 +43,9 @@ bool FrameFits(const FrameSpec& frame) {
          frame.row + frame.height <= kRows + 1 && frame.column + frame.width <= kColumns + 1;
 }
 
-std::string_view CutTo(std::string_view text, int length) {
-  return text.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+// The whole characters of `text` that fit in `cells`.
+std::string_view CutTo(std::string_view text, int cells) {
+  return text.substr(0, text::PrefixFittingCells(text, std::max(cells, 0)));
 }
 
 }  // namespace
@@ -165,6 +167,15 @@ void Screen::CloseWindow() {
   for (int r = record.savedRow; r < record.savedRow + record.savedHeight; ++r) {
     std::copy(saved, saved + record.savedWidth, &At(r, record.savedColumn));
     saved += record.savedWidth;
+    // A wide character that straddled the area's edge lost its outer half when the window
+    // opened; the half that comes back alone becomes a blank.
+    Cell& first = At(r, record.savedColumn);
+    if (first.width == 0 && (record.savedColumn == 1 || At(r, record.savedColumn - 1).width != 2))
+      first = Cell{U' ', first.attr};
+    const int lastColumn = record.savedColumn + record.savedWidth - 1;
+    Cell& last = At(r, lastColumn);
+    if (last.width == 2 && (lastColumn == kColumns || At(r, lastColumn + 1).width != 0))
+      last = Cell{U' ', last.attr};
   }
   record.saved.clear();
   record.saved.shrink_to_fit();
@@ -186,7 +197,7 @@ void Screen::WriteCentred(int row, std::string_view text) {
   if (row < 1 || row > frame.height - 2) return;
   // Cut to the interior: a longer text would cover the side borders.
   text = CutTo(text, frame.width - 2);
-  const int length = static_cast<int>(text.size());
+  const int length = text::CellsOf(text);
   WriteAt(frame.row + row, frame.column + (frame.width - length) / 2, text, windowAttr_);
 }
 
@@ -197,7 +208,7 @@ void Screen::WriteOnFrame(int position, Attr attr, std::string_view text) {
   const bool centred = position == 2 || position == 5;
   // A text at the left or right end is cut so that it never covers the corner at the far end.
   text = CutTo(text, centred ? frame.width - 2 : frame.width - 3);
-  const int length = static_cast<int>(text.size());
+  const int length = text::CellsOf(text);
   int column = frame.column + 2;                                    // 1 and 4
   if (centred) column = frame.column + (frame.width - length) / 2;  // 2 and 5
   if (position == 3 || position == 6) column = frame.column + frame.width - length - 2;

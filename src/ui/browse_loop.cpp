@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/frame_glyphs.h"
 #include "screen/keyboard.h"
 #include "store/file_names.h"
 #include "ui/add_import.h"
@@ -198,9 +199,10 @@ class BrowseSession {
     const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
     if (row == kViewBottomFrameRow) {
       const screen::WordAtResult word =
-          screen::WordAt(context_.screen, column, row, [](std::uint8_t c) {
-            // High codes on the screen are frame lines and code-page glyphs, not a name's bytes.
-            return c < 0x80 && store::IsPathChar(static_cast<char>(c));
+          screen::WordAt(context_.screen, column, row, [](char32_t c) {
+            // The name ends where the frame's lines begin.
+            return c < 0x80 ? store::IsPathChar(static_cast<char>(c))
+                            : !screen::IsFrameCharacter(c);
           });
       if (!word.word.empty() && word.startColumn < kTitleClickLimit) {
         keyboard.WaitMouseRelease();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -30,7 +31,8 @@ constexpr int kMarkOffset = 1;
 constexpr int kNameOffset = 2;
 constexpr std::size_t kNameCells = kColumnWidth - kNameOffset - 1;
 
-constexpr std::uint8_t kCheckMark = 251;
+// The mark of a field the entry holds.
+constexpr char32_t kCheckMark = U'√';
 
 constexpr const char* kHelpTopic = "Choose Edit Field";
 
@@ -114,7 +116,7 @@ class FieldChooser {
     return kWindowColumn + WindowWidth() - static_cast<int>(label.size()) - 2;
   }
   static bool OnLabel(int x, int start, std::string_view label) {
-    return x >= start && x < start + static_cast<int>(label.size());
+    return x >= start && x < start + text::CellsOf(label);
   }
 
   void Open() {
@@ -145,8 +147,8 @@ class FieldChooser {
       for (int row = 0; row < Filled(column); ++row) {
         const int field = FieldAt(column, row);
         if (entry_.Has(field)) {
-          const std::uint8_t mark = context_.checkMark ? kCheckMark : '*';
-          screen_.PutCell(kFirstNameRow + row, ColumnStart(column) + kMarkOffset, mark, plain_);
+          screen_.PutCell(kFirstNameRow + row, ColumnStart(column) + kMarkOffset, kCheckMark,
+                          plain_);
         }
         screen_.WriteAt(kFirstNameRow + row, NameColumn(column), Shown(field), plain_);
         PaintName(column, row);

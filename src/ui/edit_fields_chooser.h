@@ -24,8 +24,6 @@ struct FieldChooserContext {
   const store::FieldTable& fields;
   const store::EntryTypeTable& entryTypes;
   std::function<void(const std::string& topic)> showHelp;  // may be empty
-  // The mark of a field the entry holds: the check mark of code page 437, "*" elsewhere.
-  bool checkMark = true;
 };
 
 // One column of names on the screen: its fields from the top, and the group it belongs to.

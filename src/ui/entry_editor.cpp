@@ -66,9 +66,8 @@ edit::ExcludedChars NameExclusions() {
 }
 
 // The characters of a word clicked on the view's edges: printable, not the frame's lines.
-bool InClickedWord(std::uint8_t c) {
-  const bool frameLine = c >= screen::glyph::kFirstLineCode && c <= screen::glyph::kLastLineCode;
-  return c > ' ' && c < 255 && !frameLine;
+bool InClickedWord(char32_t c) {
+  return c > U' ' && c != U'\u00A0' && !screen::IsFrameCharacter(c);
 }
 
 bool InZone(const display::FieldZone& zone, int column, int row) {
@@ -278,8 +277,7 @@ class EntryEditor {
         .colours = context_.colours,
         .fields = context_.fields,
         .entryTypes = context_.entryTypes,
-        .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); },
-        .checkMark = context_.codePage == 437};
+        .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); }};
     std::optional<std::vector<int>> chosen =
         ChooseEditFields(chooser, type, work_, DefaultsOf(type));
     if (chosen) DefaultsOf(type) = *chosen;

@@ -38,7 +38,7 @@ constexpr std::size_t kColumnsWhileShorterThan = 80;
 constexpr int kRangeCells = 15;
 
 // "[PgDn]" at its first six cells, "[PgUp]" at its last six.
-constexpr std::size_t kPagingLabelLength = 13;
+constexpr int kPagingLabelCells = 13;
 
 // One entry of a page, with what it takes to come back to it.
 struct ListedEntry {
@@ -142,9 +142,9 @@ std::vector<std::string> OverviewLines(const Page& page) {
 }
 
 // The characters of the labels on the overview's frame, so that a click finds a whole label.
-bool InLabelSet(std::uint8_t c) {
+bool InLabelSet(char32_t c) {
   return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
-         c == screen::CellCodeOf(glyph::kCloseSquare);
+         c == glyph::kCloseSquare;
 }
 
 // One run of the overview window, page after page, until the user chooses or cancels.
@@ -205,17 +205,18 @@ class OverviewRun {
   bool HasPrevious() const { return page_.First() > 1; }
 
   void DrawPage() {
-    screen_.WriteOnFrame(3, plain_, std::string(kRangeCells, glyph::kDoubleHorizontal));
+    screen_.WriteOnFrame(3, plain_, screen::Repeated(glyph::text::kDoubleHorizontal, kRangeCells));
     screen_.WriteOnFrame(
         3, plain_,
         "(" + std::to_string(page_.First()) + " to " + std::to_string(page_.Last()) + ")");
     if (keyboard_.MouseEnabled()) {
-      std::string label(kPagingLabelLength, glyph::kDoubleHorizontal);
-      if (page_.nextPage) label.replace(0, button::kPageDown.size(), button::kPageDown);
-      if (HasPrevious()) {
-        label.replace(kPagingLabelLength - button::kPageUp.size(), button::kPageUp.size(),
-                      button::kPageUp);
-      }
+      // [PgDn] at the left end, [PgUp] at the right end, double lines for what is not there.
+      const std::string_view pageDown = page_.nextPage ? button::kPageDown : "";
+      const std::string_view pageUp = HasPrevious() ? button::kPageUp : "";
+      const int lineCells = kPagingLabelCells - static_cast<int>(pageDown.size() + pageUp.size());
+      std::string label(pageDown);
+      label += screen::Repeated(glyph::text::kDoubleHorizontal, lineCells);
+      label += pageUp;
       screen_.WriteOnFrame(4, plain_, label);
     }
     lines_ = OverviewLines(page_);

@@ -45,7 +45,7 @@ constexpr int kFirstMarkerClickColumn = 11;
 constexpr int kFirstLabelClickColumn = 14;
 constexpr int kFirstNameClickColumn = 22;
 
-constexpr std::uint8_t kDownArrow = 0x19;
+constexpr char32_t kDownArrow = U'↓';
 
 constexpr std::string_view kTitle = "Files";
 constexpr std::string_view kLinkLabel = "[link]";
@@ -64,9 +64,8 @@ constexpr int LineAtRow(int row) {
 }
 
 // The characters of the frame's labels, so that a click finds a whole label.
-bool InLabelSet(std::uint8_t c) {
-  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') ||
-         c == screen::CellCodeOf(glyph::kCloseSquare);
+bool InLabelSet(char32_t c) {
+  return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == glyph::kCloseSquare;
 }
 
 // The button that toggles link mode. "[link]" is shorter than "[unlink]": the double lines
@@ -74,7 +73,8 @@ bool InLabelSet(std::uint8_t c) {
 std::string LinkButton(bool linked) {
   if (linked) return std::string(kUnlinkLabel);
   std::string label(kLinkLabel);
-  label.append(kUnlinkLabel.size() - kLinkLabel.size(), glyph::kDoubleHorizontal);
+  label += screen::Repeated(glyph::text::kDoubleHorizontal,
+                            static_cast<int>(kUnlinkLabel.size() - kLinkLabel.size()));
   return label;
 }
 
@@ -157,7 +157,7 @@ class FilesScreen {
     }
   }
 
-  void Put(int row, int column, std::uint8_t character) {
+  void Put(int row, int column, char32_t character) {
     screen_.PutCell(row, column, character, names_);
   }
 

@@ -20,7 +20,7 @@ constexpr screen::Attr kPlain = MakeAttr(7, 1);    // `entry` colour 1
 constexpr screen::Attr kBright = MakeAttr(14, 1);  // `entry` colour 2
 constexpr screen::Attr kEdit = MakeAttr(15, 4);    // `entry` colour 3
 constexpr std::uint8_t kHorizontal = 205;
-constexpr std::uint8_t kVertical = 186;
+constexpr char32_t kVertical = U'║';
 
 class EntryDisplayTest : public ::testing::Test {
  protected:

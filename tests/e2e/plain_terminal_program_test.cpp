@@ -27,17 +27,15 @@ struct PlainTerminalCase {
 };
 
 TEST(PlainTerminalProgramTest, ScreenShowsAnEntryIsCutAndTheTerminalIsGivenBack) {
-  // Latin-1 bytes: u with diaeresis (FC), e acute (E9). The file is read as CP1252, so the entry
-  // holds the UTF-8 bytes of its characters (C3 BC for the u), which the screen still shows as
-  // code-page characters one byte a cell: in 850 that is a box piece and a corner, which a
-  // terminal without a UTF-8 locale draws with its line characters ("t" and "j").
+  // Latin-1 bytes: u with diaeresis (FC), e acute (E9). The file is read as CP1252, so the
+  // screen shows its characters, and "?" where the locale cannot show them.
   const std::string cut = "@book{first,\n  author = {Ann Alpha},\n  title = {One}\n}\n";
   const std::string kept =
       "@article{second,\n  author = {J\xfcrgen M\xfcller},\n  title = {Caf\xe9}\n}\n"
       "% Stra\xdf\x65 \xa9 1999\n";
   const std::vector<PlainTerminalCase> cases = {
-      {"NoColours", {{"TERM", "vt100"}}, "J├╝rgen M├╝ller", false},
-      {"NoUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}, "Jtjrgen Mtjller", true},
+      {"NoColours", {{"TERM", "vt100"}}, "J\u00FCrgen M\u00FCller", false},
+      {"NoUtf8Locale", {{"LANG", "C"}, {"LC_ALL", "C"}}, "J?rgen M?ller", true},
   };
   for (const PlainTerminalCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -199,7 +199,7 @@ TEST_F(LineEditorTest, DrawsThePromptTheFieldAndTheCursor) {
   EXPECT_EQ(Shown(0).CellAt(kColumn + 6, kRow).attr, Dialog(3));
   EXPECT_EQ(Shown(0).CellAt(kColumn + 7, kRow).attr, Dialog(1));
   EXPECT_EQ(Shown(0).CellAt(kColumn + 19, kRow).attr, Dialog(1));
-  EXPECT_EQ(Shown(0).CellAt(kColumn + 20, kRow).character, 0xBA);  // the box's own border
+  EXPECT_EQ(Shown(0).CellAt(kColumn + 20, kRow).character, U'║');  // the box's own border
   EXPECT_EQ(Shown(0).cursor, (screen::CursorPosition{kRow, kColumn + 7}));
   EXPECT_TRUE(Shown(0).cursorVisible);
   EXPECT_EQ(Shown(1).cursor, (screen::CursorPosition{kRow, kColumn + 8}));
@@ -333,8 +333,8 @@ TEST_F(LineEditorTest, CtrlQTypesACharacterByItsCode) {
             "ab");
   // The box: 21 columns at row 10, column 28, the prompt on row 11 from column 29.
   const testing::PresentedScreen& box = Shown(4);  // "130" typed
-  EXPECT_EQ(box.CellAt(28, 10).character, 0xC9);
-  EXPECT_EQ(box.CellAt(48, 12).character, 0xBC);
+  EXPECT_EQ(box.CellAt(28, 10).character, U'╔');
+  EXPECT_EQ(box.CellAt(48, 12).character, U'╝');
   EXPECT_EQ(box.RowText(11).substr(28, 19), " ASCII number 130  ");
   EXPECT_EQ(box.CellAt(29, 11).attr, Dialog(3));
 

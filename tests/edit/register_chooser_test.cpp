@@ -64,13 +64,13 @@ TEST_F(ChooseRegisterTest, ShowsAllRegistersInTwoHalves) {
   EXPECT_EQ(Choose(RegisterMode::kStore, "<Esc>"), std::nullopt);
 
   // A framed window of 20 rows by 76 columns from row 4, column 3.
-  EXPECT_EQ(Shown().CellAt(3, 4).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(78, 23).character, 0xBC);
+  EXPECT_EQ(Shown().CellAt(3, 4).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(78, 23).character, U'╝');
   EXPECT_EQ(Shown().CellAt(79, 5).character, '.');
   // The dividing line on rows 5 to 22.
-  EXPECT_EQ(Shown().CellAt(41, 5).character, 179);
-  EXPECT_EQ(Shown().CellAt(41, 22).character, 179);
-  EXPECT_EQ(Shown().CellAt(41, 23).character, 0xCD);
+  EXPECT_EQ(Shown().CellAt(41, 5).character, U'│');
+  EXPECT_EQ(Shown().CellAt(41, 22).character, U'│');
+  EXPECT_EQ(Shown().CellAt(41, 23).character, U'═');
   // Left half: A-R, the contents cut to 34 characters.
   EXPECT_EQ(ShownText(5, 4, 37),
             "A:"

@@ -95,37 +95,94 @@ TEST(NcursesRenderTest, WithoutColoursReverseAndBoldStandIn) {
   EXPECT_TRUE(PairsToDefine(ColourMode::kMonochrome).empty());
 }
 
-TEST(NcursesRenderTest, GlyphsInAUtf8LocaleAreTheCodePageCharacters) {
-  EXPECT_EQ(GlyphOf(0xC9, 437, true), (Glyph{Glyph::Kind::kText, U'╔'}));
-  EXPECT_EQ(GlyphOf(0x1E, 437, true), (Glyph{Glyph::Kind::kText, U'▲'}));
-  EXPECT_EQ(GlyphOf(0xD5, 850, true), (Glyph{Glyph::Kind::kText, U'ı'}));
-  EXPECT_EQ(GlyphOf(0x00, 437, true), (Glyph{Glyph::Kind::kText, U' '}));
-  EXPECT_EQ(GlyphOf('x', 850, true), (Glyph{Glyph::Kind::kText, U'x'}));
+// What wcwidth says in a UTF-8 locale whose tables predate the emoji being wide, and in the C
+// locale, which shows ASCII only.
+int Utf8LocaleWidth(char32_t character) {
+  if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return -1;
+  if (character == U'\u0301') return 0;
+  if (character == U'中') return 2;
+  return 1;
+}
+int CLocaleWidth(char32_t character) {
+  return character >= 0x20 && character < 0x7F ? 1 : -1;
+}
+
+screen::Cell CellOf(char32_t character, std::uint8_t width = 1, char32_t mark = 0) {
+  return {.character = character, .width = width, .marks = {mark, 0}};
+}
+
+struct GlyphCase {
+  const char* name;
+  screen::Cell cell;
+  Glyph expected;
+};
+
+constexpr auto kLine = Glyph::Kind::kLineDrawing;
+
+Glyph Text(char32_t character, int cells = 1, char32_t mark = 0) {
+  return {.character = character, .marks = {mark, 0}, .cells = cells};
+}
+
+TEST(NcursesRenderTest, GlyphsInAUtf8LocaleAreTheCellsCharactersUnlessTheRowWouldShift) {
+  const GlyphCase cases[] = {
+      {"ascii", CellOf(U'x'), Text(U'x')},
+      {"latin", CellOf(U'ü'), Text(U'ü')},
+      {"double frame", CellOf(U'╔'), Text(U'╔')},
+      {"scroll arrow", CellOf(U'▲'), Text(U'▲')},
+      {"wide", CellOf(U'中', 2), Text(U'中', 2)},
+      {"right half of a wide character", CellOf(U'中', 0), Text(U' ')},
+      {"mark on a letter", CellOf(U'q', 1, U'\u0301'), Text(U'q', 1, U'\u0301')},
+      {"wide on the screen, narrow on the terminal", CellOf(U'😀', 2), Text(U'?')},
+      {"narrow on the screen, wide on the terminal", CellOf(U'中', 1), Text(U'?')},
+      {"a lone mark in a cell of its own", CellOf(U'\u0301'), Text(U'?')},
+      {"C1 control", CellOf(U'\u0085'), Text(U'?')},
+      {"placeholder", CellOf(U'\uFFFD'), Text(U'\uFFFD')},
+      {"nothing", CellOf(0), Text(U' ')},
+  };
+  for (const GlyphCase& c : cases) {
+    EXPECT_EQ(GlyphOf(c.cell, true, Utf8LocaleWidth), c.expected) << c.name;
+  }
 }
 
 TEST(NcursesRenderTest, GlyphsElsewhereUseLineDrawingOrAQuestionMark) {
-  struct Case {
-    std::uint8_t byte;
-    int codePage;
-    Glyph expected;
+  const GlyphCase cases[] = {
+      {"ascii", CellOf(U'A'), Text(U'A')},
+      {"blank", CellOf(U' '), Text(U' ')},
+      {"nothing", CellOf(0), Text(U' ')},
+      {"latin", CellOf(U'ü'), Text(U'?')},
+      {"dotless i", CellOf(U'ı'), Text(U'?')},
+      {"accented capital", CellOf(U'Á'), Text(U'?')},
+      {"smiley glyph of code 1", CellOf(U'☺'), Text(U'?')},
+      {"house glyph of code 127", CellOf(U'⌂'), Text(U'?')},
+      {"placeholder", CellOf(U'\uFFFD'), Text(U'?')},
+      {"wide: a question mark, its right half a blank", CellOf(U'中', 2), Text(U'?')},
+      {"right half of a wide character", CellOf(U'中', 0), Text(U' ')},
+      {"mark the locale cannot show", CellOf(U'q', 1, U'\u0301'), Text(U'q')},
+      {"double top left", CellOf(U'╔'), {kLine, 'l'}},
+      {"double top right", CellOf(U'╗'), {kLine, 'k'}},
+      {"double bottom left", CellOf(U'╚'), {kLine, 'm'}},
+      {"double bottom right", CellOf(U'╝'), {kLine, 'j'}},
+      {"double horizontal", CellOf(U'═'), {kLine, 'q'}},
+      {"double vertical", CellOf(U'║'), {kLine, 'x'}},
+      {"vertical", CellOf(U'│'), {kLine, 'x'}},
+      {"horizontal", CellOf(U'─'), {kLine, 'q'}},
+      {"tee right", CellOf(U'├'), {kLine, 't'}},
+      {"tee left", CellOf(U'┤'), {kLine, 'u'}},
+      {"tee down", CellOf(U'┬'), {kLine, 'w'}},
+      {"tee up", CellOf(U'┴'), {kLine, 'v'}},
+      {"cross", CellOf(U'┼'), {kLine, 'n'}},
+      {"mixed corner", CellOf(U'╒'), {kLine, 'l'}},
+      {"mixed tee", CellOf(U'╡'), {kLine, 'u'}},
+      {"shade", CellOf(U'▒'), {kLine, 'a'}},
+      {"block", CellOf(U'█'), {kLine, '0'}},
+      {"close square", CellOf(U'■'), {kLine, '~'}},
+      {"up arrow", CellOf(U'▲'), {kLine, '-'}},
+      {"down arrow", CellOf(U'▼'), {kLine, '.'}},
+      {"right triangle", CellOf(U'►'), {kLine, '+'}},
+      {"left triangle", CellOf(U'◄'), {kLine, ','}},
   };
-  constexpr auto kLine = Glyph::Kind::kLineDrawing;
-  constexpr auto kText = Glyph::Kind::kText;
-  const Case cases[] = {
-      {'A', 437, {kText, U'A'}},  {' ', 437, {kText, U' '}},  {0x00, 437, {kText, U' '}},
-      {0xC9, 437, {kLine, 'l'}},  {0xBB, 437, {kLine, 'k'}},  {0xC8, 437, {kLine, 'm'}},
-      {0xBC, 437, {kLine, 'j'}},  {0xCD, 437, {kLine, 'q'}},  {0xBA, 437, {kLine, 'x'}},
-      {0xB3, 437, {kLine, 'x'}},  {0xC4, 437, {kLine, 'q'}},  {0xC3, 437, {kLine, 't'}},
-      {0xB4, 437, {kLine, 'u'}},  {0xC2, 437, {kLine, 'w'}},  {0xC1, 437, {kLine, 'v'}},
-      {0xC5, 437, {kLine, 'n'}},  {0xD5, 437, {kLine, 'l'}},  {0xB1, 437, {kLine, 'a'}},
-      {0xDB, 437, {kLine, '0'}},  {0xFE, 437, {kLine, '~'}},  {0x1E, 437, {kLine, '-'}},
-      {0x1F, 437, {kLine, '.'}},  {0x10, 437, {kLine, '+'}},  {0x11, 437, {kLine, ','}},
-      {0xD5, 850, {kText, U'?'}}, {0x84, 437, {kText, U'?'}}, {0x01, 437, {kText, U'?'}},
-      {0x7F, 437, {kText, U'?'}}, {0xB5, 850, {kText, U'?'}}, {0xB5, 437, {kLine, 'u'}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GlyphOf(c.byte, c.codePage, false), c.expected)
-        << "byte " << int{c.byte} << " in " << c.codePage;
+  for (const GlyphCase& c : cases) {
+    EXPECT_EQ(GlyphOf(c.cell, false, CLocaleWidth), c.expected) << c.name;
   }
 }
 

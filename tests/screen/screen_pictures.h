@@ -27,7 +27,7 @@ inline const Cell& CellOf(const Cells& cells, int row, int column) {
 inline void FillWithPattern(Screen& screen) {
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
-      screen.PutCell(r, c, static_cast<std::uint8_t>('a' + (r * 7 + c) % 26),
+      screen.PutCell(r, c, static_cast<char32_t>('a' + (r * 7 + c) % 26),
                      static_cast<Attr>((r * kColumns + c) % 256));
     }
   }
@@ -37,11 +37,17 @@ inline void FillWithPattern(Screen& screen) {
 inline std::string FirstDifference(const Cells& actual, const Cells& expected) {
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (actual[i] == expected[i]) continue;
-    char text[120];
+    const Cell& got = actual[i];
+    const Cell& wanted = expected[i];
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "row %zu col %zu: char 0x%02X attr 0x%02X, expected 0x%02X/0x%02X",
-                  i / kColumns + 1, i % kColumns + 1, actual[i].character, actual[i].attr,
-                  expected[i].character, expected[i].attr);
+                  "row %zu col %zu: char U+%04X attr 0x%02X width %d marks %04X %04X, "
+                  "expected U+%04X/0x%02X/%d/%04X %04X",
+                  i / kColumns + 1, i % kColumns + 1, static_cast<unsigned>(got.character),
+                  got.attr, got.width, static_cast<unsigned>(got.marks[0]),
+                  static_cast<unsigned>(got.marks[1]), static_cast<unsigned>(wanted.character),
+                  wanted.attr, wanted.width, static_cast<unsigned>(wanted.marks[0]),
+                  static_cast<unsigned>(wanted.marks[1]));
     return text;
   }
   return {};

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen/attributes.h"
 #include "screen/screen_pictures.h"
@@ -48,9 +52,9 @@ TEST(ScreenCellTest, PutCellWritesOnlyOnTheScreen) {
 
 TEST(ScreenCellTest, ReadsTakeTheColumnFirst) {
   Screen screen;
-  screen.PutCell(3, 7, 0xC9, 0x1E);
-  EXPECT_EQ(screen.GetCellWord(7, 3), (Cell{0xC9, 0x1E}));
-  EXPECT_EQ(screen.CellCharAt(7, 3), 0xC9);
+  screen.PutCell(3, 7, U'╔', 0x1E);
+  EXPECT_EQ(screen.GetCellWord(7, 3), (Cell{U'╔', 0x1E}));
+  EXPECT_EQ(screen.CellCharAt(7, 3), U'╔');
   EXPECT_EQ(screen.CellAttrAt(7, 3), 0x1E);
   EXPECT_EQ(screen.GetCellWord(3, 7), kBlank);
 }
@@ -68,20 +72,20 @@ struct WriteAtCase {
   int row;
   int column;
   std::string text;
-  std::string shown;  // what reaches the screen from (row, column)
+  std::u32string shown;  // what reaches the screen from (row, column), one character a cell
 };
 
 TEST(ScreenCellTest, WriteAtCutsAtTheRightEdgeAndIgnoresBadPositions) {
   const WriteAtCase cases[] = {
-      {5, 75, "ABCDEFGHIJ", "ABCDEF"},  // columns 75-80, nothing wraps onto row 6
-      {1, 1, "Hello", "Hello"},
-      {25, 80, "XY", "X"},
-      {2, 2, "\xC9\xCD\xBB", "\xC9\xCD\xBB"},  // line characters pass as bytes
-      {5, 10, "", ""},
-      {5, 81, "A", ""},
-      {5, 0, "A", ""},
-      {0, 1, "A", ""},
-      {26, 1, "A", ""},
+      {5, 75, "ABCDEFGHIJ", U"ABCDEF"},  // columns 75-80, nothing wraps onto row 6
+      {1, 1, "Hello", U"Hello"},
+      {25, 80, "XY", U"X"},
+      {2, 2, "\u2554\u2550\u2557", U"╔═╗"},  // line characters, one cell each
+      {5, 10, "", U""},
+      {5, 81, "A", U""},
+      {5, 0, "A", U""},
+      {0, 1, "A", U""},
+      {26, 1, "A", U""},
   };
   for (const WriteAtCase& c : cases) {
     SCOPED_TRACE(::testing::Message()
@@ -90,8 +94,7 @@ TEST(ScreenCellTest, WriteAtCutsAtTheRightEdgeAndIgnoresBadPositions) {
     FillWithPattern(screen);
     Cells expected = screen.Cells();
     for (std::size_t i = 0; i < c.shown.size(); ++i) {
-      CellOf(expected, c.row, c.column + static_cast<int>(i)) =
-          Cell{static_cast<std::uint8_t>(c.shown[i]), 0x4E};
+      CellOf(expected, c.row, c.column + static_cast<int>(i)) = Cell{c.shown[i], 0x4E};
     }
     screen.WriteAt(c.row, c.column, c.text, 0x4E);
     EXPECT_EQ(FirstDifference(screen.Cells(), expected), "");
@@ -186,16 +189,151 @@ TEST(ScreenAttrTest, MakeAttrPacksColoursAndBlink) {
   EXPECT_EQ(kShadowAttr, 0x07);
 }
 
-TEST(ScreenCellTest, RowTextGivesTheBytesOfOneRow) {
+TEST(ScreenCellTest, RowTextGivesOneCodePage437ByteACell) {
   Screen screen;
   screen.WriteAt(25, 1, "Left", 0x1E);
-  screen.PutCell(25, 80, 0xBC, 0x1E);
+  screen.PutCell(25, 80, U'╝', 0x1E);
+  // ü and ▲ have bytes in code page 437; ő has none; the right half of 中 is 0x7F.
+  screen.WriteAt(25, 10, "\u00FC\u25B2\u0151\u4E2Dx", 0x1E);
   const std::string row = screen.RowText(25);
   ASSERT_EQ(row.size(), 80u);
   EXPECT_EQ(row.substr(0, 5), "Left ");
+  EXPECT_EQ(row.substr(9, 6),
+            "\x81\x1E"
+            "??"
+            "\x7Fx");
   EXPECT_EQ(static_cast<std::uint8_t>(row[79]), 0xBC);
   EXPECT_EQ(screen.RowText(0), "");
   EXPECT_EQ(screen.RowText(26), "");
+}
+
+TEST(ScreenCellTest, RowUtf8AndTextAtGiveEachCharacterOnce) {
+  Screen screen;
+  screen.WriteAt(3, 1, "G\u00F6del \u4E2D\u6587 q\xCC\x81", kNormalAttr);
+  EXPECT_EQ(screen.RowUtf8(3), "G\u00F6del \u4E2D\u6587 q\xCC\x81" + std::string(68, ' '));
+  EXPECT_EQ(screen.TextAt(3, 7, 4), "\u4E2D\u6587");
+  EXPECT_EQ(screen.TextAt(3, 8, 2), "\u6587");  // starting on a right half gives no half
+  EXPECT_EQ(screen.TextAt(3, 79, 5), "  ");
+  EXPECT_EQ(screen.TextAt(0, 1, 5), "");
+
+  // Bytes that are not UTF-8 come back as themselves, so writing the text back changes nothing.
+  const std::string odd = "a\xFF\xE2\x82 \xE4\xB8\xAD";
+  screen.WriteAt(4, 1, odd, kNormalAttr);
+  const Screen before = screen;
+  EXPECT_EQ(screen.TextAt(4, 1, 6), odd);
+  EXPECT_EQ(screen.RowText(4).substr(0, 7), "a\xFF\xE2\x82 ?\x7F");
+  screen.WriteAt(4, 1, screen.RowUtf8(4), kNormalAttr);
+  EXPECT_EQ(FirstDifference(screen.Cells(), before.Cells()), "");
+}
+
+// One cell as WriteAt leaves it.
+Cell Shown(char32_t character, Attr attr = 0x4E, std::uint8_t width = 1,
+           std::array<char32_t, 2> marks = {}) {
+  return Cell{character, attr, width, marks};
+}
+
+// A byte that is not UTF-8, written in 0x4E: the colours swapped.
+Cell Placeholder(std::uint8_t byte) {
+  return Cell{.character = U'\uFFFD', .attr = 0x64, .invalidByte = byte};
+}
+
+struct CharacterCase {
+  const char* name;
+  int column;
+  std::string text;
+  std::vector<Cell> cells;  // from `column` on
+};
+
+TEST(ScreenCellTest, WriteAtPutsEachCharacterInTheCellsOfItsWidth) {
+  const Cell kWideLeft = Shown(U'中', 0x4E, 2);
+  const Cell kWideRight = Shown(U'中', 0x4E, 0);
+  const CharacterCase cases[] = {
+      {"latin", 1, "G\u00F6del", {Shown('G'), Shown(U'ö'), Shown('d'), Shown('e'), Shown('l')}},
+      {"wide", 1, "\u4E2Dx", {kWideLeft, kWideRight, Shown('x')}},
+      {"wide cut at the edge leaves a blank", 78, "ab\u4E2D", {Shown('a'), Shown('b'), Shown(' ')}},
+      {"wide in the last column", 80, "\u4E2D", {Shown(' ')}},
+      {"wide in the last two columns", 79, "\u4E2D", {kWideLeft, kWideRight}},
+      {"mark composed with its letter", 1, "e\xCC\x81x", {Shown(U'é'), Shown('x')}},
+      {"mark kept on a letter without a composed form",
+       1,
+       "q\xCC\x81x",
+       {Shown('q', 0x4E, 1, {U'\u0301', 0}), Shown('x')}},
+      {"two marks", 1, "q\xCC\x81\xCC\xA3", {Shown('q', 0x4E, 1, {U'\u0323', U'\u0301'})}},
+      {"mark with nothing before it stands on a blank",
+       1,
+       "\xCC\x81",
+       {Shown(' ', 0x4E, 1, {U'\u0301', 0})}},
+      {"invalid byte",
+       1,
+       "a\xFF"
+       "b",
+       {Shown('a'), Placeholder(0xFF), Shown('b')}},
+      {"cut sequence", 1, "\xC3z", {Placeholder(0xC3), Shown('z')}},
+      {"control codes keep their PC glyphs",
+       1,
+       "\x01\x1E\x1F\x7F",
+       {Shown(U'☺'), Shown(U'▲'), Shown(U'▼'), Shown(U'⌂')}},
+      {"CR LF is one cell", 1, "\r\nx", {Shown(U'♪'), Shown('x')}},
+  };
+  for (const CharacterCase& c : cases) {
+    Screen screen;
+    FillWithPattern(screen);
+    Cells expected = screen.Cells();
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      CellOf(expected, 7, c.column + static_cast<int>(i)) = c.cells[i];
+    }
+    screen.WriteAt(7, c.column, c.text, 0x4E);
+    EXPECT_EQ(FirstDifference(screen.Cells(), expected), "") << c.name;
+  }
+}
+
+TEST(ScreenCellTest, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> write;
+    std::u32string row;  // columns 9-13 afterwards, the blanks in the wide character's colour
+  };
+  const Case cases[] = {
+      {"text over the right half", [](Screen& s) { s.WriteAt(1, 11, "x", 0x4E); }, U"  xb "},
+      {"text over the left half", [](Screen& s) { s.WriteAt(1, 10, "x", 0x4E); }, U" x b "},
+      {"a cell over the right half", [](Screen& s) { s.PutCell(1, 11, U'═', 0x4E); }, U"  ═b "},
+      {"a fill over the left half", [](Screen& s) { s.FillArea(1, 9, 1, 2, U'#', 0x4E); },
+       U"## b "},
+      {"a wide character over the right half", [](Screen& s) { s.WriteAt(1, 11, "\u6587", 0x4E); },
+       U"  文文 "},
+  };
+  for (const Case& c : cases) {
+    Screen screen;
+    screen.WriteAt(1, 10,
+                   "\u4E2D"
+                   "b",
+                   0x1E);
+    c.write(screen);
+    std::u32string row;
+    for (int column = 9; column <= 13; ++column) {
+      row += screen.CellCharAt(column, 1);
+    }
+    EXPECT_EQ(row, c.row) << c.name;
+    EXPECT_EQ(screen.CellAttrAt(c.row[1] == U' ' ? 10 : 11, 1), 0x1E) << c.name;
+    // No half of a character is left without its other half.
+    for (int column = 1; column < kColumns; ++column) {
+      const Cell cell = screen.GetCellWord(column, 1);
+      const Cell next = screen.GetCellWord(column + 1, 1);
+      EXPECT_EQ(cell.width == 2, next.width == 0) << c.name << " column " << column;
+    }
+  }
+}
+
+TEST(ScreenAttrTest, PlaceholderAttrSwapsTheColours) {
+  const std::pair<Attr, Attr> cases[] = {
+      {0x07, 0x70},  // light grey on black: black on light grey
+      {0x4E, 0x64},  // yellow on red: red on brown
+      {0x1F, 0x71},
+      {0x94, 0xC1},  // blinking red on blue keeps blinking
+  };
+  for (const auto& [attr, expected] : cases) {
+    EXPECT_EQ(PlaceholderAttr(attr), expected) << int{attr};
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/unicode.h"
+#include "common/utf8.h"
+#include "screen/frame_glyphs.h"
 #include "screen/screen.h"
 #include "screen/screen_pictures.h"
 
@@ -38,11 +41,14 @@ FrameSpec Box(int row, int column, int height, int width, int shadowKind = 0, in
   return frame;
 }
 
-// Cells written as text from (row, column) in one attribute.
+// Cells written as UTF-8 text from (row, column) in one attribute; a wide character takes two.
 void Put(Cells& cells, int row, int column, std::string_view text, Attr attr) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    CellOf(cells, row, column + static_cast<int>(i)) =
-        Cell{static_cast<std::uint8_t>(text[i]), attr};
+  for (std::size_t at = 0; at < text.size();) {
+    const text::Utf8Unit unit = text::DecodeUtf8At(text, at);
+    at += unit.length;
+    const auto width = static_cast<std::uint8_t>(text::CellWidth(unit.character));
+    CellOf(cells, row, column++) = Cell{unit.character, attr, width};
+    if (width == 2) CellOf(cells, row, column++) = Cell{unit.character, attr, 0};
   }
 }
 
@@ -51,13 +57,13 @@ void Put(Cells& cells, int row, int column, std::string_view text, Attr attr) {
 
 struct StyleCase {
   int style;
-  std::uint8_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
+  char32_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight;
 };
 
 TEST(ScreenFrameTest, EachStyleDrawsItsLineCharacters) {
   const StyleCase cases[] = {
-      {1, 0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9}, {2, 0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC},
-      {3, 0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD}, {4, 0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE},
+      {1, U'─', U'│', U'┌', U'┐', U'└', U'┘'}, {2, U'═', U'║', U'╔', U'╗', U'╚', U'╝'},
+      {3, U'─', U'║', U'╓', U'╖', U'╙', U'╜'}, {4, U'═', U'│', U'╒', U'╕', U'╘', U'╛'},
       {0, ' ', ' ', ' ', ' ', ' ', ' '},       {5, ' ', ' ', ' ', ' ', ' ', ' '},
       {-1, ' ', ' ', ' ', ' ', ' ', ' '},
   };
@@ -66,8 +72,8 @@ TEST(ScreenFrameTest, EachStyleDrawsItsLineCharacters) {
     Screen screen;
     FillWithPattern(screen);
     Cells expected = screen.Cells();
-    const std::string h(4, static_cast<char>(c.horizontal));
-    const auto ch = [](std::uint8_t byte) { return std::string(1, static_cast<char>(byte)); };
+    const auto ch = [](char32_t character) { return text::Utf8Of(character); };
+    const std::string h = ch(c.horizontal) + ch(c.horizontal) + ch(c.horizontal) + ch(c.horizontal);
     Put(expected, 3, 5, ch(c.topLeft) + h + ch(c.topRight), kFrameAttr);
     for (int r = 4; r <= 5; ++r) {
       Put(expected, r, 5, ch(c.vertical), kFrameAttr);
@@ -287,8 +293,8 @@ BoxSeen FindBox(const Screen& screen) {
   int bottom = 0, right = 0;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kColumns; ++c) {
-      if (screen.CellCharAt(c, r) == 0xDA) box.row = r, box.column = c;
-      if (screen.CellCharAt(c, r) == 0xD9) bottom = r, right = c;
+      if (screen.CellCharAt(c, r) == U'┌') box.row = r, box.column = c;
+      if (screen.CellCharAt(c, r) == U'┘') bottom = r, right = c;
     }
   }
   box.height = bottom - box.row + 1;
@@ -513,8 +519,8 @@ TEST(ScreenWindowTest, DrawFrameRedefinesTheCurrentLevel) {
   screen.WriteOnFrame(5, kFrameAttr, std::string(78, '='));
   for (int row : {2, 25}) {
     EXPECT_EQ(screen.RowText(row).substr(1, 78), std::string(78, '='));
-    EXPECT_EQ(screen.CellCharAt(1, row), row == 2 ? 0xC9 : 0xC8);
-    EXPECT_EQ(screen.CellCharAt(80, row), row == 2 ? 0xBB : 0xBC);
+    EXPECT_EQ(screen.CellCharAt(1, row), row == 2 ? U'╔' : U'╚');
+    EXPECT_EQ(screen.CellCharAt(80, row), row == 2 ? U'╗' : U'╝');
   }
 
   // A frame drawn inside an open window changes that window only: closing still restores.
@@ -568,6 +574,10 @@ TEST_F(ScreenWindowWriteTest, WriteInWindowEndsAtTheLastInteriorColumn) {
       {1, 5, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", {4, 15, "ABCDEFGHIJKLMN"}},
       {1, 1, "Hi", {4, 11, "Hi"}},
       {3, 18, "XYZ", {6, 28, "X"}},
+      // Cut by cells, never through a wide character.
+      {1, 16, "a\u4E2Db", {4, 26, "a\u4E2D"}},
+      {1, 17, "a\u4E2D", {4, 27, "a"}},
+      {1, 17, "\u00FC\u00FCx", {4, 27, "\u00FC\u00FC"}},
       {0, 1, "A", {}},
       {4, 1, "A", {}},
       {1, 0, "A", {}},
@@ -594,6 +604,8 @@ TEST_F(ScreenWindowWriteTest, WriteCentredCentresInTheInterior) {
       {3, alphabet.substr(0, 17), {6, 11, alphabet.substr(0, 17)}},
       // Longer than the interior: cut to it, so both side borders stay.
       {1, alphabet, {4, 11, alphabet.substr(0, 18)}},
+      // Centred by cells: two wide characters take as much room as "ABCD".
+      {1, "\u4E2D\u6587", {4, 18, "\u4E2D\u6587"}},
       {0, "A", {}},
       {4, "A", {}},
   };
@@ -617,6 +629,8 @@ TEST_F(ScreenWindowWriteTest, WriteOnFramePlacesTextOnTheEdges) {
       {2, "AB", {3, 19, "AB"}},
       {3, "AB", {3, 26, "AB"}},  // one border cell before the corner in column 29
       {3, "ABC", {3, 25, "ABC"}},
+      {3, "[\u25A0]", {3, 25, "[\u25A0]"}},  // placed by its three cells, not its five bytes
+      {2, "\u00FC\u00FC", {3, 19, "\u00FC\u00FC"}},
       {4, "AB", {7, 12, "AB"}},
       {5, "AB", {7, 19, "AB"}},
       {6, "AB", {7, 26, "AB"}},
@@ -632,6 +646,28 @@ TEST_F(ScreenWindowWriteTest, WriteOnFramePlacesTextOnTheEdges) {
     Open();
     screen.WriteOnFrame(c.position, 0x4F, c.text);
     ExpectOnly(c.written, 0x4F);
+  }
+}
+
+// A window whose edge cuts through wide characters: what it covers comes back, and the halves
+// outside it that lost their other half are blanks, never half a character.
+TEST(ScreenWindowTest, ClosingAWindowOverWideCharactersLeavesNoHalfCharacter) {
+  Screen screen;
+  for (int row = 3; row <= 9; ++row)
+    screen.WriteAt(row, 1, Repeated("\u4E2D", 40), kBackground);
+  // Columns 10-29 from row 4: the left edge cuts 中 at 9-10, the right edge at 29-30.
+  screen.OpenWindow(Box(4, 10, 5, 20, 0));
+  screen.CloseWindow();
+  for (int row = 3; row <= 9; ++row) {
+    const bool covered = row >= 4 && row <= 8;  // the frame's rows; row 9 is saved untouched
+    for (int column = 1; column < kColumns; ++column) {
+      const Cell cell = screen.GetCellWord(column, row);
+      ASSERT_EQ(cell.width == 2, screen.GetCellWord(column + 1, row).width == 0)
+          << "row " << row << " column " << column;
+    }
+    EXPECT_EQ(screen.TextAt(row, 11, 18), Repeated("\u4E2D", 9)) << row;
+    const std::string edges = screen.TextAt(row, 9, 2) + screen.TextAt(row, 29, 2);
+    EXPECT_EQ(edges, covered ? "    " : "\u4E2D\u4E2D") << row;
   }
 }
 

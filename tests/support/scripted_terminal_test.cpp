@@ -94,9 +94,8 @@ TEST(ScriptedTerminalTest, KeepsACopyOfEveryPresentedScreen) {
 TEST(ScriptedTerminalTest, TextDrawsLinesWithAsciiLookAlikes) {
   screen::Screen screen;
   ScriptedTerminal terminal;
-  const std::string box = "\xC9\xCD\xCD\xBB";
-  screen.WriteAt(2, 3, box, screen::kNormalAttr);
-  screen.WriteAt(3, 3, "\xBA\xB0\x82\xBA", screen::kNormalAttr);
+  screen.WriteAt(2, 3, "\u2554\u2550\u2550\u2557", screen::kNormalAttr);  // ╔══╗
+  screen.WriteAt(3, 3, "\u2551\u2591\u00E9\u2551", screen::kNormalAttr);  // ║░é║
   terminal.Present(screen);
   const std::string text = terminal.LastScreen().Text();
   EXPECT_EQ(text.substr(0, text.find("\n\n\n")), "\n  +--+\n  |#?|");

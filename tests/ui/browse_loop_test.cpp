@@ -14,7 +14,7 @@
 namespace quarto::ui {
 namespace {
 
-constexpr std::uint8_t kFrameLine = 0xCD;
+constexpr char32_t kFrameLine = U'═';
 
 const std::string kThree =
     "@book{one, title={First}, note={red}}\n"
@@ -120,16 +120,16 @@ TEST(BrowseLoopTest, StartsWithTheFramedEmptyViewTitledWithTheFile) {
     const testing::PresentedScreen& shown = browser.world.terminal.Presented().at(mark);
 
     const screen::Attr viewAttr = browser.world.colours.Get(config::ColourRole::kEntry, 1);
-    EXPECT_EQ(shown.CellAt(1, 2).character, mouse ? 0x1E : 0xC9) << mouse;
-    EXPECT_EQ(shown.CellAt(80, 2).character, mouse ? 0x1E : 0xBB) << mouse;
-    EXPECT_EQ(shown.CellAt(1, 25).character, mouse ? 0x1F : 0xC8) << mouse;
-    EXPECT_EQ(shown.CellAt(80, 25).character, mouse ? 0x1F : 0xBC) << mouse;
+    EXPECT_EQ(shown.CellAt(1, 2).character, mouse ? U'▲' : U'╔') << mouse;
+    EXPECT_EQ(shown.CellAt(80, 2).character, mouse ? U'▲' : U'╗') << mouse;
+    EXPECT_EQ(shown.CellAt(1, 25).character, mouse ? U'▼' : U'╚') << mouse;
+    EXPECT_EQ(shown.CellAt(80, 25).character, mouse ? U'▼' : U'╝') << mouse;
     for (int column = 2; column <= 79; ++column) {
       EXPECT_EQ(shown.CellAt(column, 2).character, kFrameLine) << column;
       EXPECT_EQ(shown.CellAt(column, 2).attr, viewAttr) << column;
     }
     for (int row = 3; row <= 24; ++row) {
-      EXPECT_EQ(shown.CellAt(1, row).character, 0xBA) << row;
+      EXPECT_EQ(shown.CellAt(1, row).character, U'║') << row;
       EXPECT_EQ(shown.RowText(row).substr(1, 78), std::string(78, ' ')) << row;
       EXPECT_EQ(shown.CellAt(40, row).attr, viewAttr) << row;
     }
@@ -200,7 +200,9 @@ TEST(BrowseLoopTest, NextWithAPatternShowsMatchingEntriesWithBothNumbers) {
   const std::size_t mark = browser.Browse("NNQ");
   EXPECT_EQ(browser.Headlines(mark), (std::vector<std::string>{"", "First", "Third"}));
   const std::string top = browser.world.terminal.LastScreen().RowText(2);
-  EXPECT_NE(top.find(std::string("2") + static_cast<char>(kFrameLine) + "3"), std::string::npos)
+  EXPECT_NE(top.find("2\xCD"
+                     "3"),
+            std::string::npos)
       << top;
 }
 

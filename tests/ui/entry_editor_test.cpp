@@ -233,9 +233,9 @@ TEST_F(EntryEditorTest, FieldChoiceScreenGroupsAndMarksTheFields) {
   // Columns of 17 cells from column 4: required, optional, ignored (two fields).
   EXPECT_EQ(shown->RowText(4).substr(3, 51),
             " Required       \xB3 Optional       \xB3 Ignored         ");
-  EXPECT_EQ(shown->CellAt(20, 5).character, 197);
-  EXPECT_EQ(shown->CellAt(37, 5).character, 197);
-  EXPECT_EQ(shown->CellAt(21, 5).character, 196);
+  EXPECT_EQ(shown->CellAt(20, 5).character, U'┼');
+  EXPECT_EQ(shown->CellAt(37, 5).character, U'┼');
+  EXPECT_EQ(shown->CellAt(21, 5).character, U'─');
   EXPECT_NE(shown->RowText(3).find("book"), std::string::npos);
   const struct {
     int row;
@@ -249,7 +249,7 @@ TEST_F(EntryEditorTest, FieldChoiceScreenGroupsAndMarksTheFields) {
                {7, 40, "journal", false}};
   for (const auto& n : names) {
     EXPECT_EQ(shown->RowText(n.row).substr(n.column - 1, std::string(n.name).size()), n.name);
-    EXPECT_EQ(shown->CellAt(n.column - 1, n.row).character, n.present ? 251 : ' ') << n.name;
+    EXPECT_EQ(shown->CellAt(n.column - 1, n.row).character, n.present ? U'√' : U' ') << n.name;
   }
   // The cursor stands on the first cell of the first name.
   EXPECT_EQ(shown->CellAt(6, 6).attr, screen::kInverseBrightAttr);
@@ -261,17 +261,17 @@ TEST_F(EntryEditorTest, FieldChoiceScreenGroupsAndMarksTheFields) {
   EXPECT_NE(afterR.CellAt(24, 6).attr, selected);
 }
 
-// Another code page marks present fields with "*"; a type without required or optional fields
-// heads its one group " Permissible fields".
-TEST_F(EntryEditorTest, FieldChoiceMarkOutsideCodePage437) {
+// The check mark stands in every code page (it was "*" outside code page 437, which alone had
+// one); a type without required or optional fields heads its one group " Permissible fields".
+TEST_F(EntryEditorTest, FieldChoiceMarkInEveryCodePage) {
   world.codePage = 850;
   Open(kThree);
   store::Entry entry = world.entry;
   EXPECT_FALSE(Edit(entry, "F<Esc>S"));
   const testing::PresentedScreen* shown = ScreenShowing(4, " Permissible");
   ASSERT_NE(shown, nullptr) << world.ScreensSince(mark);
-  EXPECT_EQ(shown->CellAt(5, 7).character, '*');  // title
-  EXPECT_EQ(shown->CellAt(5, 6).character, ' ');  // author
+  EXPECT_EQ(shown->CellAt(5, 7).character, U'√');  // title
+  EXPECT_EQ(shown->CellAt(5, 6).character, U' ');  // author
 }
 
 // The field choice cursor: Down past the last name goes on to the top of the next column, Up

@@ -89,7 +89,7 @@ TEST(EntryKeyListTest, PagesOfAHundredWithRangesAndPagingLabels) {
     EXPECT_EQ(shown->RowText(4).substr(3, 15), std::string(page.firstKey) + "           ");
     EXPECT_EQ(shown->RowText(page.lastRow).substr(63, 4), page.lastKey);
     // The frame closes right below the last row: 100 keys make 20 rows, 50 keys 10.
-    EXPECT_EQ(shown->CellAt(2, page.lastRow + 1).character, 0xC8);
+    EXPECT_EQ(shown->CellAt(2, page.lastRow + 1).character, U'╚');
     EXPECT_EQ(shown->RowText(page.lastRow + 1).substr(3, std::string(page.pagingLabel).size()),
               page.pagingLabel);
   }
@@ -260,8 +260,8 @@ TEST(OverviewListTest, FiveEntriesInColumns) {
   ASSERT_GT(world.terminal.Presented().size(), mark);
   const testing::PresentedScreen& shown = world.terminal.Presented()[mark];
 
-  EXPECT_EQ(shown.CellAt(2, 3).character, 0xC9);
-  EXPECT_EQ(shown.CellAt(79, 24).character, 0xBC);
+  EXPECT_EQ(shown.CellAt(2, 3).character, U'╔');
+  EXPECT_EQ(shown.CellAt(79, 24).character, U'╝');
   EXPECT_NE(shown.RowText(3).find("Overview"), std::string::npos);
   EXPECT_EQ(shown.RowText(3).substr(3, 3), "[\xFE]");
   EXPECT_EQ(shown.RowText(3).substr(69, 9), "(1 to 5)\xCD");
@@ -296,7 +296,7 @@ TEST(OverviewListTest, LongLinesAreCut) {
   RunOverview(world, "<Esc>");
   const testing::PresentedScreen& shown = world.terminal.Presented().at(mark);
   EXPECT_EQ(shown.RowText(4).substr(2, 76), "knuth " + author);
-  EXPECT_EQ(shown.CellAt(79, 4).character, 0xBA);
+  EXPECT_EQ(shown.CellAt(79, 4).character, U'║');
 }
 
 // Pages of 20 with their ranges and, with the mouse, the 13-cell paging label on the bottom

@@ -304,20 +304,20 @@ TEST_F(FilesMenuTest, LinkModeJoinsTheExistingFiles) {
 
   const testing::PresentedScreen& shown = Last();
   const auto at = [&shown](int column, int row) { return shown.CellAt(column, row).character; };
-  EXPECT_EQ(at(12, 5), 0xDA);
+  EXPECT_EQ(at(12, 5), U'┌');
   EXPECT_EQ(at(13, 5), '>');
   for (int row = 6; row <= 12; ++row)
-    EXPECT_EQ(at(12, row), 0xB3) << row;
-  EXPECT_EQ(at(12, 13), 0xC0);
-  EXPECT_EQ(at(13, 13), 0xC4);
-  EXPECT_EQ(at(14, 6), 0x19);  // lines 1 and 2 are neighbours
+    EXPECT_EQ(at(12, row), U'│') << row;
+  EXPECT_EQ(at(12, 13), U'└');
+  EXPECT_EQ(at(13, 13), U'─');
+  EXPECT_EQ(at(14, 6), U'↓');  // lines 1 and 2 are neighbours
   // From line 2 (row 7) round lines 3 and 4 to line 5 (row 13).
-  EXPECT_EQ(at(13, 8), 0xDA);
-  EXPECT_EQ(at(14, 8), 0xD9);
+  EXPECT_EQ(at(13, 8), U'┌');
+  EXPECT_EQ(at(14, 8), U'┘');
   for (int row = 9; row <= 11; ++row)
-    EXPECT_EQ(at(13, row), 0xB3) << row;
-  EXPECT_EQ(at(13, 12), 0xC0);
-  EXPECT_EQ(at(14, 12), 0xBF);
+    EXPECT_EQ(at(13, row), U'│') << row;
+  EXPECT_EQ(at(13, 12), U'└');
+  EXPECT_EQ(at(14, 12), U'┐');
   // The detour leaves the labels of the lines it passes alone.
   EXPECT_EQ(at(14, LineRow(3)), 'B');
   EXPECT_EQ(at(14, LineRow(4)), 'B');

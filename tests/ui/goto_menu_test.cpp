@@ -96,8 +96,8 @@ TEST(GotoMenuTest, MenuAndBoxLayout) {
     world.StandAt(1);
     const Outcome outcome = RunGoto(world, c.keys);
     const testing::PresentedScreen& menu = world.terminal.Presented().at(outcome.mark);
-    EXPECT_EQ(menu.CellAt(16, 2).character, 0xDA);
-    EXPECT_EQ(menu.CellAt(27, 10).character, 0xD9);
+    EXPECT_EQ(menu.CellAt(16, 2).character, U'┌');
+    EXPECT_EQ(menu.CellAt(27, 10).character, U'┘');
     EXPECT_EQ(menu.RowText(3).substr(17, 8), "Label   ");
     EXPECT_EQ(menu.RowText(9).substr(17, 8), "Quit    ");
 
@@ -111,8 +111,8 @@ TEST(GotoMenuTest, MenuAndBoxLayout) {
     EXPECT_EQ(
         box->RowText(5).substr(static_cast<std::size_t>(c.column), std::string(c.prompt).size()),
         c.prompt);
-    EXPECT_EQ(box->CellAt(c.column, 4).character, 0xC9);
-    EXPECT_EQ(box->CellAt(c.rightColumn, 6).character, 0xBC);
+    EXPECT_EQ(box->CellAt(c.column, 4).character, U'╔');
+    EXPECT_EQ(box->CellAt(c.rightColumn, 6).character, U'╝');
     EXPECT_NE(box->RowText(4).find(c.title), std::string::npos);
   }
 }

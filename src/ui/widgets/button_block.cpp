@@ -1,5 +1,8 @@
 #include "ui/widgets/button_block.h"
 
+#include <string_view>
+
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 
 namespace quarto::ui {
@@ -14,12 +17,18 @@ ButtonBlock::ButtonBlock(std::vector<std::string> labels) : labels_(std::move(la
     if (!offsets_.empty()) {
       for (std::string& line : lines_)
         line += kGap;
+      width_ += static_cast<int>(std::string_view(kGap).size());
     }
-    offsets_.push_back(static_cast<int>(lines_[0].size()));
-    const std::string bar(label.size() + 2, glyph::kHorizontal);
-    lines_[0] += glyph::kTopLeft + bar + glyph::kTopRight;
-    lines_[1] += glyph::kVertical + (" " + label + " ") + glyph::kVertical;
-    lines_[2] += glyph::kBottomLeft + bar + glyph::kBottomRight;
+    offsets_.push_back(width_);
+    const int labelCells = text::CellsOf(label);
+    const std::string bar = screen::Repeated(glyph::text::kHorizontal, labelCells + 2);
+    lines_[0] += std::string(glyph::text::kTopLeft) + bar + std::string(glyph::text::kTopRight);
+    lines_[1] += std::string(glyph::text::kVertical) + " " + label + " " +
+                 std::string(glyph::text::kVertical);
+    lines_[2] +=
+        std::string(glyph::text::kBottomLeft) + bar + std::string(glyph::text::kBottomRight);
+    widths_.push_back(labelCells + 4);
+    width_ += widths_.back();
   }
 }
 

@@ -30,9 +30,9 @@ constexpr std::string_view kAllLabel = "[all]";
 
 // The characters the frame labels are made of, so that a click finds the whole label and
 // nothing beside it (the double lines between labels are not in it).
-bool InLabelSet(std::uint8_t c) {
+bool InLabelSet(char32_t c) {
   return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || c == 'D' || c == 'P' || c == 'U' ||
-         c == screen::CellCodeOf(screen::glyph::kCloseSquare);
+         c == screen::glyph::kCloseSquare;
 }
 
 enum class Action {

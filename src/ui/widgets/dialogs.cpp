@@ -103,10 +103,7 @@ void Dialogs::ShowScreen() {
 
 void Dialogs::PleaseWait(bool on, std::string& saved) {
   if (on) {
-    saved.clear();
-    for (int column = kWaitColumn; column < kWaitColumn + kWaitWidth; ++column) {
-      saved.push_back(static_cast<char>(screen_.CellCharAt(column, kWaitRow)));
-    }
+    saved = screen_.TextAt(kWaitRow, kWaitColumn, kWaitWidth);
     screen_.WriteAt(kWaitRow, kWaitColumn, kWaitText, screen::kInverseBrightAttr);
     terminal_.Present(screen_);
   } else if (!saved.empty()) {

@@ -11,11 +11,6 @@ namespace {
 using config::ColourRole;
 namespace keys = screen::keys;
 
-// The line characters of the code page from the double vertical to the double horizontal line:
-// the double and mixed frame characters the entry view's frame lines are drawn with.
-constexpr std::uint8_t kFirstFrameCharacter = screen::CellCodeOf(screen::glyph::kDoubleVertical);
-constexpr std::uint8_t kLastFrameCharacter = screen::CellCodeOf(screen::glyph::kDoubleHorizontal);
-
 class Bar {
  public:
   Bar(const MenuContext& context, const MenuBarDef& bar) : context_(context), bar_(bar) {}
@@ -72,19 +67,15 @@ class Bar {
   const MenuBarDef& bar_;
 };
 
-bool IsFrameCharacter(std::uint8_t character) {
-  return character >= kFirstFrameCharacter && character <= kLastFrameCharacter;
-}
-
 // The code of a press off row 1: the corner arrows page, the frame lines jump to the top or the
 // end of the view, anything else is a plain click the caller interprets.
 int CodeOfPressOffBar(const screen::Screen& screen, int column, int row) {
   const bool corner = column == 1 || column == screen::kColumns;
   if (row == kViewBottomFrameRow && corner) return kMenuBarPgDn;
   if (row == kViewTopFrameRow && corner) return kMenuBarPgUp;
-  if (row == kViewTopFrameRow && IsFrameCharacter(screen.CellCharAt(column, row)))
+  if (row == kViewTopFrameRow && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
     return kMenuBarHome;
-  if (row == kViewBottomFrameRow && IsFrameCharacter(screen.CellCharAt(column, row)))
+  if (row == kViewBottomFrameRow && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
     return kMenuBarEnd;
   return kMenuBarClick;
 }

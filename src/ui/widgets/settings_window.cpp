@@ -24,9 +24,9 @@ constexpr int kFirstLineColumn = 7;
 constexpr int kLastLineColumn = 65;
 constexpr int kLastInteriorColumn = kSettingsColumn + kSettingsWidth - 2;
 
-bool InLabelSet(std::uint8_t c) {
+bool InLabelSet(char32_t c) {
   return c == '[' || c == ']' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         c == screen::CellCodeOf(screen::glyph::kCloseSquare);
+         c == screen::glyph::kCloseSquare;
 }
 
 enum class Outcome { kGoOn, kAccept, kCancel };

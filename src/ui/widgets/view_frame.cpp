@@ -29,8 +29,8 @@ void DrawViewFrame(const ViewFrameContext& context) {
   DrawViewTitle(context);
   if (context.keyboard.MouseEnabled()) {
     for (const int column : {1, screen::kColumns}) {
-      context.screen.WriteAt(kViewTopFrameRow, column, std::string(1, glyph::kUpArrow), attr);
-      context.screen.WriteAt(kViewBottomFrameRow, column, std::string(1, glyph::kDownArrow), attr);
+      context.screen.PutCell(kViewTopFrameRow, column, glyph::kUpArrow, attr);
+      context.screen.PutCell(kViewBottomFrameRow, column, glyph::kDownArrow, attr);
     }
   }
 }

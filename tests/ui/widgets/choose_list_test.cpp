@@ -234,10 +234,10 @@ TEST_F(ChooseListTest, WindowGeometryItemsAndFrameTexts) {
   Run(input, "<Esc>");
 
   // Frame at row 3, column 2: 2 rows + 2 high, 5 * 6 + 3 wide, double lines.
-  EXPECT_EQ(Shown().CellAt(2, 3).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(34, 3).character, 0xBB);
-  EXPECT_EQ(Shown().CellAt(2, 6).character, 0xC8);
-  EXPECT_EQ(Shown().CellAt(34, 6).character, 0xBC);
+  EXPECT_EQ(Shown().CellAt(2, 3).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(34, 3).character, U'╗');
+  EXPECT_EQ(Shown().CellAt(2, 6).character, U'╚');
+  EXPECT_EQ(Shown().CellAt(34, 6).character, U'╝');
   EXPECT_EQ(Shown().CellAt(35, 3).character, '.');
   // Items row by row from column 4, six cells each; the window's blank border inside the frame.
   EXPECT_EQ(ShownText(4, 3, 31), " abcdefit2   it3   it4   it5   ");
@@ -349,7 +349,7 @@ TEST_F(ChooseListTest, PageLabelOnTheFrame) {
     EXPECT_EQ(ChooseListPageLabel(input), c.label) << c.first << " " << c.last;
   }
   ChooseListInput several = Grid(4, 1, 12, ChoiceMode::kSeveral);
-  EXPECT_EQ(ChooseListPageLabel(several), "[all]\xCD[erase]");
+  EXPECT_EQ(ChooseListPageLabel(several), "[all]\u2550[erase]");
 }
 
 TEST_F(ChooseListTest, HelpTopicsForF1) {

@@ -48,9 +48,9 @@ TEST_F(DialogsTest, MessageBoxGeometryTextAndOkButton) {
   dialogs.ShowMessage(" No entry found. ");
 
   // W = 17: a box 19 wide at row 8, column 31, 6 high, with a double frame.
-  EXPECT_EQ(Shown().CellAt(31, 8).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(49, 8).character, 0xBB);
-  EXPECT_EQ(Shown().CellAt(31, 13).character, 0xC8);
+  EXPECT_EQ(Shown().CellAt(31, 8).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(49, 8).character, U'╗');
+  EXPECT_EQ(Shown().CellAt(31, 13).character, U'╚');
   EXPECT_EQ(Shown().CellAt(30, 8).character, '.');
   EXPECT_EQ(ShownText(9, 32, 17), " No entry found. ");
   EXPECT_EQ(Shown().CellAt(32, 9).attr, Colour(ColourRole::kMessage, 1));
@@ -80,8 +80,8 @@ TEST_F(DialogsTest, LongMessageWrapsAtTheWidthWithoutRegardToWords) {
   terminal.Append("<Enter>");
   dialogs.ShowMessage(text + "bc");
   // W = 74: two text lines, box from column 3, 7 rows high.
-  EXPECT_EQ(Shown().CellAt(3, 8).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(3, 14).character, 0xC8);
+  EXPECT_EQ(Shown().CellAt(3, 8).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(3, 14).character, U'╚');
   EXPECT_EQ(ShownText(9, 4, 74), std::string(74, 'a'));
   EXPECT_EQ(ShownText(10, 4, 29), std::string(26, 'a') + "bc ");
 }
@@ -113,8 +113,8 @@ TEST_F(DialogsTest, QuestionBoxGeometryButtonsAndMouse) {
   terminal.Append("<Click 45,9>");
   EXPECT_FALSE(dialogs.AskYesNo(" Replace? "));
   const testing::PresentedScreen& shown = Shown();
-  EXPECT_EQ(shown.CellAt(31, 6).character, 0xC9);
-  EXPECT_EQ(shown.CellAt(50, 11).character, 0xBC);
+  EXPECT_EQ(shown.CellAt(31, 6).character, U'╔');
+  EXPECT_EQ(shown.CellAt(50, 11).character, U'╝');
   EXPECT_EQ(ShownText(7, 32, 18), "     Replace?     ");
   EXPECT_EQ(ShownText(9, 33, 16), "\xB3 Yes \xB3   \xB3 No \xB3");
   EXPECT_EQ(shown.CellAt(35, 9).attr, Colour(ColourRole::kMessage, 2));
@@ -131,8 +131,8 @@ TEST_F(DialogsTest, LongQuestionAndTitle) {
   terminal.Append("<Enter>");
   EXPECT_TRUE(dialogs.AskButtons(std::string(150, 'q'), " The title ", "OK", ""));
   // W = 64, H = 8: three text lines; the title centred on the top edge.
-  EXPECT_EQ(Shown().CellAt(8, 6).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(8, 13).character, 0xC8);
+  EXPECT_EQ(Shown().CellAt(8, 6).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(8, 13).character, U'╚');
   EXPECT_EQ(ShownText(6, 35, 11), " The title ");
   EXPECT_EQ(ShownText(9, 9, 23), std::string(22, 'q') + " ");
 }
@@ -151,8 +151,8 @@ TEST_F(DialogsTest, FourButtonsMoveWithoutWrappingAndHaveNoLetters) {
       dialogs.AskFour(" Entry \"x\" is duplicated! ", "Rename", "Skip dup.", "Ignore", "Abort"), 4);
   // The buttons need 51 columns, so W = 53 and the box starts at column 13; one empty row lies
   // between the one-line text (centred in the frame) and the buttons, so it is 7 rows high.
-  EXPECT_EQ(Shown().CellAt(13, 12).character, 0xC8);
-  EXPECT_EQ(Shown().CellAt(67, 12).character, 0xBC);
+  EXPECT_EQ(Shown().CellAt(13, 12).character, U'╚');
+  EXPECT_EQ(Shown().CellAt(67, 12).character, U'╝');
   EXPECT_EQ(ShownText(7, 14, 53),
             std::string(13, ' ') + " Entry \"x\" is duplicated! " + std::string(14, ' '));
   EXPECT_EQ(ShownText(8, 14, 53), std::string(53, ' '));

@@ -102,11 +102,11 @@ TEST_F(DropDownMenuTest, TheEditMenuBelowItsBarItem) {
   screen.CloseWindow();
 
   // A single-line frame over rows 2-9 and columns 23-36 in menu colour 1.
-  EXPECT_EQ(shown.CellAt(23, 2).character, 0xDA);
-  EXPECT_EQ(shown.CellAt(36, 2).character, 0xBF);
-  EXPECT_EQ(shown.CellAt(23, 9).character, 0xC0);
-  EXPECT_EQ(shown.CellAt(36, 9).character, 0xD9);
-  EXPECT_EQ(shown.CellAt(23, 5).character, 0xB3);
+  EXPECT_EQ(shown.CellAt(23, 2).character, U'┌');
+  EXPECT_EQ(shown.CellAt(36, 2).character, U'┐');
+  EXPECT_EQ(shown.CellAt(23, 9).character, U'└');
+  EXPECT_EQ(shown.CellAt(36, 9).character, U'┘');
+  EXPECT_EQ(shown.CellAt(23, 5).character, U'│');
   EXPECT_EQ(shown.CellAt(23, 2).attr, Colour(1));
   // The shadow: two columns to the right from row 3, and the row below from column 25.
   EXPECT_EQ(shown.CellAt(37, 3).attr, screen::kShadowAttr);

@@ -102,9 +102,9 @@ TEST_F(FileChooserTest, PageShownInTwoColumnsOf37) {
   EXPECT_EQ(Offer(page, 2, true, "<F1><Right><Enter>").index, 1u);
 
   // Frame from column 2 to 78 (2 * 37 + 3 wide), 2 rows of items.
-  EXPECT_EQ(Shown().CellAt(2, 3).character, 0xC9);
-  EXPECT_EQ(Shown().CellAt(78, 3).character, 0xBB);
-  EXPECT_EQ(Shown().CellAt(78, 6).character, 0xBC);
+  EXPECT_EQ(Shown().CellAt(2, 3).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(78, 3).character, U'╗');
+  EXPECT_EQ(Shown().CellAt(78, 6).character, U'╝');
   EXPECT_EQ(ShownText(4, 4, 37), "/d/a.bib" + std::string(29, ' '));
   EXPECT_EQ(ShownText(4, 41, 37), ShownMatch(longMatch));
   EXPECT_EQ(ShownText(4, 70, 8), "refs.bib");
@@ -121,7 +121,7 @@ TEST_F(FileChooserTest, FullPageOfFortyFitsTheScreen) {
     page.push_back("/d/file" + std::to_string(i) + ".bib");
   EXPECT_EQ(Offer(page, 1, false, "<End><Enter>").index, 39u);
   // 20 rows of items: the frame's bottom on row 24; the last match bottom right.
-  EXPECT_EQ(Shown().CellAt(2, 24).character, 0xC8);
+  EXPECT_EQ(Shown().CellAt(2, 24).character, U'╚');
   EXPECT_EQ(ShownText(23, 41, 13), "/d/file40.bib");
   // No paging: nothing on the top right.
   EXPECT_EQ(ShownText(3, 69, 8), std::string(8, '\xCD'));

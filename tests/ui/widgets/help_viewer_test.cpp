@@ -23,10 +23,10 @@ namespace {
 
 using config::ColourRole;
 
-constexpr std::uint8_t kTopLeft = 0xC9;
-constexpr std::uint8_t kTopRight = 0xBB;
-constexpr std::uint8_t kBottomLeft = 0xC8;
-constexpr std::uint8_t kBottomRight = 0xBC;
+constexpr char32_t kTopLeft = U'╔';
+constexpr char32_t kTopRight = U'╗';
+constexpr char32_t kBottomLeft = U'╚';
+constexpr char32_t kBottomRight = U'╝';
 
 class HelpViewerTest : public ::testing::Test {
  protected:
@@ -84,7 +84,7 @@ TEST_F(HelpViewerTest, PageIsShownInABoxSizedByItsHeader) {
   EXPECT_EQ(Shown().CellAt(52, 16).character, '.');
   // The title centred on the top edge, leading blanks removed.
   EXPECT_EQ(ShownText(10, 33, 13), "Moving around");
-  EXPECT_EQ(Shown().CellAt(32, 10).character, 0xCD);
+  EXPECT_EQ(Shown().CellAt(32, 10).character, U'═');
   // The first interior row stays blank; the text starts one column in from the left.
   EXPECT_EQ(ShownText(11, 29, 22), std::string(22, ' '));
   EXPECT_EQ(ShownText(12, 29, 22), " line one             ");
@@ -127,7 +127,7 @@ TEST_F(HelpViewerTest, SizesAreClampedSoTheBoxAlwaysFits) {
     EXPECT_EQ(Shown().CellAt(right, bottom).character, kBottomRight);
     // The long line is cut at the right edge of the box's interior.
     EXPECT_EQ(ShownText(c.row + 2, c.column + 2, c.width - 3), std::string(c.width - 3, 'z'));
-    EXPECT_EQ(Shown().CellAt(right, c.row + 2).character, 0xBA);
+    EXPECT_EQ(Shown().CellAt(right, c.row + 2).character, U'║');
     EXPECT_EQ(terminal.Remaining(), 0u);
   }
 }
