@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "common/unicode.h"
 
 namespace quarto::display {
 
@@ -106,7 +107,9 @@ void DisplayWriter::WritePiece(std::string_view piece) {
     }
   }
   lastWrittenLine_ = line_;
-  column_ += static_cast<int>(piece.size());
+  // The cells WriteAt filled, so that the next piece follows on without a gap (a UTF-8 piece
+  // takes fewer cells than bytes).
+  column_ += text::CellsOf(piece);
 }
 
 void DisplayWriter::FlowText(std::string_view text) {

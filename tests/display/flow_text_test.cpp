@@ -73,6 +73,20 @@ TEST(FlowTextTest, WrapsWordsAtColumn78) {
   }
 }
 
+// A UTF-8 value shows its characters, and what follows it on the line comes straight after
+// them, over whatever the screen held before.
+TEST(FlowTextTest, Utf8ValueShowsItsCharactersAndTheNextTextFollowsOn) {
+  screen::Screen screen;
+  screen.FillArea(3, 1, 1, screen::kColumns, U'#', kPlain);
+  DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
+  writer.FlowText("J\u00FCrgen M\u00FCller \u4E2D\u6587");
+  EXPECT_EQ(writer.Column(), 19);
+  writer.PutChar(',');
+  writer.EndLine();
+  EXPECT_EQ(screen.RowUtf8(3),
+            "#J\u00FCrgen M\u00FCller \u4E2D\u6587," + std::string(59, ' ') + "#");
+}
+
 TEST(FlowTextTest, ExactlyFullLineEndsIt) {
   screen::Screen screen;
   DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
