@@ -44,8 +44,6 @@ inline constexpr std::string_view kTopRight = "\u2510";
 inline constexpr std::string_view kBottomLeft = "\u2514";
 inline constexpr std::string_view kBottomRight = "\u2518";
 inline constexpr std::string_view kDoubleHorizontal = "\u2550";
-inline constexpr std::string_view kUpArrow = "\u25B2";
-inline constexpr std::string_view kDownArrow = "\u25BC";
 }  // namespace text
 
 }  // namespace glyph

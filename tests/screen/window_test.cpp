@@ -89,6 +89,33 @@ TEST(ScreenFrameTest, EachStyleDrawsItsLineCharacters) {
   }
 }
 
+// The UTF-8 twins are the glyphs they stand for; frame characters are the box-drawing block.
+TEST(ScreenFrameTest, GlyphTextsAndFrameCharactersAgree) {
+  const std::pair<std::string_view, char32_t> twins[] = {
+      {glyph::text::kHorizontal, glyph::kHorizontal},
+      {glyph::text::kVertical, glyph::kVertical},
+      {glyph::text::kTopLeft, glyph::kTopLeft},
+      {glyph::text::kTopRight, glyph::kTopRight},
+      {glyph::text::kBottomLeft, glyph::kBottomLeft},
+      {glyph::text::kBottomRight, glyph::kBottomRight},
+      {glyph::text::kDoubleHorizontal, glyph::kDoubleHorizontal},
+  };
+  for (const auto& [twin, character] : twins) {
+    EXPECT_EQ(twin, text::Utf8Of(character)) << static_cast<unsigned>(character);
+  }
+  for (const FrameGlyphs& frame :
+       {kSingleFrame, kDoubleFrame, kSingleHorizontalFrame, kDoubleHorizontalFrame}) {
+    for (const char32_t line : {frame.horizontal, frame.vertical, frame.topLeft, frame.topRight,
+                                frame.bottomLeft, frame.bottomRight}) {
+      EXPECT_TRUE(IsFrameCharacter(line)) << static_cast<unsigned>(line);
+    }
+  }
+  for (const char32_t other : {U'▲', U'■', U'▀', U'A', U'\u24FF', U'?'}) {
+    EXPECT_FALSE(IsFrameCharacter(other)) << static_cast<unsigned>(other);
+  }
+  EXPECT_EQ(text::CellsOf(button::kClose), button::kCloseCells);
+}
+
 // The attribute map around a box drawn on a plain background: '#' frame, 'o' interior,
 // 's' shadow, '.' untouched.
 struct ShadowCase {
