@@ -62,7 +62,9 @@ char CodePageByteOf(const Cell& cell) {
   return byte ? static_cast<char>(*byte) : '?';
 }
 
-void AppendCharacters(std::string& out, const Cell& cell) {
+}  // namespace
+
+void AppendCellText(std::string& out, const Cell& cell) {
   if (cell.width == 0) return;  // the wide character was given with its left half
   if (cell.invalidByte != 0) {
     out += static_cast<char>(cell.invalidByte);
@@ -73,8 +75,6 @@ void AppendCharacters(std::string& out, const Cell& cell) {
     if (mark != 0) text::AppendUtf8(out, mark);
   }
 }
-
-}  // namespace
 
 Screen::Screen() {
   cells_.fill(Cell{});
@@ -167,7 +167,7 @@ std::string Screen::TextAt(int row, int column, int cells) const {
   if (row < 1 || row > kRows) return text;
   const int last = std::min(column + cells - 1, kColumns);
   for (int c = std::max(column, 1); c <= last; ++c) {
-    AppendCharacters(text, At(row, c));
+    AppendCellText(text, At(row, c));
   }
   return text;
 }

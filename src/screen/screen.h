@@ -32,6 +32,10 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// Appends what a cell shows as text: its character and marks in UTF-8, the byte itself for a
+// byte that is not UTF-8, nothing for the right half of a wide character.
+void AppendCellText(std::string& out, const Cell& cell);
+
 // Where the text cursor stands, screen-absolute (row and column from 1).
 struct CursorPosition {
   int row = 1;

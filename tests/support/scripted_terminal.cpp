@@ -24,6 +24,13 @@ screen::Cell PresentedScreen::CellAt(int column, int row) const {
   return cells[static_cast<std::size_t>((row - 1) * screen::kColumns + (column - 1))];
 }
 
+std::string PresentedScreen::TextCells(int row, int column, int cells) const {
+  std::string text;
+  for (int at = column; at < column + cells; ++at)
+    screen::AppendCellText(text, CellAt(at, row));
+  return text;
+}
+
 std::string PresentedScreen::Text() const {
   std::string text;
   for (const std::string& row : rows) {

@@ -35,6 +35,8 @@ struct PresentedScreen {
   const std::string& RowText(int row) const { return rows.at(static_cast<std::size_t>(row - 1)); }
   // Column and row from 1.
   screen::Cell CellAt(int column, int row) const;
+  // `cells` cells of a row from `column` as text, as Screen::TextAt gives it.
+  std::string TextCells(int row, int column, int cells) const;
   // The rows for a failure message: blanks at the ends of rows cut, lines and shades drawn with
   // ASCII look-alikes.
   std::string Text() const;

@@ -1,8 +1,11 @@
 #include "ui/widgets/dialogs.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -31,11 +34,25 @@ std::vector<std::string> Labels(std::initializer_list<std::string_view> labels) 
   return result;
 }
 
+// The pieces of `text` on the lines of a box `width` cells wide: as many whole characters as
+// fill each line, without regard to words.
+std::vector<std::string_view> TextRows(std::string_view text, int width) {
+  std::vector<std::string_view> rows;
+  while (!text.empty()) {
+    // At least one character a line, should one be wider than the box.
+    std::size_t length = text::PrefixFittingCells(text, width);
+    if (length == 0) length = text::ClusterAt(text, 0).length;
+    rows.push_back(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+  if (rows.empty()) rows.emplace_back();
+  return rows;
+}
+
 }  // namespace
 
 int Dialogs::Box::TextLines() const {
-  const int length = static_cast<int>(text.size());
-  return length == 0 ? 1 : (length - 1) / textWidth + 1;
+  return static_cast<int>(TextRows(text, textWidth).size());
 }
 
 Dialogs::Dialogs(screen::Screen& screen, screen::Keyboard& keyboard, screen::Terminal& terminal,
@@ -58,7 +75,7 @@ void Dialogs::MessageBox(std::string_view text, screen::Attr boxAttr, screen::At
   WaitMouseRelease();
   Box box{.text = std::string(text), .title = {}, .buttons = ButtonBlock({"Ok"})};
   box.row = kMessageBoxRow;
-  box.textWidth = std::clamp(static_cast<int>(text.size()), kMessageMinWidth, kMessageMaxWidth);
+  box.textWidth = std::clamp(text::CellsOf(text), kMessageMinWidth, kMessageMaxWidth);
   box.centreOneLine = false;
   box.attr = boxAttr;
   box.selectedAttr = buttonAttr;
@@ -116,8 +133,8 @@ Dialogs::Box Dialogs::ChoiceBox(std::string_view text, std::string_view title,
                                 const std::vector<std::string>& labels, int gapRows) const {
   Box box{.text = std::string(text), .title = std::string(title), .buttons = ButtonBlock(labels)};
   box.row = kQuestionRow;
-  box.textWidth = std::max({std::min(static_cast<int>(text.size()), kQuestionMaxWidth),
-                            box.buttons.Width() + 2, static_cast<int>(title.size()) + 2});
+  box.textWidth = std::max({std::min(text::CellsOf(text), kQuestionMaxWidth),
+                            box.buttons.Width() + 2, text::CellsOf(title) + 2});
   box.gapRows = gapRows;
   box.attr = colours_.Get(ColourRole::kMessage, 1);
   box.selectedAttr = colours_.Get(ColourRole::kMessage, 2);
@@ -129,13 +146,12 @@ void Dialogs::Open(const Box& box) {
                                           box.attr, screen::FrameStyle::kDouble, shadowKind_,
                                           true));
   if (!box.title.empty()) screen_.WriteOnFrame(2, box.attr, box.title);
-  const int lines = box.TextLines();
-  if (lines == 1 && box.centreOneLine) {
+  const std::vector<std::string_view> rows = TextRows(box.text, box.textWidth);
+  if (rows.size() == 1 && box.centreOneLine) {
     screen_.WriteCentred(1, box.text);
   } else {
-    for (int line = 0; line < lines; ++line) {
-      screen_.WriteInWindow(line + 1, 1,
-                            std::string_view(box.text).substr(line * box.textWidth, box.textWidth));
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+      screen_.WriteInWindow(static_cast<int>(line) + 1, 1, rows[line]);
     }
   }
   for (int line = 0; line < 3; ++line) {

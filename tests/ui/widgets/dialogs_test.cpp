@@ -86,6 +86,32 @@ TEST_F(DialogsTest, LongMessageWrapsAtTheWidthWithoutRegardToWords) {
   EXPECT_EQ(ShownText(10, 4, 29), std::string(26, 'a') + "bc ");
 }
 
+// Box widths and lines count cells: 37 "ü" and 2 wide characters (41 cells, 82 bytes) make a
+// box 43 wide, and the wide character that would cross the edge of the first line of a longer
+// text starts the next one.
+TEST_F(DialogsTest, MessageBoxesCountCells) {
+  const std::string wide = "\u4E2D";
+  std::string text;
+  for (int i = 0; i < 37; ++i)
+    text += "\u00FC";
+  terminal.Append("<Enter>");
+  dialogs.ShowMessage(text + wide + wide);
+  EXPECT_EQ(Shown().CellAt(19, 8).character, U'╔');
+  EXPECT_EQ(Shown().CellAt(61, 8).character, U'╗');
+  EXPECT_EQ(Shown().CellAt(19, 12).character, U'║');  // one line of text, the buttons below
+  EXPECT_EQ(Shown().TextCells(9, 20, 41), text + wide + wide);
+
+  terminal.Append("<Enter>");
+  Mark();
+  std::string longer;
+  for (int i = 0; i < 73; ++i)
+    longer += "\u00FC";
+  dialogs.ShowMessage(longer + wide + "x");
+  // W = 74, from column 3: 73 cells on the first line, 中 would cross its end.
+  EXPECT_EQ(Shown().TextCells(9, 4, 74), longer + " ");
+  EXPECT_EQ(Shown().TextCells(10, 4, 4), wide + "x ");
+}
+
 TEST_F(DialogsTest, YesNoAnswers) {
   const struct {
     const char* keys;
