@@ -1,5 +1,5 @@
-// Screen-absolute cell writes and reads, the text cursor and the row text read back by tests and
-// the mouse label finder. Frames and the window stack are in window_stack.cpp.
+// Screen-absolute cell writes and reads, the text cursor, and the text read back by tests and the
+// mouse label finder. Frames and the window stack are in window_stack.cpp.
 #include "screen/screen.h"
 
 #include <algorithm>

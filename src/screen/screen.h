@@ -21,8 +21,8 @@ inline constexpr int kMaxWindows = 9;  // open on top of the bare screen
 
 // One cell: a character (a Unicode scalar value) with up to two combining marks drawn on it.
 // A wide character takes two cells: the left one holds it (width 2), the right one is its
-// other half (width 0) and holds nothing of its own. A byte of a text that is not UTF-8 shows
-// as U+FFFD and is kept, so that the text read back is the text written.
+// other half (width 0) and repeats the character without its marks. A byte of a text that is not
+// UTF-8 shows as U+FFFD and is kept, so that the text read back is the text written.
 struct Cell {
   char32_t character = U' ';
   Attr attr = kNormalAttr;
@@ -94,8 +94,8 @@ class Screen {
   Screen();
 
   // Screen-absolute cells (row, column from 1). Whatever is written over either half of a wide
-  // character blanks its other half.
-  // One character in one cell whatever its width, for glyphs; text goes through WriteAt.
+  // character blanks its other half. PutCell puts one character in one cell whatever its width
+  // (for glyphs); text goes through WriteAt.
   void PutCell(int row, int column, char32_t character, Attr attr);
   // Column first, as the callers that read cells back use them; a blank normal cell outside.
   Cell GetCellWord(int column, int row) const;
@@ -132,7 +132,7 @@ class Screen {
 
   void SetExplodeObserver(ExplodeObserver* observer) { explodeObserver_ = observer; }
 
-  // One byte per cell, so that a column is an index (for tests and the mouse label finder): an
+  // One byte per cell, so that a column is an index (for tests): an
   // ASCII character as itself, another character as its code page 437 byte where it has one
   // (frames, the PC glyphs), else "?"; the right half of a wide character is 0x7F; a byte that
   // is not UTF-8 as itself.
@@ -154,9 +154,9 @@ class Screen {
   };
 
   Cell& At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& At(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
   // Puts `cell` on the screen; what is left of a wide character it covers half of is blanked.
   void Store(int row, int column, const Cell& cell);
-  const Cell& At(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
   WindowRecord& Current() { return windows_[level_ - 1]; }
   const WindowRecord& Current() const { return windows_[level_ - 1]; }
   void DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width);
