@@ -48,9 +48,13 @@ TEST(HostileInputTest, OddBytesSurviveSteppingAndAnUpdateElsewhere) {
       {"NulBytesInKeysValuesAndBetweenEntries",
        "@misc{nul\0key, title={a\0b}, note=\0}\n\0\0 free \0 text\n@book{two, year=19\0\0}\n"s, 3,
        "two"},
+      // After 64 KiB of plain text, so the file is taken as UTF-8 and the bytes stay invalid
+      // (placeholders on screen, kept as they are).
       {"InvalidUtf8",
-       "@misc{bad\xff\xfe, title={\xc3\x28 \xa0\xa1 \xf0\x28\x8c\x28 \xed\xa0\x80}}\n"
-       "\xc0\xaf stray \xfe\xff\n@book{\xe2\x82, note=\x80\x80\x80}\n",
+       "% " + std::string(65536, 'x') +
+           "\n"
+           "@misc{bad\xff\xfe, title={\xc3\x28 \xa0\xa1 \xf0\x28\x8c\x28 \xed\xa0\x80}}\n"
+           "\xc0\xaf stray \xfe\xff\n@book{\xe2\x82, note=\x80\x80\x80}\n",
        3, "\xe2\x82"},
       {"OnlyAnAt", "@", 1, "cutme"},
       // The line "@ misc {" is a header whose key runs on to the next line; "@misc(" is one
