@@ -1,12 +1,13 @@
 #include "edit/accent_translation.h"
 
+#include "common/encoding.h"
+
 #include <optional>
 #include <string_view>
 
 #include "common/tex_accents.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
-#include "edit/encoding_holds.h"
 
 namespace quarto::edit {
 namespace {
@@ -57,7 +58,7 @@ void AccentTranslator::TranslateTo8Bit(std::string& text, bool nameField,
                                        text::Encoding encoding) const {
   if (text.find('\\') == std::string::npos) return;
   text = text::DecodeTexAccents(text, nameField, [encoding](char32_t character) {
-    return EncodingHolds(encoding, character);
+    return text::CanEncode(character, encoding);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/encoding.h"
 #include "common/text.h"
 #include "store/header_line.h"
 #include "store/label_match.h"
@@ -444,9 +445,11 @@ bool Scanner::LocateLabel(Entry& entry, bool readFields, std::string_view label,
   while (NextMatching(entry, filter)) {
     if (!filter.Restricts() && ReadsFieldsAlways()) ReadCurrent(entry, readFields);
     if (entry.number == current) --wrapCount;
+    // The header of an 8-bit file is decoded first: labels are UTF-8 and compared folded.
     const bool matches =
-        decodeHeader_ ? HeaderMatchesLabel(decodeHeader_(headerLine_, files_.Current()), label)
-                      : HeaderMatchesLabel(headerLine_, label);
+        reading_.encoding == text::Encoding::kUtf8
+            ? HeaderMatchesLabel(headerLine_, label)
+            : HeaderMatchesLabel(text::DecodeToUtf8(headerLine_, reading_.encoding), label);
     if (matches) {
       matched = true;
       break;

@@ -96,12 +96,6 @@ class Scanner {
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }
 
-  // Turns a header line as `file` holds it into UTF-8, for the label test of LocateEntry: the
-  // line of an 8-bit file is decoded before it is folded. Without one, every line is taken as
-  // UTF-8 already.
-  using HeaderDecoder = std::function<std::string(std::string_view line, const BibFile& file)>;
-  void DecodeHeadersWith(HeaderDecoder decode) { decodeHeader_ = std::move(decode); }
-
   // Where the line of the header the scan stands at begins in the open file, with the file's
   // stamp when it was opened: an update finds the entry there instead of reading up to it.
   struct HeaderLinePlace {
@@ -171,7 +165,6 @@ class Scanner {
 
   EntryEndFinder endFinder_;
   std::string headerLine_;
-  HeaderDecoder decodeHeader_;
   // A header has been found whose entry has not been read or skipped yet: the file stands just
   // after the header's line.
   bool bodyPending_ = false;

@@ -11,7 +11,6 @@
 #include "common/tex_accents.h"
 #include "common/utf8.h"
 #include "config/settings.h"
-#include "edit/encoding_holds.h"
 
 namespace quarto::edit {
 namespace {
@@ -37,7 +36,7 @@ std::string Utf8(std::u32string_view text) {
 
 // Which letters each encoding holds: the DOS code pages from the screen's own tables, so a wrong
 // answer cannot hide behind a copy of the predicate here.
-TEST(EncodingHoldsTest, EachEncodingHoldsItsOwnLetters) {
+TEST(AccentTranslationTest, EachEncodingHoldsItsOwnLetters) {
   const struct {
     char32_t character;
     bool utf8, cp437, cp850, cp1252;
@@ -51,10 +50,10 @@ TEST(EncodingHoldsTest, EachEncodingHoldsItsOwnLetters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(std::u32string(1, c.character)));
-    EXPECT_EQ(EncodingHolds(Encoding::kUtf8, c.character), c.utf8);
-    EXPECT_EQ(EncodingHolds(Encoding::kCp437, c.character), c.cp437);
-    EXPECT_EQ(EncodingHolds(Encoding::kCp850, c.character), c.cp850);
-    EXPECT_EQ(EncodingHolds(Encoding::kCp1252, c.character), c.cp1252);
+    EXPECT_EQ(text::CanEncode(c.character, Encoding::kUtf8), c.utf8);
+    EXPECT_EQ(text::CanEncode(c.character, Encoding::kCp437), c.cp437);
+    EXPECT_EQ(text::CanEncode(c.character, Encoding::kCp850), c.cp850);
+    EXPECT_EQ(text::CanEncode(c.character, Encoding::kCp1252), c.cp1252);
   }
 }
 
@@ -280,7 +279,7 @@ TEST(AccentTranslationTest, EveryLetterSurvives8To7To8InEveryContext) {
        {Encoding::kCp437, Encoding::kCp850, Encoding::kCp1252, Encoding::kUtf8}) {
     std::string text;
     for (char32_t c = 0x80; c <= 0x24F; ++c) {
-      if (!text::TexCommandFor(c, false) || !EncodingHolds(encoding, c)) continue;
+      if (!text::TexCommandFor(c, false) || !text::CanEncode(c, encoding)) continue;
       const std::string letter = text::Utf8Of(c);
       text += "a" + letter + letter + " " + letter + "-" + letter;
     }

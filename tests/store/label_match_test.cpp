@@ -48,14 +48,6 @@ TEST(HeaderMatchesLabelTest, ComparesFoldedForms) {
   EXPECT_EQ(HeaderKeyText(godel), "G{\\\"o");
 }
 
-// The bytes of a Latin-1 line as UTF-8: each byte is the character of its own number.
-std::string Latin1ToUtf8(std::string_view line) {
-  std::string out;
-  for (const char c : line)
-    text::AppendUtf8(out, static_cast<unsigned char>(c));
-  return out;
-}
-
 class GotoLabelTest : public ScannerFixture {};
 
 TEST_F(GotoLabelTest, FindsAnAccentCommandByItsLetter) {
@@ -65,25 +57,16 @@ TEST_F(GotoLabelTest, FindsAnAccentCommandByItsLetter) {
 }
 
 TEST_F(GotoLabelTest, DecodesTheHeaderOfAnEightBitFileFirst) {
+  // The Latin-1 byte makes the file an 8-bit one; its header is read as "Gödel32".
   UseFile(
       "@misc{Adams, note = {x}}\n@misc{G\xF6"
       "del32, note = {y}}\n");
-  // Taken as UTF-8, the stray byte is no letter.
-  EXPECT_FALSE(scanner.LocateEntry(entry, 0, true, "<g\u00f6del32>", everyEntry));
-
-  std::vector<std::string> filesSeen;
-  scanner.DecodeHeadersWith([&filesSeen](std::string_view line, const BibFile& file) {
-    filesSeen.push_back(file.fileName);
-    return Latin1ToUtf8(line);
-  });
-  scanner.RewindFiles(entry);
-  EXPECT_TRUE(scanner.LocateEntry(entry, 0, true, "<g\u00f6del32>", everyEntry));
-  EXPECT_EQ(entry.number, 2u);
-  ASSERT_FALSE(filesSeen.empty());
-  EXPECT_EQ(filesSeen.front(), files.File(1).fileName);
-  scanner.RewindFiles(entry);
-  EXPECT_TRUE(scanner.LocateEntry(entry, 0, true, "<godel", everyEntry));
-  EXPECT_EQ(entry.number, 2u);
+  ASSERT_EQ(files.File(1).encoding, text::Encoding::kCp1252);
+  for (const char* label : {"<g\u00f6del32>", "<godel", "<GÖDEL"}) {
+    scanner.RewindFiles(entry);
+    EXPECT_TRUE(scanner.LocateEntry(entry, 0, true, label, everyEntry)) << label;
+    EXPECT_EQ(entry.number, 2u) << label;
+  }
 }
 
 }  // namespace
