@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/utf8.h"
 #include "edit/capitalize_words.h"
 #include "edit/field_layout.h"
 #include "edit/word_moves.h"
@@ -105,7 +106,7 @@ class FieldSession {
   Outcome OnClick(bool& selected);
   void DragSelection(int pressed);
 
-  void Type(std::uint8_t character);
+  void Type(char32_t character);
   void DeleteSelection();
   void Up();
   void Down();
@@ -239,7 +240,7 @@ FieldSession::Outcome FieldSession::OnCharacter(std::uint8_t key, bool& command)
       break;
     default:
       command = false;
-      Type(key);
+      Type(key == keys::kCharacter ? context_.keyboard.TypedCharacter() : key);
       break;
   }
   return Outcome::kGoOn;
@@ -405,19 +406,19 @@ void FieldSession::DragSelection(int pressed) {
   pos_ = last;
 }
 
-void FieldSession::Type(std::uint8_t character) {
-  if (excluded_.test(character)) return;
+void FieldSession::Type(char32_t character) {
+  if (Excludes(excluded_, character)) return;
   // A value never starts with a blank.
   if (character == keys::kSpace && pos_ == 1) return;
-  const char c = static_cast<char>(character);
-  if (insert_) {
-    value_.insert(static_cast<std::size_t>(pos_ - 1), 1, c);
-  } else if (pos_ <= Length()) {
-    value_[static_cast<std::size_t>(pos_ - 1)] = c;
+  // Values are UTF-8 in memory; the file's encoding is applied when the value is written.
+  const std::string bytes = text::Utf8Of(character);
+  const auto at = static_cast<std::size_t>(pos_ - 1);
+  if (insert_ || pos_ > Length()) {
+    value_.insert(at, bytes);
   } else {
-    value_.push_back(c);
+    value_.replace(at, 1, bytes);
   }
-  ++pos_;
+  pos_ += static_cast<int>(bytes.size());
   if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
 }
 

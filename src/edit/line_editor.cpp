@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/utf8.h"
 #include "edit/brace_balance.h"
 #include "edit/word_moves.h"
 #include "screen/frame_glyphs.h"
@@ -82,7 +83,7 @@ class EditSession {
   bool OnExtended(std::uint8_t scanCode);
   bool OnClick();
 
-  void Type(std::uint8_t character);
+  void Type(char32_t character);
   void DeleteAt(int position) { text_.erase(static_cast<std::size_t>(position - 1), 1); }
   void Home() { pos_ = pos_ == scroll_ + 1 ? 1 : scroll_ + 1; }
   void End() { pos_ = pos_ == scroll_ + visibleWidth_ ? Length() + 1 : scroll_ + visibleWidth_; }
@@ -188,7 +189,7 @@ bool EditSession::OnCharacter(std::uint8_t key, bool& command) {
       break;
     default:
       command = false;
-      Type(key);
+      Type(key == keys::kCharacter ? context_.keyboard.TypedCharacter() : key);
       break;
   }
   return false;
@@ -270,23 +271,24 @@ bool EditSession::OnClick() {
   return false;
 }
 
-void EditSession::Type(std::uint8_t character) {
-  if (excluded_.test(character)) return;
-  const char c = static_cast<char>(character);
+void EditSession::Type(char32_t character) {
+  if (Excludes(excluded_, character)) return;
+  const std::string bytes = text::Utf8Of(character);
+  const auto width = static_cast<int>(bytes.size());
   if (insert_) {
     if (pos_ > maxLength_) return;
-    text_.insert(static_cast<std::size_t>(pos_ - 1), 1, c);
+    text_.insert(static_cast<std::size_t>(pos_ - 1), bytes);
     // What is pushed past the maximum length is lost.
     if (Length() > maxLength_) text_.resize(static_cast<std::size_t>(maxLength_));
   } else if (Length() >= maxLength_) {
     // A full text only ever changes its last character.
-    text_[static_cast<std::size_t>(maxLength_ - 1)] = c;
+    text_.replace(static_cast<std::size_t>(maxLength_ - 1), 1, bytes);
   } else if (pos_ > Length()) {
-    text_.push_back(c);
+    text_ += bytes;
   } else {
-    text_[static_cast<std::size_t>(pos_ - 1)] = c;
+    text_.replace(static_cast<std::size_t>(pos_ - 1), 1, bytes);
   }
-  if (pos_ < maxLength_) ++pos_;
+  pos_ = std::min(pos_ + width, maxLength_);
 }
 
 void EditSession::StoreInRegister() {
@@ -378,6 +380,11 @@ bool AllowsAnyHighCode(const ExcludedChars& excluded) {
     if (!excluded.test(static_cast<std::size_t>(code))) return true;
   }
   return false;
+}
+
+bool Excludes(const ExcludedChars& excluded, char32_t character) {
+  if (character < kFirstHighCode) return excluded.test(character);
+  return !AllowsAnyHighCode(excluded);
 }
 
 void LineEditor::EditString(std::string_view prompt, std::string& text, int row, int column,

@@ -28,6 +28,9 @@ ExcludedChars DigitsOnly();
 ExcludedChars PathCharsAnd(std::string_view alsoAllowed = "");
 // True when some character from 128 to 254 may be typed: only then does Ctrl-Q ask for a code.
 bool AllowsAnyHighCode(const ExcludedChars& excluded);
+// Whether a prompt with this set refuses `character`: ASCII as the set says; a character from
+// U+0080 on only when the set forbids every code from 128 on.
+bool Excludes(const ExcludedChars& excluded, char32_t character);
 
 // What the editor needs from the running program.
 struct LineEditorContext {

@@ -1,9 +1,10 @@
 #include "platform/ncurses_keys.h"
 
 #include <array>
+#include <string>
 
+#include "common/utf8.h"
 #include "platform/ncurses_api.h"
-#include "screen/code_page.h"
 #include "screen/key_codes.h"
 
 namespace quarto::platform {
@@ -101,7 +102,37 @@ void SkipControlSequence(WaitingInput& waiting) {
   }
 }
 
-std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting) {
+bool IsByte(const std::optional<RawKey>& key) {
+  return IsCharacter(key) && key->value <= 0xFF;
+}
+
+// How many bytes the UTF-8 sequence begun by `lead` has; 1 for a byte that begins none.
+std::size_t SequenceLength(std::uint32_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 1;
+}
+
+// The character a byte from 0x80 on begins, with the bytes behind it that complete it taken
+// from the input. A byte that does not begin a well-formed sequence of the bytes that came with
+// it is taken alone, as its Latin-1 character; the bytes behind it stay for the next keys.
+char32_t CharacterFromBytes(std::uint32_t lead, WaitingInput& waiting) {
+  const std::size_t length = SequenceLength(lead);
+  std::string bytes(1, static_cast<char>(lead));
+  for (std::size_t ahead = 0; bytes.size() < length; ++ahead) {
+    const std::optional<RawKey> next = waiting.PeekAt(ahead);
+    if (!IsByte(next)) return lead;
+    bytes.push_back(static_cast<char>(next->value));
+  }
+  const text::Utf8Unit unit = text::DecodeUtf8At(bytes, 0);
+  if (!unit.valid || unit.length != length) return lead;
+  for (std::size_t taken = 1; taken < length; ++taken)
+    waiting.Drop();
+  return unit.character;
+}
+
+std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting, const KeyContext& context) {
   const std::optional<RawKey> next = waiting.Peek();
   if (!next || next->kind == RawKey::Kind::kOther) return TerminalEvent::Key(keys::kEsc);
   if (next->kind == RawKey::Kind::kFunctionKey) {
@@ -113,6 +144,11 @@ std::optional<TerminalEvent> AfterEsc(WaitingInput& waiting) {
   // Esc pressed twice: each is a key of its own.
   if (character == keys::kEsc) return TerminalEvent::Key(keys::kEsc);
   waiting.Drop();
+  // Alt with a character beyond ASCII: no hot key, but all of its bytes go.
+  if (context.readsBytes && character >= 0x80) {
+    CharacterFromBytes(character, waiting);
+    return std::nullopt;
+  }
   if (character == '[') {
     SkipControlSequence(waiting);
     return std::nullopt;
@@ -153,16 +189,14 @@ std::optional<TerminalEvent> FunctionKeyEvent(int keyCode, const KeyContext& con
   return std::nullopt;
 }
 
-std::optional<TerminalEvent> CharacterEvent(char32_t character, const KeyContext& context) {
+std::optional<TerminalEvent> CharacterEvent(char32_t character) {
   if (character == '\r' || character == '\n') return TerminalEvent::Key(keys::kEnter);
   if (character == 0x7F)
     return TerminalEvent::Key(keys::kBackspace);  // what most terminals send for it
   if (character == 0) return std::nullopt;        // Ctrl-Space: no DOS key
-  if (character < 0x80) return TerminalEvent::Key(static_cast<std::uint8_t>(character));
-  const std::optional<std::uint8_t> byte = screen::UnicodeToCodePage(character, context.codePage);
-  // A typed glyph of a control code must not act as that control key.
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
-  return TerminalEvent::Key(*byte);
+  // The C1 controls are no characters to type, and never reach a text.
+  if (character >= 0x80 && character <= 0x9F) return std::nullopt;
+  return TerminalEvent::Character(character);
 }
 
 std::optional<TerminalEvent> DecodeKey(const RawKey& key, WaitingInput& waiting,
@@ -171,8 +205,10 @@ std::optional<TerminalEvent> DecodeKey(const RawKey& key, WaitingInput& waiting,
     case RawKey::Kind::kFunctionKey:
       return FunctionKeyEvent(static_cast<int>(key.value), context);
     case RawKey::Kind::kCharacter:
-      if (key.value == keys::kEsc) return AfterEsc(waiting);
-      return CharacterEvent(key.value, context);
+      if (key.value == keys::kEsc) return AfterEsc(waiting, context);
+      if (context.readsBytes && key.value >= 0x80)
+        return CharacterEvent(CharacterFromBytes(key.value, waiting));
+      return CharacterEvent(key.value);
     case RawKey::Kind::kOther:
       break;
   }

@@ -1,6 +1,7 @@
-// Turns what ncurses reads from the keyboard into the DOS key codes the program reacts to: plain
-// characters through the code page, control keys as their codes, and the keys ncurses decodes
-// (arrows, Ctrl-arrows, F1, ...) as 0 and a scan code. Alt+key arrives as Esc and the key.
+// Turns what ncurses reads from the keyboard into the DOS key codes the program reacts to: ASCII
+// characters and control keys as their codes, other characters as 128 with the character, and
+// the keys ncurses decodes (arrows, Ctrl-arrows, F1, ...) as 0 and a scan code. Alt+key arrives
+// as Esc and the key.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace quarto::platform {
 // One input as ncurses delivers it.
 struct RawKey {
   enum class Kind {
-    kCharacter,    // a character (Unicode)
+    kCharacter,    // a character (Unicode), or one byte when the input is read as bytes
     kFunctionKey,  // a key ncurses decoded from an escape sequence (KEY_UP, ...)
     kOther,        // anything else waiting in the input (a mouse report, a resize)
   };
@@ -24,14 +25,16 @@ struct RawKey {
 };
 
 // Input that has already arrived, looked at without waiting: an Esc takes what follows it only
-// when that came with it.
+// when that came with it, and so do the bytes of a character read as bytes.
 class WaitingInput {
  public:
   virtual ~WaitingInput() = default;
-  // The next input that is already there, without taking it; nothing when none is.
-  virtual std::optional<RawKey> Peek() = 0;
-  // Takes the input the last Peek showed.
+  // The input `ahead` places after the next one (0: the next), if it is already there, without
+  // taking it; nothing when it is not.
+  virtual std::optional<RawKey> PeekAt(std::size_t ahead) = 0;
+  // Takes the next input.
   virtual void Drop() = 0;
+  std::optional<RawKey> Peek() { return PeekAt(0); }
 };
 
 // A Ctrl combination of a cursor key, found through its terminfo name; terminals whose
@@ -59,18 +62,24 @@ struct ModifiedKeyCode {
 };
 
 struct KeyContext {
-  int codePage = 437;
+  // Outside a UTF-8 locale the keyboard is read byte by byte (ncurses' wide reading would wait
+  // forever for a character such a locale never completes); a UTF-8 sequence that arrives in one
+  // burst is put together again.
+  bool readsBytes = false;
   std::vector<ModifiedKeyCode> modifiedKeys;
 };
 
 // The event a function key stands for, or nothing for keys the program has no use for.
 std::optional<screen::TerminalEvent> FunctionKeyEvent(int keyCode, const KeyContext& context);
-// The event a typed character stands for: control keys as their DOS codes, other characters as
-// the code-page byte that shows them; nothing when the code page has none.
-std::optional<screen::TerminalEvent> CharacterEvent(char32_t character, const KeyContext& context);
+// The event a typed character stands for: control keys as their DOS codes, ASCII as itself, any
+// other character as keys::kCharacter with the character; nothing for Ctrl-Space and the C1
+// controls.
+std::optional<screen::TerminalEvent> CharacterEvent(char32_t character);
 // The event `key` stands for. After an Esc it looks at the input that came along: a letter or
 // digit makes an Alt key, an escape sequence ncurses did not know is skipped whole, and a lone
-// Esc is 27. Nothing for keys the program has no use for.
+// Esc is 27. When the input is read as bytes, a byte from 0x80 on takes the bytes that came with
+// it and complete a UTF-8 character; one that begins none is its Latin-1 character. Nothing for
+// keys the program has no use for.
 std::optional<screen::TerminalEvent> DecodeKey(const RawKey& key, WaitingInput& waiting,
                                                const KeyContext& context);
 

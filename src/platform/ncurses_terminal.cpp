@@ -78,13 +78,13 @@ class NcursesTerminal::Lookahead : public WaitingInput {
  public:
   explicit Lookahead(NcursesTerminal& terminal) : terminal_(terminal) {}
 
-  std::optional<RawKey> Peek() override {
-    if (terminal_.lookahead_.empty()) {
+  std::optional<RawKey> PeekAt(std::size_t ahead) override {
+    while (terminal_.lookahead_.size() <= ahead) {
       std::optional<Input> input = terminal_.ReadFromCurses(0);
       if (!input) return std::nullopt;
       terminal_.lookahead_.push_back(*input);
     }
-    return terminal_.lookahead_.front().key;
+    return terminal_.lookahead_[ahead].key;
   }
   void Drop() override {
     if (!terminal_.lookahead_.empty()) terminal_.lookahead_.pop_front();
@@ -131,6 +131,7 @@ void NcursesTerminal::Start() {
   // Only the character type: the decimal point of numbers stays the C one.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  keyContext_.readsBytes = !utf8_;
 
   input_ = OpenCopy(inputFd_, "r");
   output_ = OpenCopy(outputFd_, "w");
@@ -294,7 +295,17 @@ void NcursesTerminal::DrawNotice(int columns, int rows) {
 std::optional<NcursesTerminal::Input> NcursesTerminal::ReadFromCurses(int timeoutMilliseconds) {
   wtimeout(stdscr, timeoutMilliseconds);
   wint_t value = 0;
-  const int status = wget_wch(stdscr, &value);
+  int status = OK;
+  if (keyContext_.readsBytes) {
+    // A byte at a time: the locale's multibyte reading would wait for a character it never
+    // completes (and every key after a typed "ü" would be lost).
+    const int read = wgetch(stdscr);
+    if (read == ERR) return std::nullopt;
+    value = static_cast<wint_t>(read);
+    if (read >= KEY_MIN) status = KEY_CODE_YES;
+  } else {
+    status = wget_wch(stdscr, &value);
+  }
   if (status == ERR) return std::nullopt;
   Input input;
   if (status != KEY_CODE_YES) {

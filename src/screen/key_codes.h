@@ -1,5 +1,6 @@
-// The key codes the program reacts to: plain characters are their own code; an extended key is
-// 0 followed by its scan code; a mouse press reads as 255.
+// The key codes the program reacts to: plain ASCII characters are their own code; any other typed
+// character is 128 (the keyboard tells which one); an extended key is 0 followed by its scan
+// code; a mouse press reads as 255.
 #pragma once
 
 #include <array>
@@ -14,6 +15,8 @@ inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kSpace = 32;
+// A typed character from U+0080 on: Keyboard::TypedCharacter() gives it.
+inline constexpr std::uint8_t kCharacter = 128;
 inline constexpr std::uint8_t kMouse = 255;
 
 // Ctrl-A is 1 ... Ctrl-Z is 26.

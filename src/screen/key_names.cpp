@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/utf8.h"
 #include "screen/key_codes.h"
 
 namespace quarto::screen {
@@ -161,8 +162,13 @@ std::vector<TerminalEvent> ParseKeyScript(std::string_view script, int& heldButt
   std::size_t at = 0;
   while (at < script.size()) {
     if (script[at] != '<') {
-      events.push_back(TerminalEvent::Key(static_cast<std::uint8_t>(script[at])));
-      ++at;
+      // A UTF-8 character is typed as that character; a byte that is not one, as the Latin-1
+      // character of that byte (what the terminal makes of it).
+      const text::Utf8Unit unit = text::DecodeUtf8At(script, at);
+      const char32_t character =
+          unit.valid ? unit.character : static_cast<unsigned char>(script[at]);
+      events.push_back(TerminalEvent::Character(character));
+      at += unit.length;
       continue;
     }
     const std::size_t close = script.find('>', at + 1);

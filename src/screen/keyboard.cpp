@@ -18,8 +18,15 @@ bool Keyboard::TakeEvent(std::optional<int> timeoutMilliseconds) {
   const std::optional<TerminalEvent> event = terminal_.NextEvent(timeoutMilliseconds);
   if (!event) return false;
   if (event->kind == TerminalEvent::Kind::kKey) {
-    pendingKeys_.push_back(event->code);
-    if (event->code == keys::kExtended) pendingKeys_.push_back(event->scanCode);
+    if (event->code == keys::kExtended) {
+      pendingKeys_.push_back({keys::kExtended, 0});
+      pendingKeys_.push_back({event->scanCode, 0});
+    } else {
+      const char32_t character = event->code == keys::kCharacter ? event->character
+                                 : event->code < 0x80            ? event->code
+                                                                 : 0;
+      pendingKeys_.push_back({event->code, character});
+    }
     return true;
   }
   // Without the mouse the program behaves as if there were no pointer at all.
@@ -50,12 +57,14 @@ void Keyboard::WaitForEvent(bool& presented) {
 
 std::uint8_t Keyboard::GetKey() {
   buttonMask_ = 0;
+  typedCharacter_ = 0;
   bool presented = false;
   for (;;) {
     if (!pendingKeys_.empty()) {
-      const std::uint8_t key = pendingKeys_.front();
+      const PendingKey key = pendingKeys_.front();
       pendingKeys_.pop_front();
-      return key;
+      typedCharacter_ = key.character;
+      return key.code;
     }
     if (!pendingPresses_.empty()) {
       const TerminalEvent press = pendingPresses_.front();
@@ -73,9 +82,9 @@ std::uint8_t Keyboard::NextKeyCode() {
   bool presented = false;
   while (pendingKeys_.empty())
     WaitForEvent(presented);
-  const std::uint8_t key = pendingKeys_.front();
+  const std::uint8_t code = pendingKeys_.front().code;
   pendingKeys_.pop_front();
-  return key;
+  return code;
 }
 
 bool Keyboard::KeyWaiting() {

@@ -33,6 +33,9 @@ class Keyboard {
 
   // The next key code, or 255 for a mouse press (then ButtonMask() tells the buttons). Waits.
   std::uint8_t GetKey();
+  // The character of the key GetKey returned last: for 128 (keys::kCharacter) the typed
+  // character from U+0080 on, for a plain key its code, otherwise 0.
+  char32_t TypedCharacter() const { return typedCharacter_; }
   // The next key code without mouse handling: the second code of an extended key.
   std::uint8_t NextKeyCode();
   // Whether a key has already been typed (input the user has not given yet does not count).
@@ -76,7 +79,12 @@ class Keyboard {
   Terminal& terminal_;
   const Screen& screen_;
   Clock& clock_;
-  std::deque<std::uint8_t> pendingKeys_;
+  struct PendingKey {
+    std::uint8_t code = 0;
+    char32_t character = 0;
+  };
+  std::deque<PendingKey> pendingKeys_;
+  char32_t typedCharacter_ = 0;
   // Presses not yet reported by GetKey, with the cell they happened on: the pointer may have
   // moved on by the time the press is reported, and the caller wants the clicked cell.
   std::deque<TerminalEvent> pendingPresses_;

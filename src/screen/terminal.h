@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "screen/key_codes.h"
 #include "screen/screen.h"
 
 namespace quarto::screen {
@@ -15,9 +16,11 @@ namespace quarto::screen {
 struct TerminalEvent {
   enum class Kind { kKey, kMousePress, kMouseRelease, kMouseMove };
   Kind kind = Kind::kKey;
-  // kKey: the character code, or 0 with `scanCode` for an extended key.
+  // kKey: the character code, or 0 with `scanCode` for an extended key; 128 (keys::kCharacter)
+  // with `character` for a typed character from U+0080 on.
   std::uint8_t code = 0;
   std::uint8_t scanCode = 0;
+  char32_t character = 0;
   // Mouse events: the cell under the pointer (from 1) and the buttons held down after the event
   // (bit 0 left, bit 1 right, bit 2 middle).
   int column = 1;
@@ -28,6 +31,13 @@ struct TerminalEvent {
     TerminalEvent event;
     event.code = code;
     event.scanCode = scanCode;
+    return event;
+  }
+  // A typed character: ASCII as its own code, anything from U+0080 on as keys::kCharacter.
+  static TerminalEvent Character(char32_t character) {
+    TerminalEvent event;
+    event.code = character < 0x80 ? static_cast<std::uint8_t>(character) : keys::kCharacter;
+    event.character = character;
     return event;
   }
   static TerminalEvent Mouse(Kind kind, int column, int row, int buttons) {

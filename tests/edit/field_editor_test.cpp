@@ -507,10 +507,16 @@ TEST_F(FieldEditorTest, MarksTheCursorCellWhenThePointerIsTheTextCursor) {
 }
 
 TEST_F(FieldEditorTest, CtrlQTypesACharacterByItsCode) {
-  // The box's own keys come from the same script: "130" then Enter.
+  // The box's own keys come from the same script: "130" then Enter. The code is a Unicode code
+  // point and goes into the value as UTF-8, as a typed character does.
   EXPECT_EQ(EditValue("ab", "<End><Ctrl-Q>130<Enter>c<Enter>"),
-            "ab\x82"
+            "ab\u0082"
             "c");
+  EXPECT_EQ(EditValue("ab", "<End><Ctrl-Q>252<Enter>c<Enter>"), "abüc");
+}
+
+TEST_F(FieldEditorTest, TypedCharactersGoIntoTheValueAsUtf8) {
+  EXPECT_EQ(EditValue("ab", "<End>ü中c<Enter>"), "abü中c");
 }
 
 }  // namespace

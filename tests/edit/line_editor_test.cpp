@@ -328,8 +328,9 @@ TEST_F(LineEditorTest, CtrlQTypesACharacterByItsCode) {
     controls.set(code);
   controls.reset('\r');
 
+  // The code is a Unicode code point, typed as UTF-8 like any character.
   EXPECT_EQ(Edit("ab", "<Ctrl-Q>130<Enter><Enter>", Call().Excluded(controls)),
-            "\x82"
+            "\u0082"
             "ab");
   // The box: 21 columns at row 10, column 28, the prompt on row 11 from column 29.
   const testing::PresentedScreen& box = Shown(4);  // "130" typed
@@ -345,9 +346,7 @@ TEST_F(LineEditorTest, CtrlQTypesACharacterByItsCode) {
       {"<Ctrl-Q>65<Enter><Enter>", "Aab"},
       {"<Ctrl-Q>x4y2<Enter><Enter>", "*ab"},  // only digits reach the box
       {"<Ctrl-Q>25<Enter><Enter>", "ab"},     // 25 is a control character the caller excludes
-      {"<Ctrl-Q>254<Enter><Enter>",
-       "\xFE"
-       "ab"},
+      {"<Ctrl-Q>254<Enter><Enter>", "þab"},
       {"<Ctrl-Q>255<Enter><Enter>", "ab"},
       {"<Ctrl-Q>0<Enter><Enter>", "ab"},
       {"<Ctrl-Q><Enter><Enter>", "ab"},

@@ -20,9 +20,9 @@ namespace scan = screen::keys::scan;
 class ScriptedInput : public WaitingInput {
  public:
   explicit ScriptedInput(std::deque<RawKey> keys) : keys_(std::move(keys)) {}
-  std::optional<RawKey> Peek() override {
-    if (keys_.empty()) return std::nullopt;
-    return keys_.front();
+  std::optional<RawKey> PeekAt(std::size_t ahead) override {
+    if (ahead >= keys_.size()) return std::nullopt;
+    return keys_[ahead];
   }
   void Drop() override {
     ASSERT_FALSE(keys_.empty()) << "dropped input that was never there";
@@ -56,6 +56,7 @@ std::string Describe(const std::optional<TerminalEvent>& event) {
   if (!event) return "-";
   if (event->kind != TerminalEvent::Kind::kKey) return "mouse";
   if (event->code == keys::kExtended) return "x" + std::to_string(event->scanCode);
+  if (event->code == keys::kCharacter) return "c" + std::to_string(event->character);
   return "k" + std::to_string(event->code);
 }
 
@@ -64,6 +65,9 @@ std::string Plain(int code) {
 }
 std::string Ext(int scanCode) {
   return "x" + std::to_string(scanCode);
+}
+std::string Typed(char32_t character) {
+  return "c" + std::to_string(character);
 }
 
 struct FunctionKeyCase {
@@ -106,46 +110,90 @@ TEST(NcursesKeysTest, ModifiedKeysCarryTheirTerminfoNamesAndScanCodes) {
 }
 
 struct CharacterCase {
-  int codePage;
   char32_t character;
   std::string expected;
 };
 
-TEST(NcursesKeysTest, TypedCharactersBecomeCodePageBytes) {
+TEST(NcursesKeysTest, TypedCharactersBecomeKeys) {
   const CharacterCase cases[] = {
-      {437, U'a', Plain('a')},
-      {437, U'~', Plain('~')},
-      {437, U' ', Plain(32)},
-      {437, U'\r', Plain(13)},
-      {437, U'\n', Plain(13)},
-      {437, U'\t', Plain(9)},
-      {437, 0x7F, Plain(8)},
-      {437, 0x08, Plain(8)},
-      {437, 0x01, Plain(1)},
-      {437, 0x03, Plain(3)},
-      {437, 0x11, Plain(17)},
-      {437, 0x1A, Plain(26)},
-      {437, 0x00, "-"},
-      {437, U'ä', Plain(0x84)},
-      {850, U'ä', Plain(0x84)},
-      {437, U'ß', Plain(0xE1)},
-      {850, U'ı', Plain(0xD5)},
-      {437, U'ı', "-"},
-      {850, U'ø', Plain(0x9B)},
-      {437, U'€', "-"},
-      {437, U'中', "-"},
+      {U'a', Plain('a')},
+      {U'~', Plain('~')},
+      {U' ', Plain(32)},
+      {U'\r', Plain(13)},
+      {U'\n', Plain(13)},
+      {U'\t', Plain(9)},
+      {0x7F, Plain(8)},
+      {0x08, Plain(8)},
+      {0x01, Plain(1)},
+      {0x03, Plain(3)},
+      {0x11, Plain(17)},
+      {0x1A, Plain(26)},
+      {0x00, "-"},
+      // Beyond ASCII every character is itself, whatever a code page would make of it.
+      {U'ä', Typed(U'ä')},
+      {U'ü', Typed(U'ü')},
+      {U'\u00A0', Typed(0xA0)},
+      {U'ÿ', Typed(0xFF)},  // not the mouse
+      {U'ı', Typed(U'ı')},
+      {U'€', Typed(U'€')},
+      {U'中', Typed(U'中')},
+      {U'😀', Typed(U'😀')},
       // A glyph of a control code, typed or pasted, is not that control key.
-      {437, U'→', "-"},
-      {437, U'☺', "-"},
-      {437, U'⌂', "-"},
-      {437, 0x85, "-"},
+      {U'→', Typed(U'→')},
+      {U'☺', Typed(U'☺')},
+      // The C1 controls are no characters to type.
+      {0x80, "-"},
+      {0x85, "-"},
+      {0x9F, "-"},
   };
   for (const CharacterCase& c : cases) {
-    KeyContext context;
-    context.codePage = c.codePage;
-    EXPECT_EQ(Describe(CharacterEvent(c.character, context)), c.expected)
-        << "code page " << c.codePage << ", U+" << std::hex << static_cast<int>(c.character);
+    const std::optional<TerminalEvent> event = CharacterEvent(c.character);
+    EXPECT_EQ(Describe(event), c.expected) << "U+" << std::hex << static_cast<int>(c.character);
   }
+}
+
+struct ByteCase {
+  std::string name;
+  std::string bytes;  // the first byte is the key, the rest arrived with it
+  bool readsBytes;
+  std::string expected;
+  std::size_t left;  // inputs left for the next events
+};
+
+TEST(NcursesKeysTest, BytesOfACharacterThatArriveTogetherAreOneKey) {
+  const ByteCase cases[] = {
+      {"two-byte sequence", "\xC3\xBC", true, Typed(U'ü'), 0},
+      {"three-byte sequence", "\xE4\xB8\xAD", true, Typed(U'中'), 0},
+      {"four-byte sequence", "\xF0\x9F\x98\x80", true, Typed(U'😀'), 0},
+      {"sequence and the next key", "\xC3\xBCx", true, Typed(U'ü'), 1},
+      {"lone Latin-1 byte", "\xFC", true, Typed(U'ü'), 0},
+      {"Latin-1 byte before a letter", "\xFCx", true, Typed(U'ü'), 1},
+      {"lead byte and no continuation", "\xC3x", true, Typed(U'Ã'), 1},
+      {"sequence cut short keeps what came", "\xE4\xB8", true, Typed(U'ä'), 1},
+      {"overlong form", "\xC0\x80", true, Typed(U'À'), 1},
+      {"surrogate", "\xED\xA0\x80", true, Typed(U'í'), 2},
+      {"C1 byte alone", "\x85", true, "-", 0},
+      // Read as characters, each is one already: nothing is put together.
+      {"wide reading", "\xC3\xBC", false, Typed(U'Ã'), 1},
+  };
+  for (const ByteCase& c : cases) {
+    KeyContext context;
+    context.readsBytes = c.readsBytes;
+    std::deque<RawKey> input = Chars(c.bytes);
+    const RawKey key = input.front();
+    input.pop_front();
+    ScriptedInput waiting(input);
+    EXPECT_EQ(Describe(DecodeKey(key, waiting, context)), c.expected) << c.name;
+    EXPECT_EQ(waiting.Left(), c.left) << c.name;
+  }
+}
+
+TEST(NcursesKeysTest, AltWithACharacterReadAsBytesTakesAllItsBytes) {
+  KeyContext context;
+  context.readsBytes = true;
+  ScriptedInput waiting(Chars("\xC3\xBCx"));
+  EXPECT_EQ(Describe(DecodeKey(Char(0x1B), waiting, context)), "-");
+  EXPECT_EQ(waiting.Left(), 1u);
 }
 
 struct EscCase {

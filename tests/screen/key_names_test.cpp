@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
+
 namespace quarto::screen {
 namespace {
 
@@ -15,6 +17,7 @@ std::string Describe(const TerminalEvent& event) {
   switch (event.kind) {
     case TerminalEvent::Kind::kKey:
       if (event.code == 0) return "ext " + std::to_string(event.scanCode);
+      if (event.code == keys::kCharacter) return "char " + std::to_string(event.character);
       return "key " + std::to_string(event.code);
     case TerminalEvent::Kind::kMousePress:
       return "press " + std::to_string(event.column) + "," + std::to_string(event.row) + " b" +
@@ -57,7 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScriptCase{"Empty", "", {}},
         ScriptCase{"PlainCharacters", "aZ9 >", {"key 97", "key 90", "key 57", "key 32", "key 62"}},
-        ScriptCase{"HighByteIsItself", "\x81", {"key 129"}},
+        // UTF-8 in a script is typed as characters; a byte that is not UTF-8 as its Latin-1
+        // character.
+        ScriptCase{"TypedCharacters",
+                   "\xC3\xBC\xE4\xB8\xAD\xF0\x9F\x98\x80\xFCx",
+                   {"char 252", "char 20013", "char 128512", "char 252", "key 120"}},
         ScriptCase{"ControlKeys",
                    "<Enter><Esc><Tab><Backspace><Space>",
                    {"key 13", "key 27", "key 9", "key 8", "key 32"}},

@@ -118,6 +118,25 @@ TEST_F(KeyboardTest, GetKeyGivesKeysInOrderAndExtendedKeysAsZeroThenScanCode) {
   EXPECT_EQ(terminal.Remaining(), 0u);
 }
 
+TEST_F(KeyboardTest, ACharacterBeyondAsciiIs128AndTypedCharacterTellsWhichOne) {
+  terminal.Append("ü<Down>a中<Click 3,4><Char 255>");
+  const struct {
+    std::uint8_t key;
+    char32_t character;
+  } expected[] = {{keys::kCharacter, U'ü'},  {keys::kExtended, 0}, {'a', U'a'},
+                  {keys::kCharacter, U'中'}, {keys::kMouse, 0},    {255, 0}};
+  for (const auto& next : expected) {
+    EXPECT_EQ(keyboard.GetKey(), next.key);
+    EXPECT_EQ(keyboard.TypedCharacter(), next.character) << int(next.key);
+    if (next.key == keys::kExtended) {
+      EXPECT_EQ(keyboard.NextKeyCode(), keys::scan::kDown);
+      // The scan code is no character: what GetKey said stands.
+      EXPECT_EQ(keyboard.TypedCharacter(), 0u);
+    }
+  }
+  EXPECT_EQ(terminal.Remaining(), 0u);
+}
+
 TEST_F(KeyboardTest, MousePressGives255WithTheButtonsAndItsCell) {
   terminal.Append("<RightClick 10,3><Click 4,2>z");
   EXPECT_EQ(keyboard.GetKey(), keys::kMouse);
