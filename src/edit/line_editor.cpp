@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "common/unicode.h"
 #include "common/utf8.h"
 #include "edit/brace_balance.h"
 #include "edit/word_moves.h"
@@ -51,6 +54,8 @@ constexpr int kFirstHighCode = 128;
 constexpr int kLastCode = 254;
 
 // One run of the editor over one text: the cursor, the scroll offset and what is on the screen.
+// Positions and the scroll offset count grapheme clusters (a letter with its marks, a wide
+// character, one stray byte); the field's width counts cells.
 class EditSession {
  public:
   EditSession(LineEditor& editor, std::string_view prompt, std::string& text, int row, int column,
@@ -63,7 +68,8 @@ class EditSession {
         column_(column),
         maxLength_(std::clamp(maxLength, 1, LineEditor::kMaxLength)),
         width_(width),
-        visibleWidth_(std::max(width - PromptLength(), 1)),
+        promptCells_(text::CellsOf(prompt)),
+        visibleWidth_(std::max(width - promptCells_, 1)),
         excluded_(excluded),
         saved_(text),
         withRegisters_(width == LineEditor::kRegisterPromptWidth),
@@ -74,8 +80,29 @@ class EditSession {
   void Run();
 
  private:
-  int PromptLength() const { return static_cast<int>(prompt_.size()); }
-  int Length() const { return static_cast<int>(text_.size()); }
+  int PromptLength() const { return promptCells_; }
+  int Length() const { return static_cast<int>(clusters_.size()); }
+  // The clusters of the text, found again after every change of it.
+  void Recluster() { clusters_ = text::Clusters(text_); }
+  // Where the cluster at a position begins; the end of the text past the last one.
+  std::size_t ByteAt(int position) const {
+    return position <= Length() ? clusters_[static_cast<std::size_t>(position - 1)].start
+                                : text_.size();
+  }
+  // The cells the cursor takes at a position: a cluster's, or one after the text.
+  int CellsAt(int position) const {
+    return position >= 1 && position <= Length()
+               ? clusters_[static_cast<std::size_t>(position - 1)].cells
+               : 1;
+  }
+  // The cells of the positions from `first` up to (not including) `last`.
+  int CellsBetween(int first, int last) const;
+  // The last position whose cells the field shows in full.
+  int LastVisiblePosition() const;
+  // The position whose cells hold the field's cell `cell` (from 0).
+  int PositionAtCell(int cell) const;
+  // Cuts the text to its first `count` clusters.
+  void KeepClusters(int count);
   screen::Attr Colour(int n) const { return context_.colours.Get(config::ColourRole::kDialog, n); }
 
   // Each returns true when the text is accepted.
@@ -84,9 +111,15 @@ class EditSession {
   bool OnClick();
 
   void Type(char32_t character);
-  void DeleteAt(int position) { text_.erase(static_cast<std::size_t>(position - 1), 1); }
+  void DeleteAt(int position) {
+    const text::Cluster& cluster = clusters_[static_cast<std::size_t>(position - 1)];
+    text_.erase(cluster.start, cluster.length);
+  }
   void Home() { pos_ = pos_ == scroll_ + 1 ? 1 : scroll_ + 1; }
-  void End() { pos_ = pos_ == scroll_ + visibleWidth_ ? Length() + 1 : scroll_ + visibleWidth_; }
+  void End() {
+    const int last = LastVisiblePosition();
+    pos_ = pos_ == last ? Length() + 1 : last;
+  }
   void StoreInRegister();
   void RecallRegister();
 
@@ -103,12 +136,14 @@ class EditSession {
   const int column_;
   const int maxLength_;
   const int width_;
+  const int promptCells_;
   const int visibleWidth_;
   const ExcludedChars& excluded_;
   const std::string saved_;
   const bool withRegisters_;
   const std::string_view helpTopic_;
 
+  std::vector<text::Cluster> clusters_;
   int pos_ = 1;
   int scroll_ = 0;
   bool insert_ = true;
@@ -125,6 +160,7 @@ void EditSession::Run() {
   screen.ShowCursor(true);
   if (!prompt_.empty()) screen.WriteAt(row_, column_, prompt_, Colour(3));
   DrawButtons();
+  Recluster();
   Normalise();
   ShowField();
   PlaceCursor();
@@ -151,11 +187,13 @@ void EditSession::Run() {
         accepted = OnCharacter(key, command);
       }
     }
+    Recluster();
     Normalise();
     ShowField();
     PlaceCursor();
   }
 
+  Recluster();
   pos_ = Length() + 1;
   Normalise();
   ShowField();
@@ -182,10 +220,10 @@ bool EditSession::OnCharacter(std::uint8_t key, bool& command) {
       if (pos_ > 1) DeleteAt(--pos_);
       break;
     case kCtrlW:
-      DeleteWordAt(text_, pos_);
+      DeleteWordAt(text_, clusters_, pos_);
       break;
     case keys::kTab:
-      pos_ = WordRight(text_, pos_);
+      pos_ = WordRight(text_, clusters_, pos_);
       break;
     default:
       command = false;
@@ -213,18 +251,18 @@ bool EditSession::OnExtended(std::uint8_t scanCode) {
       End();
       break;
     case scan::kShiftTab:
-      pos_ = WordLeft(text_, pos_);
+      pos_ = WordLeft(text_, clusters_, pos_);
       break;
     case scan::kIns:
       insert_ = !insert_;
       break;
     case scan::kCtrlHome:
-      text_.erase(0, static_cast<std::size_t>(std::min(pos_ - 1, Length())));
+      text_.erase(0, ByteAt(pos_));
       pos_ = 1;
       scroll_ = 0;
       break;
     case scan::kCtrlEnd:
-      if (pos_ <= Length()) text_.erase(static_cast<std::size_t>(pos_ - 1));
+      if (pos_ <= Length()) text_.erase(ByteAt(pos_));
       break;
     case kAltS:
       StoreInRegister();
@@ -261,7 +299,7 @@ bool EditSession::OnClick() {
     return true;
   }
   if (dy == 1) {
-    if (dx >= PromptLength() && dx < width_) pos_ = dx - PromptLength() + 1 + scroll_;
+    if (dx >= PromptLength() && dx < width_) pos_ = PositionAtCell(dx - PromptLength());
     if (dx == PromptLength() - 1) Home();
     if (dx == width_) End();
   }
@@ -274,21 +312,65 @@ bool EditSession::OnClick() {
 void EditSession::Type(char32_t character) {
   if (Excludes(excluded_, character)) return;
   const std::string bytes = text::Utf8Of(character);
-  const auto width = static_cast<int>(bytes.size());
-  if (insert_) {
-    if (pos_ > maxLength_) return;
-    text_.insert(static_cast<std::size_t>(pos_ - 1), bytes);
-    // What is pushed past the maximum length is lost.
-    if (Length() > maxLength_) text_.resize(static_cast<std::size_t>(maxLength_));
-  } else if (Length() >= maxLength_) {
+  if (!insert_ && Length() >= maxLength_) {
     // A full text only ever changes its last character.
-    text_.replace(static_cast<std::size_t>(maxLength_ - 1), 1, bytes);
-  } else if (pos_ > Length()) {
-    text_ += bytes;
-  } else {
-    text_.replace(static_cast<std::size_t>(pos_ - 1), 1, bytes);
+    const text::Cluster& last = clusters_.back();
+    text_.replace(last.start, last.length, bytes);
+    Recluster();
+    KeepClusters(maxLength_);
+    pos_ = std::min(pos_ + 1, maxLength_);
+    return;
   }
-  pos_ = std::min(pos_ + width, maxLength_);
+  if (insert_ && pos_ > maxLength_) return;
+  const std::size_t at = ByteAt(pos_);
+  const std::size_t replaced =
+      !insert_ && pos_ <= Length() ? clusters_[static_cast<std::size_t>(pos_ - 1)].length : 0;
+  text_.replace(at, replaced, bytes);
+  Recluster();
+  // The cursor goes after the cluster that took the character: a combining mark joins the
+  // letter before it instead of making a place of its own.
+  const std::size_t typedEnd = at + bytes.size();
+  int holder = 1;
+  while (holder < Length() && clusters_[static_cast<std::size_t>(holder - 1)].end() < typedEnd)
+    ++holder;
+  // What is pushed past the maximum length is lost.
+  KeepClusters(maxLength_);
+  pos_ = std::min(holder + 1, maxLength_);
+}
+
+void EditSession::KeepClusters(int count) {
+  if (Length() <= count) return;
+  text_.resize(ByteAt(count + 1));
+  Recluster();
+}
+
+int EditSession::CellsBetween(int first, int last) const {
+  int cells = 0;
+  for (int position = first; position < last; ++position)
+    cells += CellsAt(position);
+  return cells;
+}
+
+int EditSession::LastVisiblePosition() const {
+  int last = scroll_ + 1;
+  int used = CellsAt(last);
+  while (last <= Length() && used + CellsAt(last + 1) <= visibleWidth_) {
+    ++last;
+    used += CellsAt(last);
+  }
+  // Past the end of the text the field's blank cells are places too, as far as the field goes.
+  if (last > Length()) last += visibleWidth_ - used;
+  return last;
+}
+
+int EditSession::PositionAtCell(int cell) const {
+  int position = scroll_ + 1;
+  int used = 0;
+  while (position <= Length() && used + CellsAt(position) <= cell) {
+    used += CellsAt(position);
+    ++position;
+  }
+  return position > Length() ? position + (cell - used) : position;
 }
 
 void EditSession::StoreInRegister() {
@@ -306,7 +388,9 @@ void EditSession::RecallRegister() {
       {context_.screen, context_.keyboard, context_.messages, context_.colours, context_.showHelp});
   if (!name) return;
   // The prompt's own limit holds for recalled text too.
-  text_ = context_.registers.Get(*name).substr(0, static_cast<std::size_t>(maxLength_));
+  text_ = context_.registers.Get(*name);
+  Recluster();
+  KeepClusters(maxLength_);
   pos_ = 1;
   scroll_ = 0;
 }
@@ -327,25 +411,26 @@ void EditSession::DrawButtons() {
 
 void EditSession::Normalise() {
   pos_ = std::clamp(pos_, 1, Length() + 1);
+  scroll_ = std::min(scroll_, Length());
   if (pos_ <= scroll_) scroll_ = pos_ - 1;
-  if (pos_ > scroll_ + visibleWidth_) scroll_ = pos_ - visibleWidth_;
+  // The cursor's cells stay inside the field: a wide character is never shown in half.
+  while (scroll_ < pos_ - 1 && CellsBetween(scroll_ + 1, pos_ + 1) > visibleWidth_)
+    ++scroll_;
 }
 
 void EditSession::ShowField() {
   // Only a change of the text or of the scroll offset redraws; otherwise just the cursor moves.
   if (shownText_ == text_ && shownScroll_ == scroll_) return;
-  std::string visible;
-  if (scroll_ < Length())
-    visible =
-        text_.substr(static_cast<std::size_t>(scroll_), static_cast<std::size_t>(visibleWidth_));
-  visible.resize(static_cast<std::size_t>(visibleWidth_), ' ');
+  const std::string_view rest = std::string_view(text_).substr(ByteAt(scroll_ + 1));
+  std::string visible(rest.substr(0, text::PrefixFittingCells(rest, visibleWidth_)));
+  visible.append(static_cast<std::size_t>(visibleWidth_ - text::CellsOf(visible)), ' ');
   context_.screen.WriteAt(row_, column_ + PromptLength(), visible, Colour(1));
   shownText_ = text_;
   shownScroll_ = scroll_;
 }
 
 void EditSession::PlaceCursor() {
-  const int cursorColumn = column_ + PromptLength() + pos_ - scroll_ - 1;
+  const int cursorColumn = column_ + PromptLength() + CellsBetween(scroll_ + 1, pos_);
   context_.screen.SetCursor({row_, cursorColumn});
   if (!context_.markCursorCell) return;
   if (paintedColumn_) context_.screen.PaintArea(row_, *paintedColumn_, 1, 1, Colour(1));

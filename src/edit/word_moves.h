@@ -2,10 +2,22 @@
 // positions count from 1, and length + 1 is the place after the last character.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "common/unicode.h"
+
 namespace quarto::edit {
+
+// On whole characters: positions count the grapheme clusters `clusters` of `text`, and a blank
+// is any space character (Unicode Zs, so the ideographic space too) or a tab.
+int WordRight(std::string_view text, std::span<const text::Cluster> clusters, int pos);
+int WordLeft(std::string_view text, std::span<const text::Cluster> clusters, int pos);
+// Deletes the bytes of those clusters from `text`; `clusters` are those of `text` before.
+void DeleteWordAt(std::string& text, std::span<const text::Cluster> clusters, int pos);
+
+// On bytes, where a blank is the space: what the field editor still uses.
 
 // Tab: skips the rest of the word, then the blanks; lands on the first character of the next
 // word, or after the end of the text.

@@ -266,6 +266,117 @@ TEST_F(LineEditorTest, TypingPastTheVisibleWidthScrollsAndLeftScrollsBack) {
   EXPECT_EQ(ShownText(24, kRow, kColumn, 11), ">abcdefghij");
 }
 
+// Every key moves, deletes and types whole characters: a letter with its combining mark, a
+// wide character and a byte that is not UTF-8 are each one place.
+TEST_F(LineEditorTest, KeysTakeWholeCharacters) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* keys;
+    std::string result;
+  } cases[] = {
+      {"Right over a two-byte letter", "G\u00F6del", "<Right><Right>X<Enter>", "G\u00F6Xdel"},
+      {"Left back over it", "G\u00F6del", "<End><Left><Left><Left><Left>X<Enter>", "GX\u00F6del"},
+      {"Del takes the whole letter", "G\u00F6del", "<Right><Del><Enter>", "Gdel"},
+      {"Backspace takes the whole letter", "G\u00F6del", "<Right><Right><Backspace><Enter>",
+       "Gdel"},
+      {"a typed letter goes in as UTF-8", "Gdel", "<Right>\u00F6<Enter>", "G\u00F6del"},
+      {"letter and mark are one step", "e\u0301x", "<Right>X<Enter>", "e\u0301Xx"},
+      {"Del takes letter and mark", "e\u0301x", "<Del><Enter>", "x"},
+      {"Backspace takes letter and mark", "e\u0301x", "<Right><Backspace><Enter>", "x"},
+      {"a typed mark joins the letter before it", "ab", "<Right>\u0301X<Enter>", "a\u0301Xb"},
+      {"a wide character is one step", "\u4E2D\u6587", "<Right>X<Enter>", "\u4E2DX\u6587"},
+      {"Backspace takes a wide character", "\u4E2D\u6587", "<End><Backspace><Enter>", "\u4E2D"},
+      {"a stray byte is one step",
+       "a\xFF"
+       "b",
+       "<Right><Right>X<Enter>",
+       "a\xFF"
+       "Xb"},
+      {"Del takes exactly the stray byte",
+       "a\xFF"
+       "b",
+       "<Right><Del><Enter>", "ab"},
+      {"Backspace takes exactly the stray byte",
+       "a\xFF"
+       "b",
+       "<Right><Right><Backspace><Enter>", "ab"},
+      {"Ctrl-End cuts at a character", "\u4E2D\u6587ab", "<Right><Ctrl-End><Enter>", "\u4E2D"},
+      {"Ctrl-Home cuts at a character", "\u4E2D\u6587ab", "<Right><Ctrl-Home><Enter>", "\u6587ab"},
+      {"overwrite replaces a wide character", "\u4E2D\u6587", "<Ins>X<Enter>", "X\u6587"},
+      {"overwrite replaces letter and mark", "e\u0301x", "<Ins>\u00FC<Enter>", "\u00FCx"},
+      {"Tab across accented words", "Zo\u00EB \u00C5ngstr\u00F6m", "<Tab>X<Enter>",
+       "Zo\u00EB X\u00C5ngstr\u00F6m"},
+      {"Shift-Tab across accented words", "Zo\u00EB \u00C5ngstr\u00F6m", "<End><Shift-Tab>X<Enter>",
+       "Zo\u00EB X\u00C5ngstr\u00F6m"},
+      {"Ctrl-W up to the blank", "Zo\u00EB \u00C5ngstr\u00F6m", "<Right><Right><Ctrl-W><Enter>",
+       "Zo \u00C5ngstr\u00F6m"},
+      {"Tab over an ideographic space", "\u4E2D\u6587\u3000\u6392\u7248", "<Tab>X<Enter>",
+       "\u4E2D\u6587\u3000X\u6392\u7248"},
+      {"Shift-Tab over an ideographic space", "\u4E2D\u6587\u3000\u6392\u7248",
+       "<End><Shift-Tab>X<Enter>", "\u4E2D\u6587\u3000X\u6392\u7248"},
+      {"Ctrl-W stops at an ideographic space", "\u4E2D\u6587\u3000\u6392\u7248", "<Ctrl-W><Enter>",
+       "\u3000\u6392\u7248"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Edit(c.text, c.keys), c.result) << c.name;
+  }
+}
+
+// The maximum length counts characters, not bytes.
+TEST_F(LineEditorTest, MaximumLengthCountsCharacters) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* keys;
+    std::string result;
+  } cases[] = {
+      {"typed letters of two bytes", "", "\u00FCab<Enter>", "\u00FCab"},
+      {"typing stops growing the text", "", "\u00FCabc<Enter>", "\u00FCac"},
+      {"wide characters", "", "\u4E2D\u6587\u4E2D\u6587<Enter>", "\u4E2D\u6587\u6587"},
+      {"a mark adds no character", "e\u0301a", "<End>b<Enter>", "e\u0301ab"},
+      {"nothing after a full text", "e\u0301ab", "<End>X<Enter>", "e\u0301ab"},
+      {"a full text drops its last character whole", "ab\u4E2D", "X<Enter>", "Xab"},
+      {"overwrite in a full text", "ab\u4E2D", "<Ins>\u00FC<Enter>", "ab\u00FC"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Edit(c.text, c.keys, Call().MaxLength(3)), c.result) << c.name;
+  }
+}
+
+TEST_F(LineEditorTest, WideCharactersScrollWholeInANarrowField) {
+  const std::string text = "一二三四五六";  // twelve cells
+  // A field of 9 cells holds four of them and a blank, never half of the fifth.
+  EXPECT_EQ(
+      Edit(text, "<Right><Right><Right><Right><End><End><Home><Home><Enter>", Call().Width(9)),
+      text);
+  const struct {
+    const char* after;
+    std::string visible;
+    int cursorCell;  // from 0, in the field
+  } steps[] = {
+      {"start", "一二三四 ", 0},
+      {"Right", "一二三四 ", 2},
+      {"Right", "一二三四 ", 4},
+      {"Right", "一二三四 ", 6},
+      {"Right: the fifth would be cut, so the view moves on by one", "二三四五 ", 6},
+      {"End on the last one shown in full: after the end", "三四五六 ", 8},
+      {"End again: stays", "三四五六 ", 8},
+      {"Home: left edge", "三四五六 ", 0},
+      {"Home again: the start", "一二三四 ", 0},
+  };
+  for (std::size_t n = 0; n < std::size(steps); ++n) {
+    EXPECT_EQ(Shown(n).TextCells(kRow, kColumn, 9), steps[n].visible) << steps[n].after;
+    EXPECT_EQ(Shown(n).cursor.column, kColumn + steps[n].cursorCell) << steps[n].after;
+  }
+  EXPECT_EQ(Shown(0).CellAt(kColumn + 9, kRow).character, U'\u2551') << "the field never spills";
+
+  // A click on either half of a wide character lands on it.
+  EXPECT_EQ(Edit("\u4E2D\u6587", "<Click 8,10>X<Enter>"), "\u4E2DX\u6587");
+  EXPECT_EQ(Edit("\u4E2D\u6587", "<Click 7,10>X<Enter>"), "\u4E2DX\u6587");
+  EXPECT_EQ(Edit("\u4E2D\u6587", "<Click 10,10>X<Enter>"), "\u4E2D\u6587X");
+}
+
 TEST_F(LineEditorTest, UnbalancedBracesAreReportedAndRepairedOnTheWayOut) {
   const struct {
     std::string text;
