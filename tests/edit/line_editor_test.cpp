@@ -189,6 +189,11 @@ TEST_F(LineEditorTest, CharactersOutsideTheAllowedSetAreIgnored) {
   noComma.set(',');
   noComma.set(' ');
   EXPECT_EQ(Edit("", "a, b<Enter>", Call().Excluded(noComma)), "ab");
+
+  // A character beyond ASCII is refused only where every code from 128 on is.
+  EXPECT_EQ(Edit("1", "ü中2<Enter>", Call().Excluded(DigitsOnly())), "21");
+  EXPECT_EQ(Edit("", "ü, 中<Enter>", Call().Excluded(noComma)), "ü中");
+  EXPECT_EQ(Edit("", "Müller 中.bib<Enter>", Call().Excluded(PathCharsAnd())), "Müller中.bib");
 }
 
 TEST_F(LineEditorTest, DrawsThePromptTheFieldAndTheCursor) {
