@@ -9,11 +9,13 @@
 
 namespace quarto::screen {
 
-// Plain bytes are the keys of those characters. Names in angle brackets (case-insensitive):
+// Plain text is typed as its characters: ASCII as its own code, a UTF-8 character beyond it as
+// 128 with the character, a byte that is not UTF-8 as its Latin-1 character. Names in angle
+// brackets (case-insensitive):
 //   <Enter> <Esc> <Tab> <Shift-Tab> <Backspace> <Space> <Up> <Down> <Left> <Right> <PgUp> <PgDn>
 //   <Home> <End> <Ins> <Del> <F1> <Ctrl-A>..<Ctrl-Z> <Ctrl-Left> <Ctrl-Right> <Ctrl-Home>
 //   <Ctrl-End> <Ctrl-PgUp> <Ctrl-PgDn> <Alt-A>..<Alt-Z> <Alt-0>..<Alt-9>
-//   <lt> a literal "<"; <Char N> the code-page byte N (1-255); <Scan N> extended key 0, N
+//   <lt> a literal "<"; <Char N> the key code N (1-255) as it is; <Scan N> extended key 0, N
 //   <Click C,R> left press and release at column C, row R; <RightClick C,R> the same with the
 //   right button; <Press C,R> and <Release C,R> the left button alone; <Move C,R> the pointer
 //   moves with the buttons held so far.
