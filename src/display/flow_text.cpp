@@ -121,12 +121,17 @@ void DisplayWriter::FlowText(std::string_view text) {
       first = false;
       if (text.empty()) break;
     }
-    const std::size_t room = static_cast<std::size_t>(79 - column_);
-    std::string_view piece = text.substr(0, room);
+    // The whole characters that fit in the cells left on this line; a wide character never
+    // straddles its end.
+    const std::size_t fits = text::PrefixFittingCells(text, 79 - column_);
+    std::string_view piece = text.substr(0, fits);
 
     // A word that would be cut at the line's end moves to the next line; only a word longer
     // than a whole line is cut.
-    if (text.size() > piece.size() && piece.back() != ' ' && text[room] != ' ') {
+    if (piece.empty()) {
+      // Not even one character fits: the rest of a cut word, or a wide character, goes on below.
+      lineBreak = true;
+    } else if (text.size() > piece.size() && piece.back() != ' ' && text[fits] != ' ') {
       const std::size_t lastBlank = piece.rfind(' ');
       if (lastBlank != std::string_view::npos) {
         piece = piece.substr(0, lastBlank);

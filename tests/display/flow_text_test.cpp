@@ -87,6 +87,91 @@ TEST(FlowTextTest, Utf8ValueShowsItsCharactersAndTheNextTextFollowsOn) {
             "#J\u00FCrgen M\u00FCller \u4E2D\u6587," + std::string(59, ' ') + "#");
 }
 
+// Display line `row - 2` as characters: screen columns 2-79, trailing blanks cut.
+std::string ShownUtf8(const screen::Screen& screen, int row) {
+  std::string text = screen.TextAt(row, 2, DisplayWriter::kLineWidth);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> ShownUtf8Lines(const screen::Screen& screen, int count) {
+  std::vector<std::string> lines;
+  for (int row = 3; row < 3 + count; ++row)
+    lines.push_back(ShownUtf8(screen, row));
+  return lines;
+}
+
+// Wrapping counts cells: a wide character takes two, a combining mark none, and a character is
+// never split between lines (a cut by bytes would leave half a sequence or a mark behind).
+TEST(FlowTextTest, WrapsByCellsAndNeverSplitsACharacter) {
+  std::string han40;
+  for (int i = 0; i < 40; ++i)
+    han40 += "\u4E2D";
+  std::string han39;
+  for (int i = 0; i < 39; ++i)
+    han39 += "\u4E2D";
+  std::string han38;
+  for (int i = 0; i < 38; ++i)
+    han38 += "\u4E2D";
+  const std::string a77(77, 'a');
+  std::string u38;
+  for (int i = 0; i < 38; ++i)
+    u38 += "\u00FC";
+  const std::string u39 = u38 + "\u00FC";
+  const std::vector<FlowCase> cases = {
+      {"40 wide characters: 39 fill the first line", "", han40, {han39, "\u4E2D", ""}},
+      {"a wide character does not straddle the line's end",
+       "",
+       "x" + han40,
+       {"x" + han38, "\u4E2D\u4E2D", ""}},
+      {"wide word after text moves down first", "x ", han40, {"x", han39, "\u4E2D"}},
+      // The screen shows a letter with its mark as the one character they compose to.
+      {"a mark stays with its letter in column 78", "", a77 + "e\u0301b", {a77 + "\u00E9", "b"}},
+      {"a two-byte letter in column 78 ends the line", "", a77 + "\u00FC", {a77 + "\u00FC", ""}},
+      {"two-byte letters fill a line by cells", "", u39 + " " + u38, {u39 + " " + u38, ""}},
+  };
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen::Screen screen;
+    DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
+    for (const char ch : c.before)
+      writer.PutChar(ch);
+    writer.FlowText(c.text);
+    EXPECT_EQ(ShownUtf8Lines(screen, static_cast<int>(c.lines.size())), c.lines);
+  }
+}
+
+// Accented names break exactly where their plain ASCII twins break, wherever they start.
+TEST(FlowTextTest, AccentedNamesBreakWhereTheirAsciiTwinsBreak) {
+  const std::vector<std::pair<std::string, std::string>> words = {
+      {"Jurgen", "J\u00FCrgen"},
+      {"Muller", "M\u00FCller"},
+      {"Zoe", "Zo\u00EB"},
+      {"Angstrom", "\u00C5ngstr\u00F6m"},
+  };
+  const auto accented = [&](std::string line) {
+    for (const auto& [plain, accent] : words) {
+      const std::size_t at = line.find(plain);
+      if (at != std::string::npos) line.replace(at, plain.size(), accent);
+    }
+    return line;
+  };
+  for (int before = 40; before <= 77; ++before) {
+    SCOPED_TRACE(before);
+    screen::Screen plainScreen;
+    screen::Screen utf8Screen;
+    DisplayWriter plain(plainScreen, 0, kPlain, FlowOptions{});
+    DisplayWriter utf8(utf8Screen, 0, kPlain, FlowOptions{});
+    const std::string prefix(static_cast<std::size_t>(before), 'x');
+    plain.FlowText(prefix + " Jurgen Muller and Zoe Angstrom");
+    utf8.FlowText(prefix + " J\u00FCrgen M\u00FCller and Zo\u00EB \u00C5ngstr\u00F6m");
+    EXPECT_EQ(utf8.Line(), plain.Line());
+    EXPECT_EQ(utf8.Column(), plain.Column());
+    for (int row = 3; row <= 4; ++row)
+      EXPECT_EQ(ShownUtf8(utf8Screen, row), accented(ShownUtf8(plainScreen, row))) << row;
+  }
+}
+
 TEST(FlowTextTest, ExactlyFullLineEndsIt) {
   screen::Screen screen;
   DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
