@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
 #include "common/encoding.h"
+#include "common/fatal.h"
 #include "common/message_sink.h"
 #include "common/text.h"
 #include "config/section_lines.h"
@@ -242,7 +242,7 @@ struct BooleanKey {
   bool Settings::*setting;
 };
 
-const std::array<BooleanKey, 8> kBooleanKeys = {{
+const std::array<BooleanKey, 9> kBooleanKeys = {{
     {"checkduplicate", &Settings::CheckDuplicate},
     {"autocapitalize", &Settings::AutoCapitalize},
     {"tildetospace", &Settings::TildeToSpace},
@@ -251,6 +251,7 @@ const std::array<BooleanKey, 8> kBooleanKeys = {{
     {"alwaysreadfields", &Settings::AlwaysReadFields},
     {"addmultiple", &Settings::AddMultiple},
     {"stickylist", &Settings::StickyList},
+    {"showaccents", &Settings::ShowAccents},
 }};
 
 const std::array<KeyEntry, 18> kKeys = {{

@@ -61,6 +61,9 @@ struct Settings {
   bool AlwaysReadFields = false;
   bool AddMultiple = true;
   bool StickyList = false;
+  // The entry view and the lists show TeX accent commands as the characters they stand for;
+  // what is edited and written stays as it is.
+  bool ShowAccents = false;
   std::string EolString = "\\Cr{";
   FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
   std::int16_t DebugLevel = 0;

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tex_accents.h"
 #include "common/text.h"
 #include "common/unicode.h"
+#include "display/cell_cuts.h"
 #include "display/eval_condition.h"
 #include "display/flow_text.h"
 #include "screen/frame_glyphs.h"
@@ -66,8 +68,8 @@ void WriteOnViewFrame(screen::Screen& screen, int position, screen::Attr attr,
 
 std::string FrameFileLabel(const FrameLabel& label) {
   std::string name = label.fileName;
-  if (name.size() > EntryDisplay::kMaxLabelLength) {
-    name = ".." + name.substr(name.size() - (EntryDisplay::kMaxLabelLength - 2));
+  if (text::CellsOf(name) > EntryDisplay::kMaxLabelLength) {
+    name = ".." + std::string(TailFittingCells(name, EntryDisplay::kMaxLabelLength - 2));
   }
   if (label.linkMode) return "+" + name;
   if (label.readOnly) return "*" + name;
@@ -197,7 +199,11 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
           writer.FlowText(name + ": ");
           writer.SetAttr(kept);
         }
-        writer.FlowText(entry.Value(field));
+        if (settings.ShowAccents) {
+          writer.FlowText(text::ShowAccents(entry.Value(field)));
+        } else {
+          writer.FlowText(entry.Value(field));
+        }
         if (writer.Column() == 1) {
           // The value filled its last line to the end.
           zone.endColumn = 79;

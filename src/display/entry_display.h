@@ -55,7 +55,7 @@ struct EntryDisplayContext {
 class EntryDisplay {
  public:
   static constexpr int kMaxFieldZones = 50;
-  static constexpr std::size_t kMaxLabelLength = 30;
+  static constexpr int kMaxLabelLength = 30;  // cells
 
   explicit EntryDisplay(const EntryDisplayContext& context) : context_(context) {}
 
@@ -76,8 +76,8 @@ class EntryDisplay {
   std::vector<FieldZone> zones_;
 };
 
-// The file name as the bottom edge shows it: ".." and its last 28 characters when longer than
-// 30, with "+" in front in link mode, else "*" when the file is read-only.
+// The file name as the bottom edge shows it: ".." and the characters of its last 28 cells when
+// it takes more than 30, with "+" in front in link mode, else "*" when the file is read-only.
 std::string FrameFileLabel(const FrameLabel& label);
 
 }  // namespace quarto::display

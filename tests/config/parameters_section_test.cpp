@@ -52,6 +52,8 @@ TEST_F(ConfigParametersTest, BooleanKeysFollowTheContainsRule) {
       {"alwaysreadfields = 1", &Settings::AlwaysReadFields, true},
       {"addmultiple = never", &Settings::AddMultiple, false},
       {"stickylist{Yes}", &Settings::StickyList, true},
+      {"showaccents = on", &Settings::ShowAccents, true},
+      {"showaccents = off", &Settings::ShowAccents, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -59,6 +61,12 @@ TEST_F(ConfigParametersTest, BooleanKeysFollowTheContainsRule) {
     Read(c.line + "\n");
     EXPECT_EQ(settings.*c.setting, c.expected);
   }
+}
+
+// Without the parameter accent commands show as written, as they always did.
+TEST_F(ConfigParametersTest, ShowAccentsIsOffWhenMissing) {
+  Read("stickylist = on\n");
+  EXPECT_FALSE(settings.ShowAccents);
 }
 
 TEST_F(ConfigParametersTest, CommentsUnknownKeysAndLinesAfterTheSectionAreIgnored) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/encoding.h"
 #include "display/display_fixture.h"
 #include "screen/screen.h"
 #include "support/recording_messages.h"
@@ -54,6 +57,13 @@ class EntryDisplayTest : public ::testing::Test {
   store::Entry entry_ = MakeEntry("book", "knuth84", {{kAuthor, "Knuth"}, {kTitle, "The TeXbook"}});
 };
 
+std::string Repeat(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 TEST(FrameFileLabelTest, LongNamesKeepTheirEndAndMarksGoInFront) {
   const std::string name30(30, 'n');
   const std::string name40 = "abcdefghijklmnopqrstuvwxyz0123456789.bib";
@@ -70,6 +80,11 @@ TEST(FrameFileLabelTest, LongNamesKeepTheirEndAndMarksGoInFront) {
       {name40, true, false, "+..mnopqrstuvwxyz0123456789.bib"},
       {"refs.bib", false, true, "*refs.bib"},
       {"refs.bib", true, true, "+refs.bib"},
+      // Counted in cells: 20 two-byte letters fit whole; wide characters are never halved.
+      {Repeat("\u00FC", 20), false, false, Repeat("\u00FC", 20)},
+      {Repeat("\u00FC", 40), false, false, ".." + Repeat("\u00FC", 28)},
+      {"x" + Repeat("\u4E2D", 20), false, false, ".." + Repeat("\u4E2D", 14)},
+      {Repeat("\u4E2D", 20) + "x", false, false, ".." + Repeat("\u4E2D", 13) + "x"},
   };
   for (const LabelCase& c : cases) {
     SCOPED_TRACE(c.fileName);
@@ -335,12 +350,77 @@ TEST_F(EntryDisplayTest, FieldZonesOfValuesThatFillOrPassTheLine) {
       {"exactly 78", std::string(78, 't'), {kTitle, 2, 3, 79, 3}, {kYear, 2, 4, 5, 4}},
       {"wrapped", std::string(100, 't'), {kTitle, 2, 3, 23, 4}, {kYear, 24, 4, 27, 4}},
       {"ends with a line break", "one\\Cr{1}", {kTitle, 2, 3, 79, 3}, {kYear, 2, 5, 5, 5}},
+      // Zones count cells: 50 wide characters take 100 cells, as 100 letters do.
+      {"wide characters wrapped",
+       Repeat("\u4E2D", 50),
+       {kTitle, 2, 3, 23, 4},
+       {kYear, 24, 4, 27, 4}},
+      {"a wide character that does not fit moves down",
+       "x" + Repeat("\u4E2D", 39),
+       {kTitle, 2, 3, 3, 4},
+       {kYear, 4, 4, 7, 4}},
+      {"two-byte letters", Repeat("\u00E9", 30), {kTitle, 2, 3, 31, 3}, {kYear, 32, 3, 35, 3}},
   };
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.name);
     entry_ = MakeEntry("book", "k", {{kTitle, c.title}, {kYear, "1984"}});
     Draw(Value(kTitle) + Value(kYear) + kEol);
     EXPECT_EQ(display_.FieldZones(), (std::vector<FieldZone>{c.titleZone, c.yearZone}));
+  }
+}
+
+// A click on the author after a wrapped CJK title finds the author: its zone starts in the cell
+// where the author shows.
+TEST_F(EntryDisplayTest, ZoneAfterAWideTitleStartsWhereTheNextValueShows) {
+  entry_ =
+      MakeEntry("book", "k",
+                {{kTitle, Repeat("\u4E2D\u6587", 25)}, {kAuthor, "Zo\u00EB \u00C5ngstr\u00F6m"}});
+  Draw(Value(kTitle) + Text(" ") + Value(kAuthor) + kEol);
+  ASSERT_EQ(display_.FieldZones().size(), 2u);
+  const FieldZone author = display_.FieldZones()[1];
+  EXPECT_EQ(author, (FieldZone{kAuthor, 25, 4, 36, 4}));
+  EXPECT_EQ(screen_.TextAt(author.startRow, author.startColumn, 12), "Zo\u00EB \u00C5ngstr\u00F6m");
+  EXPECT_EQ(display_.FieldZones()[0].endColumn, 23);
+}
+
+// Values arrive decoded from the file's encoding: the same name from a Latin-1 and from a CP850
+// file shows the same cells.
+TEST_F(EntryDisplayTest, NamesFromEightBitFilesShowTheSameCells) {
+  std::vector<std::string> rows;
+  for (const auto& [bytes, encoding] : std::vector<std::pair<std::string, text::Encoding>>{
+           {"J\xFCrgen M\xFCller and Zo\xEB \xC5ngstr\xF6m", text::Encoding::kCp1252},
+           {"J\x81rgen M\x81ller and Zo\x89 \x8Fngstr\x94m", text::Encoding::kCp850},
+           {"J\u00FCrgen M\u00FCller and Zo\u00EB \u00C5ngstr\u00F6m", text::Encoding::kUtf8}}) {
+    entry_ = MakeEntry("book", "k", {{kAuthor, text::DecodeToUtf8(bytes, encoding)}});
+    Draw(Text("By ") + Value(kAuthor) + kEol);
+    rows.push_back(screen_.RowUtf8(3));
+  }
+  EXPECT_EQ(rows[0], rows[2]);
+  EXPECT_EQ(rows[1], rows[2]);
+  EXPECT_EQ(screen_.TextAt(3, 2, 33), "By J\u00FCrgen M\u00FCller and Zo\u00EB \u00C5ngstr\u00F6m");
+}
+
+// With showaccents the view shows accent commands as their characters (and wraps and records
+// zones by what it shows); without it the commands show as written. The entry is not changed.
+TEST_F(EntryDisplayTest, ShowAccentsShowsCommandsAsCharacters) {
+  struct AccentCase {
+    bool showAccents;
+    std::string shown;
+    FieldZone zone;
+  };
+  const std::vector<AccentCase> cases = {
+      {true, "By M\u00FCller, G\u00F6del and Erd\u0151s", {kAuthor, 5, 3, 27, 3}},
+      {false, "By M\\\"uller, G{\\\"o}del and Erd\\H{o}s", {kAuthor, 5, 3, 37, 3}},
+  };
+  const std::string value = "M\\\"uller, G{\\\"o}del and Erd\\H{o}s";
+  for (const AccentCase& c : cases) {
+    SCOPED_TRACE(c.showAccents);
+    settings_.ShowAccents = c.showAccents;
+    entry_ = MakeEntry("book", "k", {{kAuthor, value}});
+    Draw(Text("By ") + Value(kAuthor) + kEol);
+    EXPECT_EQ(screen_.TextAt(3, 2, 78).substr(0, c.shown.size()), c.shown);
+    EXPECT_EQ(display_.FieldZones(), std::vector<FieldZone>{c.zone});
+    EXPECT_EQ(entry_.Value(kAuthor), value);
   }
 }
 
