@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/tex_accents.h"
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "ui/entry_moves.h"
@@ -20,7 +22,7 @@ namespace keys = screen::keys;
 namespace button = screen::button;
 namespace glyph = screen::glyph;
 
-constexpr std::size_t kMaxKeyLength = 40;
+constexpr int kMaxKeyCells = 40;
 constexpr int kKeyColumns = 5;
 constexpr int kKeyWidth = 15;
 
@@ -31,9 +33,9 @@ constexpr int kOverviewHeight = 22;
 constexpr int kOverviewWidth = 78;
 constexpr int kFirstLineRow = kOverviewRow + 1;
 constexpr int kLineColumn = kOverviewColumn + 1;
-constexpr std::size_t kLineLength = 76;
+constexpr int kLineCells = 76;
 // Columns of field values are added while the line is shorter than the screen is wide.
-constexpr std::size_t kColumnsWhileShorterThan = 80;
+constexpr int kColumnsWhileShorterThan = 80;
 // The top right of the frame is cleared this far before the range is written there.
 constexpr int kRangeCells = 15;
 
@@ -55,16 +57,24 @@ struct Page {
   std::uint32_t Last() const { return entries.back().number; }
 };
 
+// A text as the lists show it: with showaccents, accent commands as their characters.
+std::string Shown(std::string_view text, bool showAccents) {
+  return showAccents ? text::ShowAccents(text) : std::string(text);
+}
+
 ListedEntry Listed(const BrowseContext& context, bool withValues) {
   const store::Entry& entry = context.entry;
-  ListedEntry listed{.key = entry.key.substr(0, kMaxKeyLength),
+  const bool showAccents = context.settings.ShowAccents;
+  const std::string key = Shown(entry.key, showAccents);
+  ListedEntry listed{.key = key.substr(0, text::PrefixFittingCells(key, kMaxKeyCells)),
                      .number = entry.number,
                      .position = entry.position,
                      .values = {}};
   if (withValues) {
     for (int field : context.overviewFields) {
       const bool known = field >= 1 && field <= store::FieldTable::kMaxFields;
-      listed.values.emplace_back(known ? text::Trim(entry.ShortValue(field)) : "");
+      listed.values.push_back(known ? Shown(text::Trim(entry.ShortValue(field)), showAccents)
+                                    : std::string());
     }
   }
   return listed;
@@ -112,30 +122,37 @@ EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
   return {.listed = true, .changed = context.entry.position != rememberedPosition};
 }
 
-// The overview's lines: key and values, each column as wide as its widest text on the page and
-// one blank.
+// `text` followed by blanks up to `cells` cells.
+void AppendPadded(std::string& line, std::string_view text, int cells) {
+  line += text;
+  line.append(static_cast<std::size_t>(std::max(0, cells - text::CellsOf(text))), ' ');
+}
+
+// The overview's lines: key and values, each column as wide (in cells) as its widest text on the
+// page and one blank; each line cut to the window's width without halving a character.
 std::vector<std::string> OverviewLines(const Page& page) {
-  std::vector<std::size_t> widths;
-  const auto widen = [&widths](std::size_t column, std::size_t length) {
+  std::vector<int> widths;
+  const auto widen = [&widths](std::size_t column, std::string_view text) {
     if (widths.size() <= column) widths.resize(column + 1, 0);
-    widths[column] = std::max(widths[column], length + 1);
+    widths[column] = std::max(widths[column], text::CellsOf(text) + 1);
   };
   for (const ListedEntry& listed : page.entries) {
-    widen(0, listed.key.size());
+    widen(0, listed.key);
     for (std::size_t i = 0; i < listed.values.size(); ++i)
-      widen(i + 1, listed.values[i].size());
+      widen(i + 1, listed.values[i]);
   }
   std::vector<std::string> lines;
   for (const ListedEntry& listed : page.entries) {
-    std::string line = listed.key;
-    line.resize(widths[0], ' ');
+    std::string line;
+    AppendPadded(line, listed.key, widths[0]);
+    int cells = widths[0];
     for (std::size_t i = 0; i < listed.values.size(); ++i) {
-      if (line.size() >= kColumnsWhileShorterThan) break;
-      std::string cell = listed.values[i];
-      cell.resize(widths[i + 1], ' ');
-      line += cell;
+      if (cells >= kColumnsWhileShorterThan) break;
+      AppendPadded(line, listed.values[i], widths[i + 1]);
+      cells += widths[i + 1];
     }
-    line.resize(kLineLength, ' ');
+    line.resize(text::PrefixFittingCells(line, kLineCells));
+    AppendPadded(line, "", kLineCells - text::CellsOf(line));
     lines.push_back(std::move(line));
   }
   return lines;
@@ -223,7 +240,7 @@ class OverviewRun {
     for (int line = 1; line <= kOverviewPageSize; ++line) {
       const std::string text =
           line <= Count() ? lines_[static_cast<std::size_t>(line - 1)] : std::string();
-      screen_.FillArea(LineRow(line), kLineColumn, 1, static_cast<int>(kLineLength), ' ', plain_);
+      screen_.FillArea(LineRow(line), kLineColumn, 1, kLineCells, ' ', plain_);
       screen_.WriteAt(LineRow(line), kLineColumn, text, plain_);
     }
     cursor_ = 1;
@@ -232,7 +249,7 @@ class OverviewRun {
 
   static int LineRow(int line) { return kFirstLineRow + line - 1; }
   void PaintBar(int line, screen::Attr attr) {
-    screen_.PaintArea(LineRow(line), kLineColumn, 1, static_cast<int>(kLineLength), attr);
+    screen_.PaintArea(LineRow(line), kLineColumn, 1, kLineCells, attr);
   }
   void MoveBar(int line) {
     PaintBar(cursor_, plain_);
@@ -292,8 +309,7 @@ class OverviewRun {
       return Outcome::kStay;
     }
     const int line = row - kFirstLineRow + 1;
-    const bool onText =
-        column >= kLineColumn && column < kLineColumn + static_cast<int>(kLineLength);
+    const bool onText = column >= kLineColumn && column < kLineColumn + kLineCells;
     if (line < 1 || line > Count() || !onText) return Outcome::kStay;
     MoveBar(line);
     return Outcome::kChoose;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/unicode.h"
 #include "support/browse_world.h"
 
 namespace quarto::ui {
@@ -109,6 +111,31 @@ TEST(EntryKeyListTest, PagesOfAHundredWithRangesAndPagingLabels) {
 }
 
 // The list starts at entry 1, or at the current entry when StickyList is on and one is current.
+// Keys are cut to their 15-cell column by whole characters, the cursor bar covers the cells
+// the key shows in, and with showaccents a key's accent commands show as their characters.
+TEST(EntryKeyListTest, KeysCutByCellsAndShownWithAccents) {
+  const std::string wide = "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587x";
+  for (const bool showAccents : {true, false}) {
+    SCOPED_TRACE(showAccents);
+    testing::BrowseWorld world;
+    world.settings.ShowAccents = showAccents;
+    world.UseFile("@misc{" + wide + ", title={A}}\n@misc{M\\\"uller, title={B}}\n@misc{b}\n");
+    world.StandAt(1);
+    const std::size_t mark = world.Script("");
+    RunKeyList(world, "<Esc>");
+    ASSERT_GT(world.terminal.Presented().size(), mark);
+    const testing::PresentedScreen& shown = world.terminal.Presented()[mark];
+    EXPECT_EQ(shown.TextCells(4, 4, 15), "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D ");
+    EXPECT_EQ(shown.TextCells(4, 19, 15),
+              showAccents ? "M\u00FCller         " : "M\\\"uller       ");
+    EXPECT_EQ(shown.TextCells(4, 34, 15), "b              ");
+    // The bar on the first key: its 14 cells, not the blank after them.
+    EXPECT_EQ(shown.CellAt(17, 4).attr, shown.CellAt(4, 4).attr);
+    EXPECT_NE(shown.CellAt(18, 4).attr, shown.CellAt(4, 4).attr);
+    EXPECT_EQ(world.entry.key, wide);
+  }
+}
+
 TEST(EntryKeyListTest, StickyListStartsAtTheCurrentEntry) {
   const struct {
     bool sticky;
@@ -297,6 +324,71 @@ TEST(OverviewListTest, LongLinesAreCut) {
   const testing::PresentedScreen& shown = world.terminal.Presented().at(mark);
   EXPECT_EQ(shown.RowText(4).substr(2, 76), "knuth " + author);
   EXPECT_EQ(shown.CellAt(79, 4).character, U'║');
+}
+
+// Columns line up by cells whatever the characters take: two-byte letters one cell, CJK two.
+// With showaccents, accent commands in keys and values show as their characters and take the
+// cells of what shows; without it they show as written. A line too long is cut without halving
+// a wide character.
+TEST(OverviewListTest, ColumnsLineUpByCellsAndShowAccents) {
+  const std::string file =
+      "@book{M\\\"uller20, author={J\u00FCrgen M\u00FCller}, year={2020}}\n"
+      "@book{zh, author={\u4E2D\u6587}, year={1999}}\n"
+      "@book{g31, author={G{\\\"o}del}, year={1931}}\n";
+  // Texts, each padded with blanks to the cells its column takes.
+  using Columns = std::vector<std::pair<std::string, int>>;
+  const auto line = [](const Columns& columns) {
+    std::string text;
+    for (const auto& [column, cells] : columns)
+      text += column + std::string(static_cast<std::size_t>(cells - text::CellsOf(column)), ' ');
+    return text;
+  };
+  struct AccentCase {
+    bool showAccents;
+    std::vector<Columns> lines;
+  };
+  const std::vector<AccentCase> cases = {
+      {true,
+       {{{"M\u00FCller20", 9}, {"J\u00FCrgen M\u00FCller", 14}, {"2020", 5}},
+        {{"zh", 9}, {"\u4E2D\u6587", 14}, {"1999", 5}},
+        {{"g31", 9}, {"G\u00F6del", 14}, {"1931", 5}}}},
+      {false,
+       {{{"M\\\"uller20", 11}, {"J\u00FCrgen M\u00FCller", 14}, {"2020", 5}},
+        {{"zh", 11}, {"\u4E2D\u6587", 14}, {"1999", 5}},
+        {{"g31", 11}, {"G{\\\"o}del", 14}, {"1931", 5}}}},
+  };
+  for (const AccentCase& c : cases) {
+    SCOPED_TRACE(c.showAccents);
+    testing::BrowseWorld world;
+    world.settings.ShowAccents = c.showAccents;
+    world.UseFile(file);
+    world.StandAt(1);
+    const std::size_t mark = world.Script("");
+    RunOverview(world, "<Esc>");
+    ASSERT_GT(world.terminal.Presented().size(), mark);
+    const testing::PresentedScreen& shown = world.terminal.Presented()[mark];
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const int row = 4 + static_cast<int>(i);
+      const std::string expected = line(c.lines[i]);
+      EXPECT_EQ(shown.TextCells(row, 3, 76),
+                expected + std::string(76 - text::CellsOf(expected), ' '))
+          << row;
+    }
+  }
+}
+
+// A line too long for the window is cut by cells: a wide character that would take its 76th
+// and 77th cells is not shown, and the frame stays whole.
+TEST(OverviewListTest, LongLineCutBeforeAWideCharacter) {
+  testing::BrowseWorld world;
+  const std::string author = std::string(73, 'x') + "\u4E2D";
+  world.UseFile("@book{w, author={" + author + "}}\n");
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<Esc>");
+  const testing::PresentedScreen& shown = world.terminal.Presented().at(mark);
+  EXPECT_EQ(shown.TextCells(4, 3, 76), "w " + std::string(73, 'x') + " ");
+  EXPECT_EQ(shown.CellAt(78, 4).character, U' ');
+  EXPECT_EQ(shown.CellAt(79, 4).character, U'\u2551');
 }
 
 // Pages of 20 with their ranges and, with the mouse, the 13-cell paging label on the bottom

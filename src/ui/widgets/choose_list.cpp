@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -149,13 +150,14 @@ class ListRun {
   int FrameHeight() const { return rows_ + 2; }
   int ItemRow(int item) const { return kFirstItemRow + (item - 1) / columns_; }
   int ItemColumn(int item) const { return kFirstItemColumn + ((item - 1) % columns_) * width_; }
+  // The whole characters of an item that fit in its column's cells.
   std::string_view Shown(int item) const {
-    return std::string_view(input_.items[static_cast<std::size_t>(item - 1)])
-        .substr(0, static_cast<std::size_t>(width_));
+    const std::string_view text = input_.items[static_cast<std::size_t>(item - 1)];
+    return text.substr(0, text::PrefixFittingCells(text, width_));
   }
   // The cells an item's colour covers: its text, and at least the first cell, so that the cursor
   // stays visible on an empty item.
-  int Span(int item) const { return std::max(1, static_cast<int>(Shown(item).size())); }
+  int Span(int item) const { return std::max(1, text::CellsOf(Shown(item))); }
   bool IsSelected(int item) const { return selected_[static_cast<std::size_t>(item)]; }
   bool Exists(int item) const { return item >= 1 && item <= count_; }
 
