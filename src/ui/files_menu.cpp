@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/encoding.h"
+#include "display/cell_cuts.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "store/file_names.h"
@@ -34,12 +36,15 @@ constexpr int kLastWindowColumn = kWindowColumn + kWindowWidth - 1;
 constexpr int kDumpLine = 9;
 constexpr int kFileLines = store::BibFileSet::kMaxFiles;
 // The marker and the link bracket take columns 12-14, the label 10 cells from column 14, the
-// name the cells from column 25.
+// name the cells from column 25: on a file's line 29 of them, a blank and the file's encoding in
+// the last 7; on the dump line all 37.
 constexpr int kMarkerColumn = 12;
 constexpr int kLabelColumn = 14;
 constexpr int kLabelCells = 10;
 constexpr int kNameColumn = 25;
-constexpr std::size_t kNameCells = 37;
+constexpr int kNameCells = 29;
+constexpr int kEncodingColumn = kNameColumn + kNameCells + 1;
+constexpr int kDumpNameCells = 37;
 // Where a press on a line hits the marker, the label or the name.
 constexpr int kFirstMarkerClickColumn = 11;
 constexpr int kFirstLabelClickColumn = 14;
@@ -76,11 +81,6 @@ std::string LinkButton(bool linked) {
   label += screen::Repeated(glyph::text::kDoubleHorizontal,
                             static_cast<int>(kUnlinkLabel.size() - kLinkLabel.size()));
   return label;
-}
-
-// The last `cells` characters of a name too long for its place.
-std::string Tail(const std::string& name, std::size_t cells) {
-  return name.size() > cells ? name.substr(name.size() - cells) : name;
 }
 
 void ForgetPlace(store::BibFile& file) {
@@ -148,7 +148,14 @@ class FilesScreen {
       screen_.WriteAt(row, kLabelColumn, label, line == cursor_ ? cursorLabel_ : labels_);
       if (line == cursor_) screen_.PaintArea(row, kLabelColumn, 1, kLabelCells, cursorLabel_);
       const std::string& name = line == kDumpLine ? context_.dumpFile : files_.File(line).fileName;
-      screen_.WriteAt(row, kNameColumn, Tail(name, kNameCells), names_);
+      // A name too long for its place shows its end, where the file's own name is.
+      const int nameCells = line == kDumpLine ? kDumpNameCells : kNameCells;
+      screen_.WriteAt(row, kNameColumn, display::TailFittingCells(name, nameCells), names_);
+      if (Named(line)) {
+        files_.SettleEncoding(line);
+        screen_.WriteAt(row, kEncodingColumn, text::EncodingLabel(files_.File(line).encoding),
+                        names_);
+      }
     }
     if (Linked()) {
       DrawLinkBracket();

@@ -82,12 +82,12 @@ class FilesMenuTest : public ::testing::Test {
 
 // The nine lines with their labels and names, the current file's marker, the cursor on the
 // current file's label, the colours of each part and the frame's labels; a long name shows its
-// last 37 characters only.
+// last 29 characters only, the file's encoding after it.
 TEST_F(FilesMenuTest, ShowsTheLinesMarkerCursorAndFrame) {
   fs::create_directories(world_.dir.Path() / "a-directory-with-a-rather-long-name");
   const std::string longName =
       world_.dir.Write("a-directory-with-a-rather-long-name/refs-with-long-name.bib", "");
-  ASSERT_GT(longName.size(), 37u);
+  ASSERT_GT(longName.size(), 29u);
   world_.files.File(4).fileName = longName;
   world_.files.currentFile = 2;
   world_.dumpFile = Full("out.txt");
@@ -102,9 +102,9 @@ TEST_F(FilesMenuTest, ShowsTheLinesMarkerCursorAndFrame) {
                 "BibFile " + std::to_string(line) + ":");
     }
     EXPECT_EQ(shown.RowText(21).substr(13, 10), "Dump File:");
-    const std::string tail = longName.substr(longName.size() - 37);
-    EXPECT_EQ(shown.RowText(LineRow(4)).substr(24, 38), tail + " ");
-    const std::string second = Name(2).size() > 37 ? Name(2).substr(Name(2).size() - 37) : Name(2);
+    const std::string tail = longName.substr(longName.size() - 29);
+    EXPECT_EQ(shown.RowText(LineRow(4)).substr(24, 38), tail + " UTF-8   ");
+    const std::string second = Name(2).size() > 29 ? Name(2).substr(Name(2).size() - 29) : Name(2);
     EXPECT_EQ(shown.RowText(LineRow(2)).substr(24, second.size()), second);
     EXPECT_NE(shown.RowText(21).find("out.txt"), std::string::npos);
     // The marker stands on the current file's line only.
@@ -120,6 +120,41 @@ TEST_F(FilesMenuTest, ShowsTheLinesMarkerCursorAndFrame) {
     EXPECT_EQ(shown.RowText(23).substr(63, 4) == "[ok]", mouse);
     EXPECT_EQ(shown.RowText(23).substr(11, 8) == "[link]\xCD\xCD", mouse);
   }
+}
+
+std::string Wide11() {
+  std::string wide;
+  for (int i = 0; i < 11; ++i)
+    wide += "\u6587";
+  return wide;
+}
+
+// Each file's line ends with the encoding its file is read and written in, decided from its
+// first bytes; names are cut from the front by cells, never halving a character; the dump line
+// has no encoding and keeps its longer name.
+TEST_F(FilesMenuTest, FileLinesShowTheirEncodingAndNamesCutByCells) {
+  world_.files.File(3).fileName = world_.dir.Write("latin.bib", "@book{m, author={M\xFCller}}\n");
+  world_.files.File(4).fileName = world_.dir.Write("utf8.bib", "@book{m, author={M\u00FCller}}\n");
+  // Not there yet: a new file is written in UTF-8.
+  world_.files.File(5).fileName = Full("new.bib");
+  world_.files.File(6).fileName =
+      world_.dir.Write("Bibliographie-M\u00FCller-\u4E2D" + Wide11() + "-x.bib", "");
+  world_.dumpFile = Full("dump-\u4E2D\u6587-" + std::string(40, 'd') + ".txt");
+  RunMenu("<Esc>");
+  const testing::PresentedScreen& shown = Last();
+  const struct {
+    int line;
+    std::string_view label;
+  } labels[] = {{1, "UTF-8"}, {2, "UTF-8"}, {3, "CP1252"}, {4, "UTF-8"},
+                {5, "UTF-8"}, {6, "UTF-8"}, {7, ""},       {8, ""}};
+  for (const auto& l : labels) {
+    SCOPED_TRACE(l.line);
+    EXPECT_EQ(shown.TextCells(LineRow(l.line), 55, 7),
+              std::string(l.label) + std::string(7 - l.label.size(), ' '));
+  }
+  // 29 cells: "-x.bib" and eleven wide characters take 28; the twelfth would need two more.
+  EXPECT_EQ(shown.TextCells(LineRow(6), 25, 30), Wide11() + "-x.bib  ");
+  EXPECT_EQ(shown.TextCells(21, 25, 37), std::string(33, 'd') + ".txt");
 }
 
 // Each key of the screen: where it leaves the cursor and which file is current afterwards.
