@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "common/unicode.h"
+#include "display/cell_cuts.h"
+
 namespace quarto::ui {
 
 namespace {
@@ -11,10 +14,10 @@ constexpr std::string_view kCutMark = "..";
 }  // namespace
 
 std::string ShownMatch(std::string_view match) {
-  const std::size_t width = kFileChooserWidth;
-  if (match.size() <= width) return std::string(match);
-  const std::size_t kept = width - kCutMark.size();
-  return std::string(kCutMark) + std::string(match.substr(match.size() - kept));
+  const int width = kFileChooserWidth;
+  if (text::CellsOf(match) <= width) return std::string(match);
+  const int kept = width - static_cast<int>(kCutMark.size());
+  return std::string(kCutMark) + std::string(display::TailFittingCells(match, kept));
 }
 
 store::FileChooser MakeFileChooser(const ChooseListContext& context) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unicode.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "store/resolve_file_name.h"
@@ -21,6 +22,13 @@ namespace {
 using store::ChooserAnswer;
 using AnswerKind = ChooserAnswer::Kind;
 
+std::string Repeated(std::string_view text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 TEST(ShownMatchTest, LongMatchesKeepTheirEndInTheCell) {
   const std::string fits(37, 'a');
   const std::string longer = "/home/someone/papers/" + std::string(30, 'x') + "/refs.bib";
@@ -32,10 +40,14 @@ TEST(ShownMatchTest, LongMatchesKeepTheirEndInTheCell) {
       {fits, fits},
       {fits + "b", ".." + std::string(34, 'a') + "b"},
       {longer, ".." + longer.substr(longer.size() - 35)},
+      // Cells, not bytes: 37 two-byte letters fit; a wide character is never halved.
+      {Repeated("\u00FC", 37), Repeated("\u00FC", 37)},
+      {"x" + Repeated("\u00FC", 37), ".." + Repeated("\u00FC", 35)},
+      {Repeated("\u4E2D", 19) + "x", ".." + Repeated("\u4E2D", 17) + "x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ShownMatch(c.match), c.shown) << c.match;
-    EXPECT_LE(ShownMatch(c.match).size(), 37u);
+    EXPECT_LE(text::CellsOf(ShownMatch(c.match)), 37);
   }
   EXPECT_EQ(ShownMatch(longer).substr(29), "refs.bib");
 }
