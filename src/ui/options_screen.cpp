@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/unicode.h"
 #include "store/dir_list.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/prompt_box.h"
@@ -30,7 +31,7 @@ constexpr const char* kHelpTopic = "Options Screen";
 // The shell runs as a child process here: there is no swapping the program out to switch.
 constexpr const char* kSwapNotAvailable = "Not available on this system";
 constexpr std::size_t kSwapWidth = 48;
-constexpr std::size_t kListShown = 49;
+constexpr int kListShown = 49;
 constexpr std::size_t kSummaryWidth = 40;
 
 // The translation choices and the switches each sets; every switch not named is cleared.
@@ -68,6 +69,11 @@ constexpr int kListFieldWidth = 76;
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
+}
+
+// The whole characters of a directory list that fit in its place.
+std::string ListShown(std::string_view list) {
+  return std::string(list.substr(0, text::PrefixFittingCells(list, kListShown)));
 }
 
 // How the translation switches read on the screen: "Quarto in 7-bit mode, file in 8-bit mode",
@@ -148,9 +154,9 @@ class OptionsEditor {
         return Padded(TranslationSummary(options_.accents), kSummaryWidth);
       case kAuxDir:
         return options_.auxDir.empty() ? "Empty - file editing disabled"
-                                       : options_.auxDir.substr(0, kListShown);
+                                       : ListShown(options_.auxDir);
       case kTexInput:
-        return options_.texInputs.substr(0, kListShown);
+        return ListShown(options_.texInputs);
       default:
         return "";
     }

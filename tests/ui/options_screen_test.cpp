@@ -205,6 +205,31 @@ TEST_F(OptionsScreenTest, AnEmptyAuxDirIsShownAsSuch) {
   EXPECT_EQ(Value(8), "Empty - file editing disabled");
 }
 
+// A directory list longer than its 49 cells shows the whole characters that fit: two-byte
+// letters one cell each, wide characters two and never halved.
+TEST_F(OptionsScreenTest, DirectoryListsAreCutByCells) {
+  const auto repeated = [](std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+      out += text;
+    return out;
+  };
+  const struct {
+    std::string list;
+    std::string shown;
+  } cases[] = {
+      {repeated("\u00FC", 60), repeated("\u00FC", 49)},
+      {repeated("\u4E2D", 30), repeated("\u4E2D", 24) + " "},
+      {"/" + repeated("\u4E2D", 30), "/" + repeated("\u4E2D", 24)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    world.settings.TexInputs = c.list;
+    Run("<Esc>");
+    EXPECT_EQ(world.terminal.LastScreen().TextCells(Row(9), 26, 49), c.shown);
+  }
+}
+
 TEST_F(OptionsScreenTest, ANewAuxDirMovesTheWorkingCopy) {
   const fs::path work = world.dir.Path() / "work";
   fs::create_directory(work);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -73,7 +74,7 @@ class SettingsWindow {
 
   void DrawLabel(int line) {
     const std::string& text = spec_.labels[static_cast<std::size_t>(line - 1)];
-    const int column = spec_.labelEnd - static_cast<int>(text.size()) + 1;
+    const int column = spec_.labelEnd - text::CellsOf(text) + 1;
     screen_.WriteAt(SettingsLineRow(line), column, text, line == cursor_ ? cursorLabel_ : label_);
   }
 
@@ -83,8 +84,10 @@ class SettingsWindow {
       const int room = kLastInteriorColumn - spec_.valueColumn + 1;
       screen_.FillArea(row, spec_.valueColumn, 1, room, ' ', plain_);
       const std::string value = spec_.valueOf(line);
+      // The whole characters that fit before the frame.
       screen_.WriteAt(row, spec_.valueColumn,
-                      std::string_view(value).substr(0, static_cast<std::size_t>(room)), plain_);
+                      std::string_view(value).substr(0, text::PrefixFittingCells(value, room)),
+                      plain_);
     }
   }
 
