@@ -101,6 +101,29 @@ TEST_F(HelpViewerTest, PageIsShownInABoxSizedByItsHeader) {
   EXPECT_TRUE(messages.errors.empty());
 }
 
+// A UTF-8 page fills its width by cells: two-byte letters take one cell, wide characters two,
+// and a line too long ends before the frame without halving a character.
+TEST_F(HelpViewerTest, Utf8LinesFillThePageByCells) {
+  terminal.Append("x");
+  Show(
+      "[Browse]\n"
+      "20 3   \u00DCbersicht \u4E2D\u6587\n"
+      "\n"
+      "\u00DCber die Tasten\n"
+      "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\n"
+      "M\u00FCller-M\u00FCller-M\u00FCller-Zo\u00EB\n",
+      "Browse");
+  // The box spans columns 28-51; text starts at column 30 and may end at column 50.
+  EXPECT_EQ(Shown().TextCells(10, 33, 14), "\u00DCbersicht \u4E2D\u6587");
+  EXPECT_EQ(Shown().TextCells(12, 30, 21), "\u00DCber die Tasten      ");
+  // Eleven wide characters need 22 cells: ten fit, and the 21st cell stays blank.
+  EXPECT_EQ(Shown().TextCells(13, 30, 21),
+            "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587 ");
+  EXPECT_EQ(Shown().TextCells(14, 30, 21), "M\u00FCller-M\u00FCller-M\u00FCller-");
+  for (const int row : {12, 13, 14})
+    EXPECT_EQ(Shown().CellAt(51, row).character, U'\u2551') << row;
+}
+
 TEST_F(HelpViewerTest, SizesAreClampedSoTheBoxAlwaysFits) {
   const struct {
     const char* header;
