@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/unicode.h"
 #include "display/entry_display.h"
 #include "display/show_format.h"
 #include "display/show_format_compiler.h"
@@ -366,6 +367,34 @@ TEST_F(EntryEditorTest, ClickOnTheViewEditsTheFieldClicked) {
          std::to_string(titleZone.startRow) + "><End>X<Enter>SQ");
   EXPECT_EQ(world.entry.Value(Field("title")), "FirstX");
   EXPECT_NE(Text().find("title = {FirstX}"), std::string::npos) << Text();
+}
+
+// After a title of wide characters that wraps, a click on the author where it shows edits the
+// author: the view's zones count the cells the characters take.
+TEST_F(EntryEditorTest, ClickAfterAWideTitleEditsTheFieldShownThere) {
+  std::string title;
+  for (int i = 0; i < 30; ++i)
+    title += "\u4E2D\u6587";
+  const std::string file =
+      "@book{k, title={" + title + "}, author={Zo\u00EB \u00C5ngstr\u00F6m}, year={2001}}\n";
+  Open(file);
+  display.DrawEntry(world.entry, {}, {.viewMode = world.viewMode});
+  int clickColumn = 0;
+  int clickRow = 0;
+  for (int row = 3; row <= 24 && clickRow == 0; ++row) {
+    const std::string shown = world.screen.TextAt(row, 2, 78);
+    const std::size_t at = shown.find("Zo\u00EB");
+    if (at != std::string::npos) {
+      clickRow = row;
+      clickColumn = 2 + text::CellsOf(std::string_view(shown).substr(0, at)) + 1;  // on the "o"
+    }
+  }
+  ASSERT_NE(clickRow, 0) << world.screen.RowUtf8(3);
+  Open(file, 0);
+  Browse("N<Click " + std::to_string(clickColumn) + "," + std::to_string(clickRow) +
+         "><End>X<Enter>SQ");
+  EXPECT_EQ(world.entry.Value(Field("author")), "Zo\u00EB \u00C5ngstr\u00F6mX");
+  EXPECT_EQ(world.entry.Value(Field("title")), title);
 }
 
 // An edit opened by a click that changes nothing leaves the view scrolled as it was, however
