@@ -117,7 +117,8 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
     }
     WriteOnViewFrame(screen, 3, frameAttr, numbers);
   }
-  WriteOnViewFrame(screen, 2, plain, entry.key);
+  WriteOnViewFrame(screen, 2, plain,
+                   context_.settings.ShowAccents ? text::ShowAccents(entry.key) : entry.key);
   WriteOnViewFrame(screen, 6, plain, entry.entryType);
 }
 

@@ -424,6 +424,19 @@ TEST_F(EntryDisplayTest, ShowAccentsShowsCommandsAsCharacters) {
   }
 }
 
+// The key on the top edge follows showaccents too, centred by the cells it shows in.
+TEST_F(EntryDisplayTest, ShowAccentsShowsTheKeyOnTheFrame) {
+  entry_.key = "M\\\"uller20";
+  for (const bool showAccents : {true, false}) {
+    SCOPED_TRACE(showAccents);
+    settings_.ShowAccents = showAccents;
+    Draw(Text("x"));
+    EXPECT_EQ(screen_.TextAt(2, 36, 10),
+              showAccents ? "\u2550M\u00FCller20\u2550" : "M\\\"uller20");
+    EXPECT_EQ(entry_.key, "M\\\"uller20");
+  }
+}
+
 TEST_F(EntryDisplayTest, AtMostFiftyZonesButEveryValueShown) {
   entry_ = MakeEntry("book", "k", {{kYear, "19"}});
   Code code;
