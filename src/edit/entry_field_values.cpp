@@ -64,10 +64,13 @@ bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, b
     RemoveFieldSlot(entry, field);
     return hadSlot;
   }
+  std::string& held = entry.slots.at(entry.slotOf.at(field) - 1).value;
+  // A value the user left as it was keeps every byte: no tidying, translation or
+  // capitalisation may touch what they did not change.
+  if (hadSlot && edited == held) return false;
   if (intake.translate) intake.translate(value, fields.Row(field).author);
   if (intake.capitalize && fields.Row(field).cap) intake.capitalize(value);
   value = std::string(text::Trim(value));
-  std::string& held = entry.slots.at(entry.slotOf.at(field) - 1).value;
   const bool changed = !hadSlot || held != value;
   held = std::move(value);
   return changed;

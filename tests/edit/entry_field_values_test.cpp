@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/capitalize_words.h"
+
 namespace quarto::edit {
 namespace {
 
@@ -132,7 +134,14 @@ TEST_F(EntryFieldValuesTest, StoreEditedValueTellsWhetherTheEntryChanged) {
        true,
        "title=Old;"},
       {"new field", {{"title", "Old"}}, year, "1999", false, true, "title=Old;year=1999;"},
-      {"capitalised field", {{"title", "old"}}, title, "old", true, true, "title=OLD;"},
+      {"capitalised field", {{"title", "Old"}}, title, "old one", true, true, "title=OLD ONE;"},
+      {"unchanged capitalisable field left alone",
+       {{"title", "old"}},
+       title,
+       "old",
+       true,
+       false,
+       "title=old;"},
       {"capitalisation only for its fields",
        {{"year", "abc"}},
        year,
@@ -150,6 +159,44 @@ TEST_F(EntryFieldValuesTest, StoreEditedValueTellsWhetherTheEntryChanged) {
         << c.name;
     EXPECT_EQ(Slots(entry), c.after) << c.name;
   }
+}
+
+// A field opened and confirmed unchanged keeps every byte, whatever the intake would do to it:
+// neither blank tidying, nor translation, nor capitalisation runs.
+TEST_F(EntryFieldValuesTest, UnchangedValueKeepsItsBytesAndSkipsTheIntake) {
+  const struct {
+    const char* field;
+    std::string value;
+  } cases[] = {
+      {"title", "中文 排版 and 한국어 연구"},
+      {"title", "the äußere welt"},  // "äußere": would be raised
+      {"title", "two  blanks and a trailing one "},
+      {"author", "M\xFCller, J\xFCrgen"},  // Latin-1 bytes that are not UTF-8
+  };
+  for (const auto& c : cases) {
+    const int field = fields.Find(c.field);
+    store::Entry entry = EntryOf({{c.field, c.value}});
+    ValueIntake intake;
+    intake.translate = [](std::string& value, bool) { value = "translated"; };
+    intake.capitalize = [](std::string& value) { value = "capitalised"; };
+    const bool hadSlot = EnsureFieldSlot(entry, field, fields);
+    EXPECT_FALSE(StoreEditedValue(entry, field, c.value, hadSlot, fields, intake)) << c.value;
+    EXPECT_EQ(entry.Value(field), c.value);
+  }
+
+  // The program's own capitalisation on a title it could change, and one it must not.
+  const int title = fields.Find("title");
+  ValueIntake capitalise;
+  capitalise.capitalize = [](std::string& value) { CapitalizeWords(value); };
+  for (const std::string& value : {std::string("the äußere welt"), cases[0].value}) {
+    store::Entry entry = EntryOf({{"title", value}});
+    EXPECT_FALSE(StoreEditedValue(entry, title, value, true, fields, capitalise));
+    EXPECT_EQ(entry.Value(title), value);
+  }
+  // Once the user changes it, the intake runs.
+  store::Entry entry = EntryOf({{"title", "the äußere welt"}});
+  EXPECT_TRUE(StoreEditedValue(entry, title, "the äußere welten", true, fields, capitalise));
+  EXPECT_EQ(entry.Value(title), "The Äußere Welten");
 }
 
 TEST_F(EntryFieldValuesTest, TranslationGetsTheNameFieldFlagAndLongValuesStayWhole) {
