@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/unicode.h"
 #include "common/utf8.h"
 #include "edit/capitalize_words.h"
 #include "edit/field_layout.h"
@@ -69,7 +70,8 @@ struct Highlight {
   bool operator==(const Highlight&) const = default;
 };
 
-// One run of the editor over one value.
+// One run of the editor over one value. Positions count grapheme clusters (a letter with its
+// marks, a wide character, one stray byte); rows and columns count cells.
 class FieldSession {
  public:
   FieldSession(FieldEditor& editor, std::string_view title, std::string& value, int row, int column,
@@ -84,9 +86,7 @@ class FieldSession {
         frameWidth_(width),
         textRow_(row + 1),
         textColumn_(column + 1),
-        layout_{.width = std::max(width - 2, 1),
-                .rows = std::max(height - 2, 1),
-                .titleLength = static_cast<int>(title.size())},
+        layout_(width - 2, height - 2, text::CellsOf(title)),
         excluded_(excluded),
         saved_(value) {}
 
@@ -95,8 +95,27 @@ class FieldSession {
  private:
   enum class Outcome { kGoOn, kAccepted };
 
-  int Length() const { return static_cast<int>(value_.size()); }
-  int LastVisibleRow() const { return top_ + layout_.rows - 1; }
+  int Length() const { return static_cast<int>(clusters_.size()); }
+  // The clusters and the layout of the value, found again after every change of it.
+  void Recluster() {
+    clusters_ = text::Clusters(value_);
+    layout_.Arrange(clusters_);
+  }
+  // Where the cluster at a position begins; the end of the value past the last one.
+  std::size_t ByteAt(int position) const {
+    return position <= Length() ? clusters_[static_cast<std::size_t>(position - 1)].start
+                                : value_.size();
+  }
+  // Removes the clusters from `first` up to (not including) `last`.
+  void EraseClusters(int first, int last) {
+    if (first < last) value_.erase(ByteAt(first), ByteAt(last) - ByteAt(first));
+    Recluster();
+  }
+  // Puts `bytes` in place of the cluster at the cursor (or before it, when `replace` is false)
+  // and moves the cursor after the cluster that holds their end: a typed combining mark joins
+  // the letter before it instead of making a place of its own.
+  void InsertAtCursor(std::string_view bytes, bool replace);
+  int LastVisibleRow() const { return top_ + layout_.Rows() - 1; }
   screen::Attr Edit(int n) const { return context_.colours.Get(config::ColourRole::kEdit, n); }
   Highlight Selection() const { return {std::min(anchor_, pos_), std::max(anchor_, pos_) - 1}; }
 
@@ -114,7 +133,7 @@ class FieldSession {
     if (top_ > 0) --top_;
   }
   void ScrollDown() {
-    if (layout_.LastTextRow(Length()) - 1 > top_) ++top_;
+    if (layout_.LastTextRow() - 1 > top_) ++top_;
   }
   void Home() {
     pos_ = 1;
@@ -145,9 +164,11 @@ class FieldSession {
   const int frameWidth_;
   const int textRow_;
   const int textColumn_;
-  const FieldLayout layout_;
+  FieldLayout layout_;
   const ExcludedChars& excluded_;
   const std::string saved_;
+
+  std::vector<text::Cluster> clusters_;
 
   int pos_ = 1;
   int top_ = 0;
@@ -166,6 +187,7 @@ void FieldSession::Run() {
   screen::Keyboard& keyboard = context_.keyboard;
   const bool cursorWasVisible = screen.CursorVisible();
   screen.ShowCursor(true);
+  Recluster();
   DrawFrame();
   Show();
 
@@ -194,6 +216,7 @@ void FieldSession::Run() {
         outcome = OnCharacter(key, command);
       }
     }
+    Recluster();
     pos_ = std::clamp(pos_, 1, Length() + 1);
     anchor_ = keepAnchor ? std::clamp(anchor_, 1, Length() + 1) : pos_;
     Show();
@@ -228,15 +251,15 @@ FieldSession::Outcome FieldSession::OnCharacter(std::uint8_t key, bool& command)
     case keys::kBackspace:
       if (pos_ > 1) {
         --pos_;
-        value_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+        EraseClusters(pos_, pos_ + 1);
         if (layout_.RowOf(pos_) < top_) --top_;
       }
       break;
     case kCtrlW:
-      DeleteWordAt(value_, pos_);
+      DeleteWordAt(value_, clusters_, pos_);
       break;
     case keys::kTab:
-      pos_ = WordRight(value_, pos_);
+      pos_ = WordRight(value_, clusters_, pos_);
       break;
     default:
       command = false;
@@ -252,7 +275,7 @@ FieldSession::Outcome FieldSession::OnExtended(std::uint8_t scanCode) {
       if (anchor_ != pos_) {
         DeleteSelection();
       } else if (pos_ <= Length()) {
-        value_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+        EraseClusters(pos_, pos_ + 1);
       }
       break;
     case scan::kLeft:
@@ -272,7 +295,7 @@ FieldSession::Outcome FieldSession::OnExtended(std::uint8_t scanCode) {
       Down();
       break;
     case scan::kShiftTab:
-      pos_ = WordLeft(value_, pos_);
+      pos_ = WordLeft(value_, clusters_, pos_);
       break;
     case scan::kPgUp:
       ScrollUp();
@@ -290,11 +313,11 @@ FieldSession::Outcome FieldSession::OnExtended(std::uint8_t scanCode) {
       insert_ = !insert_;
       break;
     case scan::kCtrlHome:
-      value_.erase(0, static_cast<std::size_t>(std::min(pos_ - 1, Length())));
+      EraseClusters(1, std::min(pos_, Length() + 1));
       Home();
       break;
     case scan::kCtrlEnd:
-      if (pos_ <= Length()) value_.erase(static_cast<std::size_t>(pos_ - 1));
+      if (pos_ <= Length()) EraseClusters(pos_, Length() + 1);
       break;
     case kAltS:
       StoreInRegister();
@@ -321,8 +344,8 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
   // The first text cell is (1, 1); the top edge is row 0, the bottom edge row rows + 1.
   const int dx = clickedColumn - textColumn_ + 1;
   const int dy = clickedRow - textRow_ + 1;
-  const int width = layout_.width;
-  const int bottomEdge = layout_.rows + 1;
+  const int width = layout_.Width();
+  const int bottomEdge = layout_.Rows() + 1;
   const bool onSideEdge = dx == 0 || dx == width + 1;
   const bool besideCorner = dx == -1 || dx == width + 2;
 
@@ -375,8 +398,8 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
   const int pressed = layout_.PositionAt(dy, dx, top_);
   anchor_ = pressed;
   pos_ = pressed;
-  const bool inTextArea = dx >= 1 && dx <= width + 1 && dy >= 1 && dy <= layout_.rows;
-  const int lastPosition = layout_.LastPositionOfRow(layout_.LastTextRow(Length()));
+  const bool inTextArea = dx >= 1 && dx <= width + 1 && dy >= 1 && dy <= layout_.Rows();
+  const int lastPosition = layout_.LastPositionOfRow(layout_.LastTextRow());
   if (inTextArea && pressed >= 1 && pressed <= lastPosition) {
     DragSelection(pressed);
     selected = true;
@@ -411,41 +434,52 @@ void FieldSession::Type(char32_t character) {
   // A value never starts with a blank.
   if (character == keys::kSpace && pos_ == 1) return;
   // Values are UTF-8 in memory; the file's encoding is applied when the value is written.
-  const std::string bytes = text::Utf8Of(character);
-  const auto at = static_cast<std::size_t>(pos_ - 1);
-  if (insert_ || pos_ > Length()) {
-    value_.insert(at, bytes);
-  } else {
-    value_.replace(at, 1, bytes);
-  }
-  pos_ += static_cast<int>(bytes.size());
+  InsertAtCursor(text::Utf8Of(character), !insert_);
   if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
+}
+
+void FieldSession::InsertAtCursor(std::string_view bytes, bool replace) {
+  const std::size_t at = ByteAt(pos_);
+  const std::size_t replaced =
+      replace && pos_ <= Length() ? clusters_[static_cast<std::size_t>(pos_ - 1)].length : 0;
+  value_.replace(at, replaced, bytes);
+  Recluster();
+  const std::size_t end = at + bytes.size();
+  int holder = pos_;
+  while (holder > 1 && clusters_[static_cast<std::size_t>(holder - 2)].end() > at)
+    --holder;
+  while (holder <= Length() && clusters_[static_cast<std::size_t>(holder - 1)].end() < end)
+    ++holder;
+  pos_ = bytes.empty() ? pos_ : holder + 1;
 }
 
 void FieldSession::DeleteSelection() {
   const Highlight selection = Selection();
   const int last = std::min(selection.last, Length());
-  if (selection.first <= last)
-    value_.erase(static_cast<std::size_t>(selection.first - 1),
-                 static_cast<std::size_t>(last - selection.first + 1));
+  if (selection.first <= last) EraseClusters(selection.first, last + 1);
   pos_ = selection.first;
 }
 
 void FieldSession::Up() {
-  if (pos_ > layout_.width - layout_.titleLength - 1) pos_ -= layout_.width;
+  // On the first row only the row's last cell moves (to the start).
+  const int row = layout_.RowOf(pos_);
+  if (row > 0 || layout_.ColumnOf(pos_) == layout_.Width())
+    pos_ = layout_.PositionAtCell(row - 1, layout_.ColumnOf(pos_));
   if (layout_.RowOf(std::max(pos_, 1)) < top_) --top_;
 }
 
 void FieldSession::Down() {
-  if (layout_.RowOf(pos_) < layout_.RowOf(Length() + 1)) pos_ += layout_.width;
+  const int row = layout_.RowOf(pos_);
+  if (row < layout_.RowOf(Length() + 1))
+    pos_ = layout_.PositionAtCell(row + 1, layout_.ColumnOf(pos_));
   if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
 }
 
 void FieldSession::End() {
   pos_ = Length() + 1;
   // The last text row goes to the last but one window row.
-  const int lastRow = layout_.LastTextRow(Length());
-  if (LastVisibleRow() < lastRow) top_ = lastRow - (layout_.rows - 2);
+  const int lastRow = layout_.LastTextRow();
+  if (LastVisibleRow() < lastRow) top_ = lastRow - (layout_.Rows() - 2);
 }
 
 void FieldSession::StoreInRegister() {
@@ -454,9 +488,10 @@ void FieldSession::StoreInRegister() {
   if (!name) return;
   const Highlight selection = Selection();
   std::string_view text = value_;
-  if (selection.first <= selection.last && selection.first <= Length())
-    text = text.substr(static_cast<std::size_t>(selection.first - 1),
-                       static_cast<std::size_t>(selection.last - selection.first + 1));
+  if (selection.first <= selection.last && selection.first <= Length()) {
+    const std::size_t first = ByteAt(selection.first);
+    text = text.substr(first, ByteAt(std::min(selection.last, Length()) + 1) - first);
+  }
   context_.registers.Set(*name, text);
 }
 
@@ -464,9 +499,7 @@ void FieldSession::RecallRegister() {
   const std::optional<char> name =
       ChooseRegister(RegisterMode::kRecall, context_.registers, RegisterContext());
   if (!name) return;
-  const std::string& text = context_.registers.Get(*name);
-  value_.insert(static_cast<std::size_t>(pos_ - 1), text);
-  pos_ += static_cast<int>(text.size());
+  InsertAtCursor(context_.registers.Get(*name), false);
   // A long register may end several rows further down: scroll until the cursor shows.
   while (layout_.RowOf(pos_) > LastVisibleRow())
     ++top_;
@@ -524,9 +557,11 @@ void FieldSession::RestoreFrame() {
 void FieldSession::KeepCursorVisible() {
   const int row = layout_.RowOf(pos_);
   const bool following = anchor_ == pos_;
-  // The cursor moves by whole rows into the window, as the text scrolled under it.
-  if (row < top_) pos_ += (top_ - row) * layout_.width;
-  if (row > LastVisibleRow()) pos_ -= (row - LastVisibleRow()) * layout_.width;
+  // The cursor moves by whole rows into the window, as the text scrolled under it, and keeps
+  // its column.
+  if (row < top_) pos_ = layout_.PositionAtCell(top_, layout_.ColumnOf(pos_));
+  if (row > LastVisibleRow())
+    pos_ = layout_.PositionAtCell(LastVisibleRow(), layout_.ColumnOf(pos_));
   pos_ = std::clamp(pos_, 1, Length() + 1);
   // A position the rows above could not reach (a cursor left far above after a deletion)
   // brings the window to it instead.
@@ -550,19 +585,19 @@ void FieldSession::Show() {
 
 void FieldSession::DrawText(Highlight highlight) {
   screen::Screen& screen = context_.screen;
-  for (int row = 1; row <= layout_.rows; ++row) {
-    for (int column = 1; column <= layout_.width; ++column) {
-      const int p = layout_.PositionAt(row, column, top_);
-      std::uint8_t character = ' ';
-      screen::Attr attr = Edit(1);
-      if (top_ == 0 && row == 1 && column <= layout_.titleLength) {
-        character = static_cast<std::uint8_t>(title_[static_cast<std::size_t>(column - 1)]);
-        attr = Edit(3);
-      } else if (p >= 1 && p <= Length()) {
-        character = static_cast<std::uint8_t>(value_[static_cast<std::size_t>(p - 1)]);
-        if (p >= highlight.first && p <= highlight.last) attr = Edit(2);
-      }
-      screen.PutCell(textRow_ + row - 1, textColumn_ + column - 1, character, attr);
+  const std::string_view value = value_;
+  for (int row = 1; row <= layout_.Rows(); ++row) {
+    const int screenRow = textRow_ + row - 1;
+    const int displayRow = top_ + row - 1;
+    screen.FillArea(screenRow, textColumn_, 1, layout_.Width(), ' ', Edit(1));
+    if (displayRow == 0) screen.WriteAt(screenRow, textColumn_, title_, Edit(3));
+    const int first = std::max(layout_.FirstPositionOfRow(displayRow), 1);
+    const int last = std::min(layout_.LastPositionOfRow(displayRow), Length());
+    for (int p = first; p <= last; ++p) {
+      const text::Cluster& cluster = clusters_[static_cast<std::size_t>(p - 1)];
+      const bool highlighted = p >= highlight.first && p <= highlight.last;
+      screen.WriteAt(screenRow, textColumn_ + layout_.ColumnOf(p) - 1,
+                     value.substr(cluster.start, cluster.length), highlighted ? Edit(2) : Edit(1));
     }
   }
   paintedCell_.reset();  // the marked cursor cell was drawn over

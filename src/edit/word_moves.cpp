@@ -23,13 +23,6 @@ class BlankTest {
   std::span<const text::Cluster> clusters_;
 };
 
-// The character at a 1-based position; 0 outside the text.
-char At(std::string_view text, int position) {
-  return position >= 1 && position <= static_cast<int>(text.size())
-             ? text[static_cast<std::size_t>(position - 1)]
-             : '\0';
-}
-
 }  // namespace
 
 int WordRight(std::string_view text, std::span<const text::Cluster> clusters, int pos) {
@@ -52,7 +45,7 @@ int WordLeft(std::string_view text, std::span<const text::Cluster> clusters, int
     while (pos > 1 && blank(pos))
       --pos;
   }
-  // Outside the text counts as no blank, as the byte version's "no character" does.
+  // Outside the text counts as no blank.
   while (!blank(pos) && pos > 1)
     --pos;
   while (blank(pos) && pos < length)
@@ -71,39 +64,6 @@ void DeleteWordAt(std::string& text, std::span<const text::Cluster> clusters, in
   const std::size_t last =
       end <= blank.Length() ? clusters[static_cast<std::size_t>(end - 1)].start : text.size();
   text.erase(first, last - first);
-}
-
-int WordRight(std::string_view text, int pos) {
-  const int length = static_cast<int>(text.size());
-  while (pos <= length && At(text, pos) != ' ')
-    ++pos;
-  while (pos <= length && At(text, pos) == ' ')
-    ++pos;
-  return pos;
-}
-
-int WordLeft(std::string_view text, int pos) {
-  const int length = static_cast<int>(text.size());
-  // At the start of a word (or between words) the word to reach is the previous one.
-  if (pos == 1 || At(text, pos) == ' ' || At(text, pos - 1) == ' ') {
-    while (pos > 1 && At(text, pos) != ' ')
-      --pos;
-    while (pos > 1 && At(text, pos) == ' ')
-      --pos;
-  }
-  while (At(text, pos) != ' ' && pos > 1)
-    --pos;
-  while (At(text, pos) == ' ' && pos < length)
-    ++pos;
-  return pos;
-}
-
-void DeleteWordAt(std::string& text, int pos) {
-  if (pos < 1 || pos > static_cast<int>(text.size())) return;
-  const auto first = static_cast<std::size_t>(pos - 1);
-  // The word's first character goes even if it is a blank; the blank that ends it stays.
-  const std::size_t blank = text.find(' ', first + 1);
-  text.erase(first, blank == std::string::npos ? std::string::npos : blank - first);
 }
 
 }  // namespace quarto::edit

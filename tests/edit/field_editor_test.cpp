@@ -407,6 +407,111 @@ TEST_F(FieldEditorTest, ScrollingByRowsWithTheKeysAndTheArrows) {
   }
 }
 
+// Every key moves over, deletes and overwrites whole characters: a letter with its combining
+// marks, a wide character and a byte that is not UTF-8 are one position each.
+TEST_F(FieldEditorTest, KeysTakeWholeCharacters) {
+  const std::string zoe = "Zoe\u0308 A\u030Angstro\u0308m";  // decomposed: e + ¨, A + °
+  const struct {
+    const char* name;
+    std::string value;
+    std::string keys;
+    std::string result;
+  } cases[] = {
+      {"Right over ö", "Gödel", "<Right><Right>X<Enter>", "GöXdel"},
+      {"Backspace takes ö whole", "Gödel", "<Right><Right><Backspace><Enter>", "Gdel"},
+      {"Del takes a letter with its mark", "e\u0301x", "<Del><Enter>", "x"},
+      {"a letter with its mark is one step", "e\u0301x", "<Right>Y<Enter>", "e\u0301Yx"},
+      {"a typed mark joins the letter before", "ex", "<Right>\u0301<Right>Y<Enter>", "e\u0301xY"},
+      {"a stray byte is one character",
+       "a\xFF"
+       "b",
+       "<Right><Del><Enter>", "ab"},
+      {"Left over a wide character", "中文", "<End><Left>X<Enter>", "中X文"},
+      {"overwrite replaces a whole character", "中文字", "<Ins>ab<Enter>", "ab字"},
+      {"Ctrl-Home cuts at a character", "中文字", "<Right><Right><Ctrl-Home><Enter>", "字"},
+      {"Ctrl-End cuts at a character", "中文字", "<Right><Ctrl-End><Enter>", "中"},
+      {"Tab to the next word", zoe, "<Tab>X<Enter>", "Zoe\u0308 XA\u030Angstro\u0308m"},
+      {"Shift-Tab to the word's start", zoe, "<End><Shift-Tab>X<Enter>",
+       "Zoe\u0308 XA\u030Angstro\u0308m"},
+      {"Ctrl-W deletes a word", zoe + " x", "<Tab><Ctrl-W><Enter>", "Zoe\u0308  x"},
+      {"the ideographic space is a blank", "中文\u3000排版", "<Tab>X<Enter>", "中文\u3000X排版"},
+      {"Ctrl-Right selects characters", zoe, "<Ctrl-Right><Ctrl-Right><Ctrl-Right><Del><Enter>",
+       " A\u030Angstro\u0308m"},
+      {"Ctrl-Left selects characters", zoe, "<End>" + Repeat("<Ctrl-Left>", 8) + "<Del><Enter>",
+       "Zoe\u0308 "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EditValue(c.value, c.keys), c.result) << c.name;
+  }
+
+  // A selection stored in a register is whole characters too.
+  EditValue(zoe, "<Tab><Ctrl-Right><Ctrl-Right><Alt-S>a<Enter>");
+  EXPECT_EQ(registers.Get('A'), "A\u030An");
+  registers.Set('B', "e\u0301中");
+  EXPECT_EQ(EditValue("ab", "<Right><Alt-R>bX<Enter>"), "ae\u0301中Xb");
+}
+
+// A wide character takes two cells; one that does not fit in the last cell of a row starts the
+// next row and leaves that cell blank.
+TEST_F(FieldEditorTest, WideCharactersWrapWholeAndTakeTwoCells) {
+  const std::string value = Digits(68);  // one cell of the first row is left
+  EXPECT_EQ(EditValue(value, "<End>中x<Enter>"), value + "中x");
+  const testing::PresentedScreen& typed = Shown(2);  // after <End> and 中
+  EXPECT_EQ(typed.CellAt(kTextColumn + kTextWidth - 1, kTextRow).character, U' ');
+  EXPECT_EQ(typed.CellAt(kTextColumn, kTextRow + 1).character, U'中');
+  EXPECT_EQ(typed.CellAt(kTextColumn, kTextRow + 1).width, 2);
+  EXPECT_EQ(typed.cursor, (screen::CursorPosition{kTextRow + 1, kTextColumn + 2}));
+  EXPECT_EQ(LastShown().TextCells(kTextRow + 1, kTextColumn, 4), "中x ");
+
+  // A narrow character still fills that cell.
+  EXPECT_EQ(EditValue(value, "<End>ü<Enter>"), value + "ü");
+  EXPECT_EQ(LastShown().CellAt(kTextColumn + kTextWidth - 1, kTextRow).character, U'ü');
+
+  // 80 wide characters: 34 on the first row (after the title), 38 on the second, 8 on the third.
+  std::string wide;
+  for (int i = 0; i < 80; ++i)
+    wide += i % 2 == 0 ? "中" : "文";
+  const auto with = [&wide](int before, std::string_view inserted) {
+    return wide.substr(0, static_cast<std::size_t>(before) * 3) + std::string(inserted) +
+           wide.substr(static_cast<std::size_t>(before) * 3);
+  };
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string result;
+  } cases[] = {
+      // Position 1 stands in cells 8-9 of the first row; Down lands on the character that covers
+      // cell 8 of the second row, the fourth there.
+      {"Down keeps the cell column", "<Down>X<Enter>", with(37, "X")},
+      {"Up keeps the cell column", "<End><Up>X<Enter>", with(42, "X")},
+      {"a click on a wide character's right half", "<Click 12,4>X<Enter>", with(1, "X")},
+      {"a click on the blank last cell of a row", "<Click 78,4>X<Enter>", with(34, "X")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EditValue(wide, c.keys), c.result) << c.name;
+  }
+  EXPECT_EQ(Shown(0).TextCells(kTextRow, kTextColumn, kTextWidth),
+            kTitle + wide.substr(0, 34 * 3) + " ");
+}
+
+// What the window shows of a value that is not ASCII: each character in its cells, a stray byte
+// as a placeholder, the highlight on whole characters.
+TEST_F(FieldEditorTest, DrawsCharactersInTheirCells) {
+  EditValue(
+      "Zoë 中\xFF"
+      "b",
+      "<Ctrl-Right><Ctrl-Right><Ctrl-Right><Ctrl-Right><Ctrl-Right><Enter>");
+  const testing::PresentedScreen& selected = LastShown();
+  const int first = kTextColumn + kTitleLength;
+  EXPECT_EQ(selected.TextCells(kTextRow, first, 8),
+            "Zoë 中\xFF"
+            "b");
+  EXPECT_EQ(selected.CellAt(first + 4, kTextRow).attr, Edit(2));         // 中
+  EXPECT_EQ(selected.CellAt(first + 6, kTextRow).character, U'\uFFFD');  // the stray byte
+  EXPECT_EQ(selected.CellAt(first + 6, kTextRow).attr, screen::PlaceholderAttr(Edit(1)));
+  EXPECT_EQ(selected.cursor, (screen::CursorPosition{kTextRow, first + 6}));
+}
+
 TEST_F(FieldEditorTest, UnbalancedValuesAreReportedAndRepairedOnTheWayOut) {
   const struct {
     std::string value;
