@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/encoding.h"
+#include "common/tex_accents.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
 #include "edit/capitalize_words.h"
@@ -78,6 +80,7 @@ class FieldSession {
                int height, int width, const ExcludedChars& excluded)
       : editor_(editor),
         context_(editor.Context().line),
+        encoding_(editor.Context().encoding),
         title_(title),
         value_(value),
         frameRow_(row),
@@ -156,6 +159,7 @@ class FieldSession {
 
   FieldEditor& editor_;
   const LineEditorContext& context_;
+  const text::Encoding encoding_;
   std::string_view title_;
   std::string& value_;
   const int frameRow_;
@@ -433,8 +437,18 @@ void FieldSession::Type(char32_t character) {
   if (Excludes(excluded_, character)) return;
   // A value never starts with a blank.
   if (character == keys::kSpace && pos_ == 1) return;
-  // Values are UTF-8 in memory; the file's encoding is applied when the value is written.
-  InsertAtCursor(text::Utf8Of(character), !insert_);
+  // Values are UTF-8 in memory and the writer encodes them; what the file cannot hold is
+  // settled here, while the user can still see what became of the key.
+  std::string bytes;
+  if (text::CanEncode(character, encoding_)) {
+    bytes = text::Utf8Of(character);
+  } else if (std::optional<std::string> command = text::TexCommandFor(character, true)) {
+    bytes = std::move(*command);
+  } else {
+    context_.messages.ShowError(text::UnencodableMessage({.character = character}, encoding_));
+    return;
+  }
+  InsertAtCursor(bytes, !insert_);
   if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
 }
 

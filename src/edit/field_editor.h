@@ -6,14 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "common/encoding.h"
 #include "edit/line_editor.h"
 
 namespace quarto::edit {
 
 // What the field editor needs from the running program: all the line editor needs (its
-// character-code box serves Ctrl-Q here too).
+// character-code box serves Ctrl-Q here too), and the encoding of the file the value goes to.
 struct FieldEditorContext {
   LineEditorContext line;
+  // A typed character this encoding cannot hold goes in as its TeX accent command, or is
+  // refused with a message naming it; the value itself stays UTF-8.
+  text::Encoding encoding = text::Encoding::kUtf8;
 };
 
 class FieldEditor {

@@ -95,7 +95,8 @@ class EntryEditor {
         changed_(changed),
         bar_(EntryEditorMenuBar()),
         work_(entry),
-        fieldEditor_({context.lineEditor.Context()}) {}
+        fieldEditor_(
+            {.line = context.lineEditor.Context(), .encoding = context.files.Current().encoding}) {}
 
   void Run() {
     changed_ = false;
@@ -382,9 +383,9 @@ class EntryEditor {
     const config::Settings& settings = context_.settings;
     const edit::AccentTranslator& accents = context_.accents;
     edit::ValueIntake intake;
-    intake.translate = [&accents, &settings](std::string& value, bool nameField) {
-      // Files do not carry their encoding here yet: a value is taken as UTF-8.
-      accents.ToProgramForm(value, nameField, settings.accentChars, text::Encoding::kUtf8);
+    const text::Encoding encoding = fieldEditor_.Context().encoding;
+    intake.translate = [&accents, &settings, encoding](std::string& value, bool nameField) {
+      accents.ToProgramForm(value, nameField, settings.accentChars, encoding);
     };
     if (settings.AutoCapitalize) {
       intake.capitalize = [](std::string& value) { edit::CapitalizeWords(value); };

@@ -74,6 +74,9 @@ class FieldEditorTest : public ::testing::Test {
   // Opens the entry editor's frame, edits `value` with the user's `keys`, closes the frame, and
   // checks that the editor took every key and no more.
   std::string EditValue(std::string value, std::string_view keys) {
+    return EditWith(editor, std::move(value), keys);
+  }
+  std::string EditWith(FieldEditor& editor, std::string value, std::string_view keys) {
     terminal.Append(keys);
     mark = terminal.Presented().size();
     screen.OpenWindow(screen::OneColourBox(kFrameRow, kFrameColumn, kFrameHeight, kFrameWidth,
@@ -622,6 +625,62 @@ TEST_F(FieldEditorTest, CtrlQTypesACharacterByItsCode) {
 
 TEST_F(FieldEditorTest, TypedCharactersGoIntoTheValueAsUtf8) {
   EXPECT_EQ(EditValue("ab", "<End>ü中c<Enter>"), "abü中c");
+}
+
+// A typed character reaches the file in the file's encoding: as itself where the encoding holds
+// it, as its TeX accent command where it does not, and otherwise not at all, with a message that
+// names it. The writer here has no fallback of its own: what it writes is what the editor took.
+TEST_F(FieldEditorTest, TypedCharactersAreWrittenInTheFilesEncoding) {
+  using text::Encoding;
+  const struct {
+    std::string typed;
+    Encoding encoding;
+    std::string written;  // the field's bytes in the file; empty when the key is refused
+    std::string error;
+  } cases[] = {
+      {"ü", Encoding::kUtf8, "ab\xC3\xBC", ""},
+      {"ü", Encoding::kCp1252, "ab\xFC", ""},
+      {"ü", Encoding::kCp850, "ab\x81", ""},
+      {"ő", Encoding::kUtf8, "ab\xC5\x91", ""},
+      {"ő", Encoding::kCp1252, "ab{\\H{o}}", ""},
+      {"ő", Encoding::kCp852, "ab\x8B", ""},
+      {"ß", Encoding::kCp437, "ab\xE1", ""},
+      {"中", Encoding::kUtf8, "ab\xE4\xB8\xAD", ""},
+      {"中", Encoding::kCp1252, "ab", " A CP1252 file cannot hold U+4E2D 中! "},
+      {"中", Encoding::kCp850, "ab", " A CP850 file cannot hold U+4E2D 中! "},
+  };
+  store::FieldTable fields;
+  fields.Append(store::FieldDefinition{.name = "note"});
+  fields.MarkAllDeclared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + " into " + std::string(text::EncodingLabel(c.encoding)));
+    messages.errors.clear();
+    FieldEditorContext context = editor.Context();
+    context.encoding = c.encoding;
+    FieldEditor typing(context);
+    const std::string value = EditWith(typing, "ab", "<End>" + c.typed + "<Enter>");
+    EXPECT_EQ(messages.errors,
+              c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+
+    store::Entry entry;
+    entry.entryType = "misc";
+    entry.key = "k";
+    entry.slots.push_back(store::EntrySlot{.name = "note", .value = value});
+    entry.slotOf[1] = 1;
+    store::WriteContext write{fields};
+    write.encoding = c.encoding;
+    store::StringSink sink;
+    std::int64_t bytes = 0;
+    ASSERT_TRUE(store::WriteEntry(sink, entry, store::FieldSelection::All(),
+                                  store::EntryForm::kBibTeX, write, bytes));
+    EXPECT_EQ(sink.Text(), "@MISC{k,\n  note = {" + c.written + "}\n}\n");
+  }
+
+  // Overwriting puts the command in place of one character; the cursor goes after it.
+  FieldEditorContext context = editor.Context();
+  context.encoding = Encoding::kCp1252;
+  FieldEditor latin1(context);
+  EXPECT_EQ(EditWith(latin1, "xyz", "<Ins><Right>őA<Enter>"), "x{\\H{o}}A");
 }
 
 }  // namespace

@@ -354,6 +354,35 @@ TEST_F(EntryEditorTest, EditEntryWithoutAChangeWritesNothing) {
   }
 }
 
+// Typed characters reach the file in its own encoding, through the translation of accents
+// that knows which characters that encoding holds; a title opened and confirmed unchanged keeps
+// its bytes and the file is not written, even with AutoCapitalize on (which raises a typed
+// word's first letter, but not inside the braces of a TeX command).
+TEST_F(EntryEditorTest, TypedCharactersAreSavedInTheFilesEncodingAndUntouchedTitlesStay) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string typed;
+    std::string saved;  // the file afterwards
+  } cases[] = {
+      {"Latin-1", "@book{one, title={M\xFCnchen}, note={red}}\n", "<End> őü",
+       "@BOOK{one,\n  title = {M\xFCnchen {\\H{o}}\xFC},\n  note = {red}\n}\n"},
+      {"UTF-8", "@book{one, title={München}, note={red}}\n", "<End> őü",
+       "@BOOK{one,\n  title = {München Őü},\n  note = {red}\n}\n"},
+      {"unchanged CJK and Hangul title",
+       "@book{one, title={中文  排版 and 한국어 연구}, note={red}}\n", "",
+       "@book{one, title={中文  排版 and 한국어 연구}, note={red}}\n"},
+  };
+  for (const auto& c : cases) {
+    Open(c.content, 0);
+    world.fields.Row(Field("title")).cap = true;
+    world.settings.AutoCapitalize = true;
+    world.settings.accentChars.prog8bit = true;
+    Browse("NEE" + std::string(kChooseTitle) + c.typed + "<Enter>SQ");
+    EXPECT_EQ(Text(), c.saved) << c.name;
+  }
+}
+
 // A click on a field's value in the view opens the editor on that field alone.
 TEST_F(EntryEditorTest, ClickOnTheViewEditsTheFieldClicked) {
   Open(kThree);
