@@ -2,6 +2,7 @@
 // compiled display format that fills it.
 #include "display/entry_display.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@ constexpr std::uint8_t kFieldValue = 7;
 constexpr std::uint8_t kFieldNameValue = 11;
 constexpr std::uint8_t kColourStart = 12;
 constexpr std::uint8_t kLineEnd = 13;
+constexpr std::uint8_t kCharacter = 14;  // followed by a byte count and a UTF-8 character
 constexpr std::uint8_t kFirstConditionalEnd = 201;
 constexpr int kFieldBase = 128;
 
@@ -41,10 +43,21 @@ constexpr int kTopEdge = 2;
 constexpr int kBottomEdge = 25;
 constexpr int kFrameWidth = 80;
 
-// The byte codes that carry one operand byte after them.
-bool HasOperand(std::uint8_t code) {
-  return code == kLineBreaks || code == kFieldValue || code == kFieldNameValue ||
-         code == kColourStart;
+// The bytes after the code at `at - 1` that belong to it: one operand byte, or the count and
+// bytes of a character.
+std::size_t OperandLength(const std::vector<std::uint8_t>& code, std::size_t at) {
+  const std::uint8_t byte = code[at - 1];
+  if (byte == kCharacter) return at < code.size() ? 1 + code[at] : 0;
+  const bool hasOperand =
+      byte == kLineBreaks || byte == kFieldValue || byte == kFieldNameValue || byte == kColourStart;
+  return hasOperand ? 1 : 0;
+}
+
+// A byte of the format that is a character to show rather than a code.
+bool IsTextByte(std::uint8_t byte) {
+  return byte > kConditionEnd && byte != kFieldValue && byte != kFieldNameValue &&
+         byte != kColourStart && byte != kLineEnd && byte != kCharacter &&
+         byte < kFirstConditionalEnd;
 }
 
 // Texts on the view's frame, placed as on any window frame: 2 top centred, 3 top right, 4 bottom
@@ -137,11 +150,24 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
 
   int level = 1;       // 1 + the open bold, colour and conditional groups
   bool taken = false;  // the last conditional group of the current chain was shown
+  // The format's text since the last code, written as one so that a mark joins its letter.
+  std::string text;
   while (at < size && level >= 1) {
     const std::uint8_t byte = code[at++];
+    if (byte == kCharacter) {
+      const std::size_t length = std::min<std::size_t>(operand(), size - at);
+      text.append(reinterpret_cast<const char*>(code.data() + at), length);
+      at += length;
+      continue;
+    }
+    if (IsTextByte(byte)) {
+      text += static_cast<char>(byte);
+      continue;
+    }
+    if (byte == kNothing) continue;
+    writer.PutText(text);
+    text.clear();
     switch (byte) {
-      case kNothing:
-        break;
       case kBoldStart:
         ++level;
         writer.SetAttr(colours.Get(config::ColourRole::kEntry, 2));
@@ -173,13 +199,14 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
           ++level;
           break;
         }
-        // Skip to this group's end byte, stepping over operand bytes so that an attribute or
-        // count that happens to equal it does not end the skip early.
+        // Skip to this group's end byte, stepping over operand bytes and characters so that an
+        // attribute, a count or a byte of a character that happens to equal it does not end the
+        // skip early.
         const int endByte = kFirstConditionalEnd + level;
         while (at < size) {
           const std::uint8_t skipped = code[at++];
           if (skipped == endByte) break;
-          if (HasOperand(skipped) && at < size) ++at;
+          at = std::min(size, at + OperandLength(code, at));
         }
         if (!chainDone) taken = false;
         break;
@@ -219,16 +246,13 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
       case kLineEnd:
         writer.EndLine();
         break;
-      default:
-        if (byte >= kFirstConditionalEnd) {
-          --level;
-          taken = true;
-        } else {
-          writer.PutChar(static_cast<char>(byte));
-        }
+      default:  // the end of a conditional group
+        --level;
+        taken = true;
         break;
     }
   }
+  writer.PutText(text);
 
   const int lastLine = writer.Line();
   writer.EndLine();

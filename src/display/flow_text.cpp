@@ -97,6 +97,24 @@ void DisplayWriter::PutChar(char character) {
   }
 }
 
+void DisplayWriter::PutText(std::string_view text) {
+  for (const text::Cluster& cluster : text::Clusters(text)) {
+    if (cluster.length == 1 && cluster.valid) {
+      PutChar(text[cluster.start]);
+      continue;
+    }
+    if (column_ + cluster.cells - 1 > kLineWidth) EndLine();  // blanks the cell it leaves
+    if (Visible()) {
+      screen_.WriteAt(Row(), column_ + 1, text.substr(cluster.start, cluster.length), attr_);
+    }
+    if (column_ + cluster.cells - 1 == kLineWidth) {
+      NextLine();
+    } else {
+      column_ += cluster.cells;
+    }
+  }
+}
+
 void DisplayWriter::WritePiece(std::string_view piece) {
   if (piece.empty()) return;
   if (Visible()) {

@@ -41,6 +41,9 @@ class DisplayWriter {
 
   // One character; a character in column 78 ends the line.
   void PutChar(char character);
+  // Characters one after another as PutChar puts them, without word wrap; a wide character
+  // that would cross the line's end starts the next line.
+  void PutText(std::string_view text);
   // Writes `text` word by word, moving to the next line where a word would be cut.
   void FlowText(std::string_view text);
   // Blanks from the current column to the line's end (when the line is in the view).

@@ -9,6 +9,7 @@
 
 #include "common/fatal.h"
 #include "common/text.h"
+#include "common/utf8.h"
 #include "screen/attributes.h"
 
 namespace quarto::display {
@@ -16,6 +17,7 @@ namespace quarto::display {
 namespace {
 
 using format_code::kBoldStart;
+using format_code::kCharacter;
 using format_code::kColourStart;
 using format_code::kConditionalEndBase;
 using format_code::kConditionEnd;
@@ -82,12 +84,47 @@ void ReplaceIgnoringCase(std::string& line, std::string_view pattern, std::strin
   line = std::move(result);
 }
 
-// One source line turned into buffer text: escapes hidden, the comment cut off, fields and
-// keywords replaced by their codes. `depth` takes the line's braces; a line without a comment
-// ends with a line break.
+// Each character beyond ASCII (and each byte that is not UTF-8) wrapped as kCharacter, its byte
+// count and its bytes: none of its bytes can then be taken for a code, and the ASCII that keywords,
+// field names and escapes are made of stays as it is.
+std::string WrapCharactersBeyondAscii(std::string_view line) {
+  std::string wrapped;
+  wrapped.reserve(line.size());
+  for (std::size_t pos = 0; pos < line.size();) {
+    if (static_cast<unsigned char>(line[pos]) < 0x80) {
+      wrapped += line[pos++];
+      continue;
+    }
+    const std::uint8_t length = text::DecodeUtf8At(line, pos).length;
+    wrapped += static_cast<char>(kCharacter);
+    wrapped += static_cast<char>(length);
+    wrapped += line.substr(pos, length);
+    pos += length;
+  }
+  return wrapped;
+}
+
+// The text of the source again, for messages: wrapped characters as themselves.
+std::string Unwrapped(std::string_view code) {
+  std::string source;
+  for (std::size_t pos = 0; pos < code.size(); ++pos) {
+    if (static_cast<unsigned char>(code[pos]) == kCharacter && pos + 1 < code.size()) {
+      const std::size_t length = static_cast<unsigned char>(code[pos + 1]);
+      source += code.substr(pos + 2, length);
+      pos += 1 + length;
+    } else {
+      source += code[pos];
+    }
+  }
+  return source;
+}
+
+// One source line turned into buffer text: characters beyond ASCII wrapped, escapes hidden, the
+// comment cut off, fields and keywords replaced by their codes. `depth` takes the line's braces; a
+// line without a comment ends with a line break.
 std::string PrepareLine(std::string_view raw, const store::FieldTable& fields, int& depth) {
   // Tabs count as blanks, as everywhere in the second reading, so indentation never shows.
-  std::string line(text::TrimLeft(text::TabsToBlanks(raw)));
+  std::string line = WrapCharactersBeyondAscii(text::TrimLeft(text::TabsToBlanks(raw)));
   ReplaceIgnoringCase(line, "\\\\", std::string(1, kEscapedBackslash));
   for (const auto& [escape, code] : kEscapes) {
     ReplaceIgnoringCase(line, escape, std::string(1, code));
@@ -97,7 +134,7 @@ std::string PrepareLine(std::string_view raw, const store::FieldTable& fields, i
   if (!keepsBreak) line.resize(comment);
   depth += text::Count(line, '{') - text::Count(line, '}');
   for (int f = 1; f <= fields.Length(); ++f) {
-    const std::string& name = fields.Row(f).name;
+    const std::string name = WrapCharactersBeyondAscii(fields.Row(f).name);  // as in `line`
     const char operand = static_cast<char>(kFieldBase + f);
     ReplaceIgnoringCase(line, "<<" + name + ">>",
                         std::string{static_cast<char>(kFieldNameValue), operand});
@@ -162,6 +199,8 @@ class InPlaceCompiler {
           return pos + 1;
         }
         code_[pos++] = static_cast<char>(Pop());
+      } else if (c == kCharacter) {
+        pos += 2 + At(code_, pos + 1);  // the count and the character's bytes: text
       } else if (c >= kEscapedBackslash && c < kEscapedBackslash + kEscapedChars.size()) {
         code_[pos++] = kEscapedChars[c - kEscapedBackslash];
       } else {
@@ -283,7 +322,7 @@ class InPlaceCompiler {
         return static_cast<std::uint8_t>(kEntryTypeBase + type);
       }
     }
-    FatalError(" Error in ShowFormat - field or entry " + token + " not known! ");
+    FatalError(" Error in ShowFormat - field or entry " + Unwrapped(token) + " not known! ");
   }
 
   // "\if{condition}{" (or "\elseif"): the condition's operand and operator bytes follow the

@@ -14,7 +14,7 @@
 
 namespace quarto::display {
 
-// The bytes of the display code. Any byte not named here is a character shown as text.
+// The bytes of the display code. Any byte not named here is an ASCII character shown as text.
 namespace format_code {
 constexpr std::uint8_t kNothing = 0;          // compiled-away text
 constexpr std::uint8_t kBoldStart = 1;        // text in entry colour 2
@@ -27,6 +27,9 @@ constexpr std::uint8_t kFieldValue = 7;       // followed by kFieldBase + field 
 constexpr std::uint8_t kFieldNameValue = 11;  // followed by kFieldBase + field number
 constexpr std::uint8_t kColourStart = 12;     // followed by an attribute byte
 constexpr std::uint8_t kSourceLineEnd = 13;   // a line break
+// Literal text beyond ASCII: a byte count (1-4), then the bytes of one UTF-8 character (or the
+// one byte of the source that is not UTF-8). Kept apart so that no byte of it is read as a code.
+constexpr std::uint8_t kCharacter = 14;
 // A conditional group opened at level n - 1 ends with kConditionalEndBase + n.
 constexpr std::uint8_t kConditionalEndBase = 200;
 
@@ -42,7 +45,8 @@ constexpr std::uint8_t kFieldBase = 128;     // + field number
 constexpr int kMaxNestedGroups = 255 - kConditionalEndBase - 1;
 }  // namespace format_code
 
-// The largest display format source, and so the largest compiled code, in bytes.
+// The largest compiled display format, in bytes: the source with comments and indentation
+// removed, each character beyond ASCII taking two bytes more.
 constexpr std::size_t kMaxShowFormatSize = 16383;
 
 // Reads the "showformat" section (the file stands after its header line) up to the line whose

@@ -21,6 +21,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using format_code::kAnd;
 using format_code::kBoldStart;
+using format_code::kCharacter;
 using format_code::kColourStart;
 using format_code::kConditionalEndBase;
 using format_code::kConditionEnd;
@@ -54,6 +55,9 @@ class CodeWalk {
         groups.pop_back();
       } else if (c == kLineBreaks) {
         ++pos;  // the count
+      } else if (c == kCharacter) {
+        if (pos + 1 >= code.size()) return "character without its bytes" + at;
+        pos += 1 + code[pos + 1];
       } else if (c == kIf || c == kElseIf) {
         int values = 0;
         for (++pos; pos < code.size() && code[pos] != kConditionEnd; ++pos) {

@@ -116,8 +116,14 @@ TEST_F(ShowFormatCompilerTest, LinesCommentsEscapesAndPlainText) {
       {"a {b} c\n}\n", Code({"a ", 0, "b", 0, " c", 13, 0})},
       // The brace that closes the section ends the code; what follows it is not compiled.
       {"text} trailing\nnever\n", Code({"text", 0})},
-      // A character from 201 to 255 passes through (the display takes it as a group end).
-      {"box\xC9\n}\n", Code({"box", 0xC9, 13, 0})},
+      // A character beyond ASCII is wrapped with its byte count, so that no byte of it can be
+      // taken for a code; so is a byte that is not UTF-8.
+      {"R\u00E9sum\u00E9:\n}\n",
+       Code({"R", 14, 2, 0xC3, 0xA9, "sum", 14, 2, 0xC3, 0xA9, ":", 13, 0})},
+      {"\u2192\U0001D11E\n}\n",
+       Code({14, 3, 0xE2, 0x86, 0x92, 14, 4, 0xF0, 0x9D, 0x84, 0x9E, 13, 0})},
+      {"box\xC9\n}\n", Code({"box", 14, 1, 0xC9, 13, 0})},
+      {"\\bf{\u00E9}\n}\n", Code({1, 14, 2, 0xC3, 0xA9, 2, 13, 0})},
   };
   for (const SourceCase& c : cases) {
     SCOPED_TRACE(c.body);
@@ -227,6 +233,7 @@ TEST_F(ShowFormatCompilerTest, ConfigurationErrors) {
       {"\\if{f'book}{x}\n}\n", " Error in ShowFormat - field or entry book not known! "},
       {"\\if{t'title}{x}\n}\n", " Error in ShowFormat - field or entry title not known! "},
       {"\\if{t'}{x}\n}\n", " Error in ShowFormat - field or entry t' not known! "},
+      {"\\if{aut\u00F6r}{x}\n}\n", " Error in ShowFormat - field or entry aut\u00F6r not known! "},
       {"\\if{author} {x}\n}\n", missingBrace},
       {"\\elseif{author}x\n}\n", missingBrace},
   };
