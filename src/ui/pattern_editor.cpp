@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "edit/line_editor.h"
 #include "screen/key_codes.h"
 #include "search/pattern_program.h"
@@ -209,8 +210,7 @@ class Editor {
       const std::vector<MenuBarItem>& items = context_.menus.top.items;
       if (items.size() < kTopPattern) return Action::kNone;
       const MenuBarItem& item = items[kTopPattern - 1];
-      const bool onItem =
-          column >= item.column && column < item.column + static_cast<int>(item.text.size());
+      const bool onItem = column >= item.column && column < item.column + text::CellsOf(item.text);
       return onItem ? Action::kLeave : Action::kNone;
     }
     for (const MouseArea& area : kMouseAreas) {

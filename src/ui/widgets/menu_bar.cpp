@@ -1,6 +1,7 @@
 #include "ui/widgets/menu_bar.h"
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -36,8 +37,7 @@ class Bar {
   int ItemAt(int column) const {
     for (int item = 1; item <= bar_.Count(); ++item) {
       const MenuBarItem& entry = bar_.items[item - 1];
-      if (column >= entry.column && column < entry.column + static_cast<int>(entry.text.size()))
-        return item;
+      if (column >= entry.column && column < entry.column + text::CellsOf(entry.text)) return item;
     }
     return 0;
   }
@@ -102,17 +102,19 @@ int CodeOfExtendedKey(std::uint8_t second) {
 
 std::optional<int> HotLetterIndex(std::string_view text, std::optional<char> hotKey) {
   if (text.empty()) return std::nullopt;
+  // Counted in cells: a label may hold characters of more than one byte or two cells.
+  const auto cellsBefore = [text](std::size_t at) { return text::CellsOf(text.substr(0, at)); };
   if (hotKey) {
     const std::size_t exact = text.find(*hotKey);
-    if (exact != std::string_view::npos) return static_cast<int>(exact);
+    if (exact != std::string_view::npos) return cellsBefore(exact);
     const char wanted = text::AsciiUpper(*hotKey);
     for (std::size_t at = 0; at < text.size(); ++at) {
       if (text::IsAsciiLetter(text[at]) && text::AsciiUpper(text[at]) == wanted)
-        return static_cast<int>(at);
+        return cellsBefore(at);
     }
   }
   const std::size_t firstNonBlank = text.find_first_not_of(' ');
-  return firstNonBlank == std::string_view::npos ? 0 : static_cast<int>(firstNonBlank);
+  return firstNonBlank == std::string_view::npos ? 0 : cellsBefore(firstNonBlank);
 }
 
 void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,

@@ -49,10 +49,10 @@ inline constexpr int kMenuBarRow = 1;
 inline constexpr int kViewTopFrameRow = 2;
 inline constexpr int kViewBottomFrameRow = screen::kRows;
 
-// Where the hot letter of `text` stands: the first occurrence of `hotKey`; failing that, the
-// first occurrence of it in the other letter case (a label with the hot key "O" but only "o" in
-// its text still shows the letter that chooses it); failing that, the first non-blank character
-// (the first character of an all-blank text). Nothing for an empty text.
+// Where the hot letter of `text` stands, in cells from its start: the first occurrence of `hotKey`;
+// failing that, the first occurrence of it in the other letter case (a label with the hot key "O"
+// but only "o" in its text still shows the letter that chooses it); failing that, the first
+// non-blank character (the first character of an all-blank text). Nothing for an empty text.
 std::optional<int> HotLetterIndex(std::string_view text, std::optional<char> hotKey);
 
 // Runs the bar until a result is settled. On entry `selection` names the item to highlight (0 or

@@ -293,18 +293,37 @@ TEST_F(MenuBarTest, AClickChoosesTheItemItselfWhateverItsHotKey) {
   EXPECT_EQ(Run(bar, "a", 3, "").code, 1);
 }
 
+TEST_F(MenuBarTest, ItemsBeyondAsciiAreMeasuredInCells) {
+  // " Größe " takes 7 cells (9 bytes): columns 2-8; " 中文 " takes 6 cells: columns 10-15.
+  const MenuBarDef bar{.items = {{" Gr\u00F6\u00DFe ", 2, false}, {" \u4E2D\u6587 ", 10, false}},
+                       .hotKeys = "EX"};
+  // A click between the items chooses nothing: the next one counts.
+  EXPECT_EQ(Run(bar, "<Click 9,1><Click 10,1>", 2, "").code, 2);
+  EXPECT_EQ(Shown().CellAt(7, 1).attr, Colour(3));  // the hot "e"
+  EXPECT_EQ(Run(bar, "<Click 16,1><Click 8,1>", 1, "").code, 1);
+}
+
 TEST(HotLetterIndexTest, FindsTheLetterThatChoosesTheItem) {
   const struct {
     const char* text;
     std::optional<char> hotKey;
     std::optional<int> index;
   } cases[] = {
-      {" Next ", 'N', 1},        {"cOpy      ", 'O', 1},  {"sorTing      ", 'T', 3},
-      {"[ ] Sort  ", 'S', 4},    {"Labels only", 'O', 7},  // only a lower-case "o" in the text
-      {"entry Name", 'N', 6},                              // the exact case first
-      {"by year", 'y', 1},                                 // a lower-case hot key
-      {"  Quit", 'X', 2},                                  // not in the text: the first non-blank
-      {"Quit", std::nullopt, 0}, {"   ", 'X', 0},         {"", 'X', std::nullopt},
+      {" Next ", 'N', 1},
+      {"cOpy      ", 'O', 1},
+      {"sorTing      ", 'T', 3},
+      {"[ ] Sort  ", 'S', 4},
+      {"Labels only", 'O', 7},  // only a lower-case "o" in the text
+      {"entry Name", 'N', 6},   // the exact case first
+      {"by year", 'y', 1},      // a lower-case hot key
+      {"  Quit", 'X', 2},       // not in the text: the first non-blank
+      {"Quit", std::nullopt, 0},
+      {"   ", 'X', 0},
+      {"", 'X', std::nullopt},
+      // Counted in cells, not bytes.
+      {"Gr\u00F6\u00DFe", 'E', 4},
+      {"\u4E2D\u6587 Sort", 'S', 5},
+      {" \u00DCber", 'X', 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(HotLetterIndex(c.text, c.hotKey), c.index) << c.text;
