@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "common/unicode.h"
+#include "common/utf8.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 
@@ -237,14 +238,14 @@ class ListRun {
     }
     MoveTo(1);
   }
-  // The next item after the cursor, wrapping around, that begins with `key`; letters a-z match
-  // either case. The cursor item itself is tried last.
-  void FindFrom(std::uint8_t key) {
-    const char wanted = text::AsciiUpper(static_cast<char>(key));
+  // The next item after the cursor, wrapping around, that begins with `character`; letters of
+  // every script match either case. The cursor item itself is tried last.
+  void FindFrom(char32_t character) {
+    const char32_t wanted = text::ToLower(character);
     for (int step = 1; step <= count_; ++step) {
       const int item = (cursor_ - 1 + step) % count_ + 1;
       const std::string_view shown = Shown(item);
-      if (!shown.empty() && text::AsciiUpper(shown.front()) == wanted) {
+      if (!shown.empty() && text::ToLower(text::DecodeUtf8At(shown, 0).character) == wanted) {
         MoveTo(item);
         return;
       }
@@ -263,7 +264,7 @@ class ListRun {
       return action;
     }
     if (key == keys::kExtended) return ExtendedKeyAction(keyboard.NextKeyCode());
-    lastKey_ = key;
+    lastCharacter_ = key == keys::kCharacter ? keyboard.TypedCharacter() : key;
     return PlainKeyAction(key);
   }
 
@@ -335,7 +336,7 @@ class ListRun {
         SelectAll(false);
         break;
       case Action::kFind:
-        FindFrom(lastKey_);
+        FindFrom(lastCharacter_);
         break;
       case Action::kClickItem:
         MoveTo(clickedItem_);
@@ -377,7 +378,7 @@ class ListRun {
   const screen::Attr plain_;
   const screen::Attr marked_;
   int cursor_ = 1;
-  std::uint8_t lastKey_ = 0;
+  char32_t lastCharacter_ = 0;  // of the key read last
   int clickedItem_ = 0;
 };
 

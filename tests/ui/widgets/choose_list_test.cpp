@@ -200,6 +200,25 @@ TEST_F(ChooseListTest, TypedCharacterFindsTheNextItemBeginningWithIt) {
   }
 }
 
+TEST_F(ChooseListTest, ACharacterBeyondAsciiFindsAnItemBeginningWithItInEitherCase) {
+  ChooseListInput input;
+  input.items = {"apple",        "\u00C9cole", "\u00FCber", "\u00E9t\u00E9",
+                 "\u4E2D\u6587", "\u00DCbung", "zebra"};
+  input.width = 10;
+  const struct {
+    const char* keys;
+    int chosen;
+  } cases[] = {
+      {"\u00E9<Enter>", 2}, {"\u00E9\u00E9<Enter>", 4}, {"\u00C9\u00C9\u00C9<Enter>", 2},
+      {"\u00DC<Enter>", 3}, {"\u00FC\u00FC<Enter>", 6}, {"\u4E2D<Enter>", 5},
+      {"\u00F6<Enter>", 1},  // no item begins with it: the cursor stays
+      {"u<Enter>", 1},       // a plain letter does not match one with a mark
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(input, c.keys).chosen, std::vector<int>{c.chosen}) << c.keys;
+  }
+}
+
 TEST_F(ChooseListTest, PagingKeysAnswerOnlyWhenThatPageExists) {
   const struct {
     bool nextPage;
