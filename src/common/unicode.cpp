@@ -222,4 +222,12 @@ std::size_t PrefixFittingCells(std::string_view text, int cells) {
   return at;
 }
 
+std::size_t PrefixOfClusters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) {
+    at = ClusterAt(text, at).end();
+  }
+  return at;
+}
+
 }  // namespace quarto::text

@@ -61,5 +61,7 @@ std::vector<Cluster> Clusters(std::string_view text);
 int CellsOf(std::string_view text);
 // The length in bytes of the longest run of whole clusters from the start that fits in `cells`.
 std::size_t PrefixFittingCells(std::string_view text, int cells);
+// The length in bytes of the first `count` clusters (all of the text when it has fewer).
+std::size_t PrefixOfClusters(std::string_view text, std::size_t count);
 
 }  // namespace quarto::text

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/unicode.h"
+
 namespace quarto::config {
 
 class MemoryRegisters {
@@ -17,9 +19,11 @@ class MemoryRegisters {
   }
   // Names outside "0"-"9" and "A"-"Z" hold nothing.
   const std::string& Get(char name) const { return slots_.at(Index(name)); }
-  // Stores at most 255 characters; names outside the two ranges are ignored.
+  // Stores at most 255 characters (whole ones: a longer text is cut between two characters);
+  // names outside the two ranges are ignored.
   void Set(char name, std::string_view text) {
-    if (IsRegisterName(name)) slots_.at(Index(name)) = std::string(text.substr(0, kMaxLength));
+    if (!IsRegisterName(name)) return;
+    slots_.at(Index(name)) = std::string(text.substr(0, text::PrefixOfClusters(text, kMaxLength)));
   }
   void Clear() { slots_.fill({}); }
 

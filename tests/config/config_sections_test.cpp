@@ -273,6 +273,22 @@ TEST(ConfigRegistersTest, TextIsCutTo255AfterItsClosingBraceIsFound) {
   EXPECT_EQ(registers.Get('H'), longText.substr(0, 200) + " " + longText.substr(200, 54));
 }
 
+TEST(ConfigRegistersTest, TextIsCutTo255WholeCharacters) {
+  config::MemoryRegisters registers;
+  // 300 two-byte letters: 255 of them stay, and no letter loses its second byte.
+  std::string umlauts;
+  for (int i = 0; i < 300; ++i)
+    umlauts += "\xC3\xBC";
+  registers.Set('U', umlauts);
+  EXPECT_EQ(registers.Get('U'), umlauts.substr(0, 510));
+  // A letter with its combining mark counts as one.
+  std::string marked;
+  for (int i = 0; i < 256; ++i)
+    marked += "e\xCC\x81";
+  registers.Set('M', marked);
+  EXPECT_EQ(registers.Get('M'), marked.substr(0, 255 * 3));
+}
+
 TEST(ConfigRegistersTest, DefinitionLeftOpenAtEndOfFileIsFatal) {
   struct Case {
     std::string text;
