@@ -70,6 +70,17 @@ std::string Utf8Of(char32_t character) {
   return out;
 }
 
+std::size_t CharacterStartAtOrBefore(std::string_view text, std::size_t position) {
+  if (position >= text.size()) return text.size();
+  for (std::size_t back = 1; back <= 3 && back <= position; ++back) {
+    const auto byte = static_cast<unsigned char>(text[position - back]);
+    if (IsContinuation(byte)) continue;
+    const Utf8Unit unit = DecodeUtf8At(text, position - back);
+    return unit.valid && unit.length > back ? position - back : position;
+  }
+  return position;
+}
+
 bool IsAscii(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t i = 0;

@@ -29,6 +29,10 @@ Utf8Unit DecodeUtf8At(std::string_view text, std::size_t position);
 void AppendUtf8(std::string& out, char32_t character);
 std::string Utf8Of(char32_t character);
 
+// `position`, or the start of the well-formed character it falls inside: where a text may be cut
+// to at most `position` bytes without splitting a character.
+std::size_t CharacterStartAtOrBefore(std::string_view text, std::size_t position);
+
 // True when every byte is below 0x80 (checked eight bytes at a time).
 bool IsAscii(std::string_view text);
 // True when the whole text is well-formed UTF-8.

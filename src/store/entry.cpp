@@ -1,5 +1,7 @@
 #include "store/entry.h"
 
+#include "common/utf8.h"
+
 namespace quarto::store {
 
 namespace {
@@ -12,7 +14,8 @@ const std::string& Entry::Value(int fieldNumber) const {
 }
 
 std::string_view Entry::ShortValue(int fieldNumber) const {
-  return std::string_view(Value(fieldNumber)).substr(0, kShortLength);
+  const std::string_view value = Value(fieldNumber);
+  return value.substr(0, text::CharacterStartAtOrBefore(value, kShortLength));
 }
 
 void ClearEntry(Entry& entry, FieldTable& fields) {

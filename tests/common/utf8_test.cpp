@@ -65,5 +65,23 @@ TEST(Utf8Test, AsciiAndValidityCheckWholeTexts) {
   EXPECT_FALSE(IsValidUtf8("Gr\xC3\xBCndung \xE4\xB8"));
 }
 
+TEST(Utf8Test, CutsOnlyBetweenCharacters) {
+  const std::string text =
+      "a\xE4\xB8\xAD"
+      "b";  // a中b
+  const std::pair<std::size_t, std::size_t> cases[] = {
+      {0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 4}, {5, 5}, {9, 5},
+  };
+  for (const auto& [position, start] : cases) {
+    EXPECT_EQ(CharacterStartAtOrBefore(text, position), start) << position;
+  }
+  // Stray bytes are not characters to keep whole: a cut may fall between them.
+  EXPECT_EQ(CharacterStartAtOrBefore("\x80\x80\x80\x80", 2), 2u);
+  EXPECT_EQ(CharacterStartAtOrBefore("\xE4\xB8"
+                                     "x",
+                                     1),
+            1u);
+}
+
 }  // namespace
 }  // namespace quarto::text

@@ -49,6 +49,14 @@ TEST_F(EntryTest, ShortValueIsTheFirst255Characters) {
   }
 }
 
+TEST_F(EntryTest, ShortValueNeverEndsInsideACharacter) {
+  // 254 letters and a two-byte one: byte 255 is its first half, so the short value stops before.
+  const std::string value = std::string(254, 'a') + "\xC3\xBC" + "tail";
+  entry.slots = {{"title", value}};
+  entry.slotOf[2] = 1;
+  EXPECT_EQ(entry.ShortValue(2), std::string(254, 'a'));
+}
+
 TEST_F(EntryTest, ClearEntryEmptiesFieldsAndNumbersButKeepsTheHeader) {
   fields.Append(FieldDefinition{.name = "colour"});
   entry.number = 70000;
