@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/text.h"
+#include "common/unicode.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -75,12 +76,12 @@ class MenuPainter {
     return column_ + (menu_.highlight == HighlightStyle::kArrow ? kArrowOffset : kTextOffset);
   }
   // An item too long for its window stops before the right frame line instead of covering it.
-  int VisibleLength(int item) const {
-    const int room = std::max(0, column_ + width_ - 1 - TextColumn());
-    return std::min(static_cast<int>(menu_.items[item - 1].size()), room);
-  }
+  // The cells of the item's text that fit inside the frame, and that text.
+  int VisibleLength(int item) const { return text::CellsOf(VisibleText(item)); }
   std::string_view VisibleText(int item) const {
-    return std::string_view(menu_.items[item - 1]).substr(0, VisibleLength(item));
+    const int room = std::max(0, column_ + width_ - 1 - TextColumn());
+    const std::string_view text = menu_.items[item - 1];
+    return text.substr(0, text::PrefixFittingCells(text, room));
   }
 
   void PaintHotLetter(int item) const {
@@ -134,8 +135,8 @@ bool FollowDrag(const MenuContext& context, const MenuPainter& painter, MenuDef&
 }
 
 std::string PaddedTo(std::string_view text, int width) {
-  std::string padded(text.substr(0, static_cast<std::size_t>(width)));
-  padded.resize(static_cast<std::size_t>(width), ' ');
+  std::string padded(text.substr(0, text::PrefixFittingCells(text, width)));
+  padded.append(static_cast<std::size_t>(width - text::CellsOf(padded)), ' ');
   return padded;
 }
 
@@ -247,10 +248,10 @@ MenuDef DumpFormatMenu(const config::MenuFormatTable& formats) {
   std::size_t longest = 0;
   for (const auto* texts : {&before, &after}) {
     for (const std::string& text : *texts)
-      longest = std::max(longest, text.size());
+      longest = std::max(longest, static_cast<std::size_t>(text::CellsOf(text)));
   }
   for (const config::MenuFormat& row : formats.rows)
-    longest = std::max(longest, row.label.size());
+    longest = std::max(longest, static_cast<std::size_t>(text::CellsOf(row.label)));
   const int width = std::min(static_cast<int>(longest), kDumpFormatMaxWidth);
   return FormatMenu(before, formats, after, "FO", "SQ", width, HighlightStyle::kItemText);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unicode.h"
+
 #include <string>
 
 #include "screen/keyboard.h"
@@ -350,6 +352,36 @@ TEST_F(DropDownMenuTest, DumpFormatMenuIsAsWideAsItsLongestItemUpToThirty) {
   EXPECT_EQ(wide.items[2], "Titles" + std::string(24, ' '));
   EXPECT_EQ(wide.items[3], std::string(30, 'x'));
   EXPECT_EQ(wide.hotKeys, "FOtXSQ");
+}
+
+TEST_F(DropDownMenuTest, FormatLabelsBeyondAsciiAreMeasuredAndCutInCells) {
+  config::MenuFormatTable formats;
+  // 17 cells in 21 bytes; then 20 wide characters (40 cells), cut to 30 cells of whole ones.
+  const std::string resume = "R\u00E9sum\u00E9s \u2192 shorter";
+  std::string wide;
+  for (int i = 0; i < 20; ++i)
+    wide += "\u4E2D";
+  formats.rows = {{{3}, resume, 'R'}};
+  const MenuDef menu = DumpFormatMenu(formats);
+  for (const std::string& item : menu.items)
+    EXPECT_EQ(text::CellsOf(item), 17) << item;
+  EXPECT_EQ(menu.items[2], resume);
+
+  formats.rows = {{{3}, wide, 'W'}};
+  const MenuDef cut = DumpFormatMenu(formats);
+  EXPECT_EQ(cut.items[2], wide.substr(0, 15 * 3));
+  EXPECT_EQ(text::CellsOf(cut.items[0]), 30);
+
+  // Drawn, the highlight covers the item's cells and the text ends inside the frame.
+  MenuDef shown = menu;
+  EXPECT_EQ(Run(shown, 5, 10, 6, 20, "<Down><Down><Enter>").selection, 3);
+  EXPECT_EQ(Shown(2).TextCells(8, 12, 17), resume);
+  EXPECT_EQ(Colours(Shown(2), 8, 11, 19), "1" + std::string(17, '2') + "1");
+  // One cell narrower, the last letter is cut, not a byte of a character.
+  shown = menu;
+  EXPECT_EQ(Run(shown, 5, 10, 6, 19, "<Down><Down><Enter>").selection, 3);
+  EXPECT_EQ(Shown(2).TextCells(8, 12, 16), resume.substr(0, resume.size() - 1));
+  EXPECT_EQ(Colours(Shown(2), 8, 11, 18), "1" + std::string(16, '2') + "1");
 }
 
 }  // namespace
