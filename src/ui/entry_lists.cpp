@@ -9,6 +9,7 @@
 #include "common/tex_accents.h"
 #include "common/text.h"
 #include "common/unicode.h"
+#include "display/cell_cuts.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "ui/entry_moves.h"
@@ -122,12 +123,6 @@ EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
   return {.listed = true, .changed = context.entry.position != rememberedPosition};
 }
 
-// `text` followed by blanks up to `cells` cells.
-void AppendPadded(std::string& line, std::string_view text, int cells) {
-  line += text;
-  line.append(static_cast<std::size_t>(std::max(0, cells - text::CellsOf(text))), ' ');
-}
-
 // The overview's lines: key and values, each column as wide (in cells) as its widest text on the
 // page and one blank; each line cut to the window's width without halving a character.
 std::vector<std::string> OverviewLines(const Page& page) {
@@ -144,15 +139,15 @@ std::vector<std::string> OverviewLines(const Page& page) {
   std::vector<std::string> lines;
   for (const ListedEntry& listed : page.entries) {
     std::string line;
-    AppendPadded(line, listed.key, widths[0]);
+    line += display::PaddedToCells(listed.key, widths[0]);
     int cells = widths[0];
     for (std::size_t i = 0; i < listed.values.size(); ++i) {
       if (cells >= kColumnsWhileShorterThan) break;
-      AppendPadded(line, listed.values[i], widths[i + 1]);
+      line += display::PaddedToCells(listed.values[i], widths[i + 1]);
       cells += widths[i + 1];
     }
     line.resize(text::PrefixFittingCells(line, kLineCells));
-    AppendPadded(line, "", kLineCells - text::CellsOf(line));
+    line += display::PaddedToCells("", kLineCells - text::CellsOf(line));
     lines.push_back(std::move(line));
   }
   return lines;

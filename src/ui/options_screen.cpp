@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/unicode.h"
+#include "display/cell_cuts.h"
 #include "store/dir_list.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/prompt_box.h"
@@ -30,9 +31,9 @@ enum OptionLine {
 constexpr const char* kHelpTopic = "Options Screen";
 // The shell runs as a child process here: there is no swapping the program out to switch.
 constexpr const char* kSwapNotAvailable = "Not available on this system";
-constexpr std::size_t kSwapWidth = 48;
+constexpr int kSwapWidth = 48;
 constexpr int kListShown = 49;
-constexpr std::size_t kSummaryWidth = 40;
+constexpr int kSummaryWidth = 40;
 
 // The translation choices and the switches each sets; every switch not named is cleared.
 struct TranslationChoice {
@@ -50,7 +51,7 @@ constexpr std::array<TranslationChoice, 9> kTranslations = {{
     {"File in 8-bit mode", {.file8bit = true}},
     {"File in 7-bit mode", {.file7bit = true}},
 }};
-constexpr std::size_t kTranslationTextWidth = 39;
+constexpr int kTranslationTextWidth = 39;
 constexpr int kTranslationListWidth = 40;
 
 // The directory list prompts: a box per list, each on its own row.
@@ -65,11 +66,6 @@ constexpr ListPrompt kTexInputPrompt{21, " TexInput: ", "TexInputs", ";"};
 constexpr int kListPromptColumn = 2;
 constexpr int kListPromptWidth = 78;
 constexpr int kListFieldWidth = 76;
-
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
 
 // The whole characters of a directory list that fit in its place.
 std::string ListShown(std::string_view list) {
@@ -134,7 +130,7 @@ class OptionsEditor {
   std::string Value(int line) const {
     switch (line) {
       case kSwap:
-        return Padded(kSwapNotAvailable, kSwapWidth);
+        return display::PaddedToCells(kSwapNotAvailable, kSwapWidth);
       case kAutoCapitalize:
         return options_.autoCapitalize ? "Automatically capitalize specified fields"
                                        : "Leave fields as they are                 ";
@@ -151,7 +147,7 @@ class OptionsEditor {
         return options_.addMultiple ? "Add multiple entries at a time"
                                     : "Add entries one at a time     ";
       case kAccentChars:
-        return Padded(TranslationSummary(options_.accents), kSummaryWidth);
+        return display::PaddedToCells(TranslationSummary(options_.accents), kSummaryWidth);
       case kAuxDir:
         return options_.auxDir.empty() ? "Empty - file editing disabled"
                                        : ListShown(options_.auxDir);
@@ -199,7 +195,7 @@ class OptionsEditor {
     input.width = kTranslationListWidth;
     input.mode = ChoiceMode::kSingle;
     for (const TranslationChoice& choice : kTranslations)
-      input.items.push_back(Padded(choice.text, kTranslationTextWidth));
+      input.items.push_back(display::PaddedToCells(choice.text, kTranslationTextWidth));
     const ChooseListResult answer = ChooseList(input, context_.Lists());
     if (answer.kind != ChooseListResult::Kind::kChosen || answer.chosen.empty()) return;
     options_.accents = kTranslations[static_cast<std::size_t>(answer.chosen.front() - 1)].accents;

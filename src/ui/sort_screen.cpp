@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/cell_cuts.h"
 #include "search/sort_environment_reader.h"
 #include "search/sort_state.h"
 #include "store/file_names.h"
@@ -32,7 +33,7 @@ enum SortLine {
 };
 
 constexpr const char* kHelpTopic = "Sort Options Screen";
-constexpr std::size_t kShortValueWidth = 31;
+constexpr int kShortValueWidth = 31;
 constexpr std::size_t kKeyFieldLength = 32;
 constexpr std::size_t kPatternFileLength = 79;
 
@@ -60,11 +61,6 @@ constexpr int kOrderListWidth = 32;
 constexpr int kFieldListColumns = 3;
 constexpr std::size_t kFieldListMaxName = 22;
 
-std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
-}
-
 std::string OrderText(const std::array<int, 3>& slots) {
   static constexpr std::array<const char*, 4> kFirst = {"", "By name", "By key", "By pattern"};
   static constexpr std::array<const char*, 4> kLater = {"", ", then name", ", then key",
@@ -75,11 +71,11 @@ std::string OrderText(const std::array<int, 3>& slots) {
     text += text.empty() ? kFirst[static_cast<std::size_t>(slot)]
                          : kLater[static_cast<std::size_t>(slot)];
   }
-  return Padded(text, kShortValueWidth);
+  return display::PaddedToCells(text, kShortValueWidth);
 }
 
 std::string OrNotDefined(const std::string& value) {
-  return Padded(value.empty() ? "Not defined" : value, kShortValueWidth);
+  return display::PaddedToCells(value.empty() ? "Not defined" : value, kShortValueWidth);
 }
 
 // A character the load prompt refuses: controls and the blank, "+", ",", ";", "<", ">" and every

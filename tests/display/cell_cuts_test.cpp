@@ -38,5 +38,27 @@ TEST(CellCutsTest, TailKeepsWholeCharactersThatFit) {
   }
 }
 
+TEST(CellCutsTest, PaddingAndFittingCountCellsNotBytes) {
+  struct PadCase {
+    std::string_view text;
+    int cells;
+    std::string_view padded;  // PaddedToCells
+    std::string_view fitted;  // FittedToCells
+  };
+  const std::vector<PadCase> cases = {
+      {"Key", 5, "Key  ", "Key  "},
+      {"M\u00FCller", 8, "M\u00FCller  ", "M\u00FCller  "},
+      {"\u4E2D\u6587", 5, "\u4E2D\u6587 ", "\u4E2D\u6587 "},
+      // Too long: padding keeps it whole, fitting cuts whole characters and fills the gap.
+      {"\u4E2D\u6587", 3, "\u4E2D\u6587", "\u4E2D "},
+      {"e\u0301tude", 2, "e\u0301tude", "e\u0301t"},
+      {"", 2, "  ", "  "},
+  };
+  for (const PadCase& c : cases) {
+    EXPECT_EQ(PaddedToCells(c.text, c.cells), c.padded) << c.text << " in " << c.cells;
+    EXPECT_EQ(FittedToCells(c.text, c.cells), c.fitted) << c.text << " in " << c.cells;
+  }
+}
+
 }  // namespace
 }  // namespace quarto::display

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/unicode.h"
+#include "display/cell_cuts.h"
 #include "screen/key_codes.h"
 
 namespace quarto::ui {
@@ -134,12 +135,6 @@ bool FollowDrag(const MenuContext& context, const MenuPainter& painter, MenuDef&
   return false;
 }
 
-std::string PaddedTo(std::string_view text, int width) {
-  std::string padded(text.substr(0, text::PrefixFittingCells(text, width)));
-  padded.append(static_cast<std::size_t>(width - text::CellsOf(padded)), ' ');
-  return padded;
-}
-
 // A format menu: the fixed items before and after the configured rows, every item padded
 // and cut to `width`.
 MenuDef FormatMenu(const std::vector<std::string>& before, const config::MenuFormatTable& formats,
@@ -151,13 +146,13 @@ MenuDef FormatMenu(const std::vector<std::string>& before, const config::MenuFor
   menu.hotKeysEnabled = true;
   menu.hotKeys = fixedHotKeysBefore;
   for (const std::string& text : before)
-    menu.items.push_back(PaddedTo(text, width));
+    menu.items.push_back(display::FittedToCells(text, width));
   for (const config::MenuFormat& row : formats.rows) {
-    menu.items.push_back(PaddedTo(row.label, width));
+    menu.items.push_back(display::FittedToCells(row.label, width));
     menu.hotKeys.push_back(row.hotKey);
   }
   for (const std::string& text : after)
-    menu.items.push_back(PaddedTo(text, width));
+    menu.items.push_back(display::FittedToCells(text, width));
   menu.hotKeys += fixedHotKeysAfter;
   return menu;
 }
