@@ -57,7 +57,8 @@ bool OccursIgnoringAsciiCase(std::string_view value, std::string_view lowered) {
 
 // The usual substring rule, except that an empty text is found only in a non-empty value. A value
 // whose fold is only its lower case (most are) is compared one character at a time instead of
-// folded into a copy; the others are folded into `scratch`, unless a quick look rules them out.
+// folded into a copy; the others are folded into `scratch`, unless a quick look rules them out
+// (a look that costs as much as the comparison itself for a value of the first kind).
 bool Occurs(std::string_view value, const TermText& term, std::string& scratch) {
   const std::string_view text = term.text;
   if (text.empty()) return !value.empty();
@@ -69,8 +70,8 @@ bool Occurs(std::string_view value, const TermText& term, std::string& scratch) 
     case Comparison::kFolded:
       break;
   }
-  if (!FoldedLetters::MayAppearIn(value).Covers(term.letters)) return false;
   if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
+  if (!FoldedLetters::MayAppearIn(value).Covers(term.letters)) return false;
   scratch.clear();
   text::AppendFolded(value, scratch);
   return scratch.find(text) != std::string::npos;
