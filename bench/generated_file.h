@@ -57,9 +57,9 @@ inline const char* GeneratedType(std::uint32_t index) {
 }
 
 // Writes a realistic bibliography, the same bytes on every run: entries of several types,
-// authors with TeX accents (or, with `utf8Text`, names and words in UTF-8), an abstract over
-// several lines on a third of the entries, comments and @string definitions between entries, and
-// now and then a header on the line of the previous entry's closing brace.
+// names and words with TeX accents and a few in UTF-8 (or, with `utf8Text`, all in UTF-8), an
+// abstract over several lines on a third of the entries, comments and @string definitions between
+// entries, and now and then a header on the line of the previous entry's closing brace.
 class GeneratedFile {
  public:
   explicit GeneratedFile(GeneratedFileShape shape = {}) : shape_(std::move(shape)) {
@@ -89,14 +89,15 @@ class GeneratedFile {
         "M{\\\"u}ller", "Fran{\\c{c}}ois", "G{\\'o}mez",         "{\\AA}ngstr{\\\"o}m",
         "Knuth",        "Lamport",         "Dvo{\\v{r}}{\\'a}k", "Erd{\\H{o}}s",
         "Smith",        "Nakamura",        "Sch{\\\"o}n",        "{\\O}stergaard",
-        "Brontë",       "Pe{\\~n}a",       "Wei{\\ss}"};
+        "Brontë",       "Pe{\\~n}a",       "Wei{\\ss}",          "Schäfer"};
     static const std::vector<std::string> kGiven = {"Anna",         "J.",    "Pierre",
                                                     "Mar{\\'\\i}a", "D. E.", "Leslie",
                                                     "Yuki",         "Ole",   "Ji{\\v{r}}{\\'\\i}"};
     static const std::vector<std::string> kWords = {
-        "analysis", "of",     "the",        "{TeX}", "typesetting",    "algorithms",  "for",
-        "large",    "scale",  "systems",    "with",  "$O(n \\log n)$", "bounds",      "and",
-        "a",        "survey", "evaluation", "in",    "practice",       "\\emph{new}", "methods"};
+        "analysis", "of",          "the",     "{TeX}",     "typesetting", "algorithms",
+        "for",      "large",       "scale",   "systems",   "with",        "$O(n \\log n)$",
+        "bounds",   "and",         "a",       "survey",    "evaluation",  "in",
+        "practice", "\\emph{new}", "methods", "Übersicht", "für"};
     static const std::vector<std::string> kUtf8Surnames = {
         "Müller", "François", "Gómez", "Ångström",   "Knuth",  "Lamport", "Dvořák", "Erdős",
         "Smith",  "Nakamura", "Schön", "Østergaard", "Brontë", "Peña",    "Weiß",   "中村"};
