@@ -36,10 +36,9 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
   // New text goes into the file in the file's own encoding.
   writeContext_.encoding = encoding_;
   writeContext_.texFallback = context.texFallback;
-  writeContext_.tellUnencodable = [&messages = context.dialogs.messages,
-                                   encoding =
-                                       writeContext_.encoding](const text::Unencodable& failure) {
-    messages.ShowError(text::UnencodableMessage(failure, encoding));
+  // The refusal names the character, in the one box that also says where the typed entries went.
+  writeContext_.tellUnencodable = [this](const text::Unencodable& failure) {
+    unencodable_ = failure;
   };
 }
 

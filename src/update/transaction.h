@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/encoding.h"
 #include "common/status.h"
 #include "platform/file_system.h"
 #include "search/sort_key_record.h"
@@ -43,6 +44,9 @@ inline bool Removes(UpdateOperation operation) {
 class Transaction : public NewEntryQueue {
  public:
   Transaction(UpdateContext& context, store::Entry& current, const UpdateRequest& request);
+  // Its write context reports back to it: it stays where it was made.
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
 
   // The update, step by step; true when the file was changed.
   bool Run();
@@ -146,6 +150,8 @@ class Transaction : public NewEntryQueue {
   std::uint32_t savedPosition_;
   std::int32_t savedLine_;
   store::WriteContext writeContext_;
+  // The first character of a new entry the file's encoding could not hold; writing stopped there.
+  std::optional<text::Unencodable> unencodable_;
 
   // Where the scan found the current entry's header line, in the version of the file it read,
   // and the entry's header tail there.

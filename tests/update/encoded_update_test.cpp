@@ -2,8 +2,11 @@
 // file cannot hold leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "update/update_fixture.h"
@@ -41,15 +44,85 @@ TEST_F(EncodedUpdateTest, ReplacedEntryIsWrittenInTheFilesCodePage) {
   EXPECT_TRUE(messages.errors.empty());
 }
 
-TEST_F(EncodedUpdateTest, AnEntryTheFileCannotHoldLeavesTheFileAsItWas) {
-  Open(kLatin1);
-  StandAt(2);
-  const store::Entry changed = Make("book", "two", {{"title", "Ärger 中文"}});
-  EXPECT_FALSE(Update(UpdateOperation::kReplace, &changed));
-  EXPECT_EQ(Text(), kLatin1);
-  // The character is named, and then that the file was not changed.
-  EXPECT_EQ(messages.errors, (std::vector<std::string>{" A CP1252 file cannot hold U+4E2D 中! ",
-                                                       std::string(kNewTextFailed)}));
+// What add and import hand over: entries to go at the end of the file.
+class EntriesAtTheEnd : public NewEntrySource {
+ public:
+  explicit EntriesAtTheEnd(std::vector<store::Entry> entries) : entries_(std::move(entries)) {}
+  std::optional<InsertionPoint> ChooseInsertion() override { return InsertionPoint{}; }
+  void QueueEntries(NewEntryQueue& queue) override {
+    for (const store::Entry& entry : entries_)
+      ASSERT_TRUE(queue.Queue(entry));
+  }
+
+ private:
+  std::vector<store::Entry> entries_;
+};
+
+// The names in the file's directory besides the file and its backup: working files left behind.
+std::vector<std::string> LeftBeside(const std::filesystem::path& directory,
+                                    const std::string& file) {
+  std::vector<std::string> left;
+  for (const auto& found : std::filesystem::directory_iterator(directory)) {
+    const std::filesystem::path& path = found.path();
+    if (path != file && path.extension() != ".bak") left.push_back(path.filename().string());
+  }
+  return left;
+}
+
+// Every command that writes new text refuses an entry with a character the file cannot hold in
+// one box that names it (and says where typed entries went), not as a failed write as well; the
+// file and its directory stay as they were.
+TEST_F(EncodedUpdateTest, AnEntryTheFileCannotHoldIsRefusedInOneBoxNamingTheCharacter) {
+  const std::string refusal = " A CP1252 file cannot hold U+4E2D 中! ";
+  const struct {
+    const char* name;
+    UpdateOperation operation;
+    bool typed;           // the user typed the entries: they are kept
+    std::size_t entries;  // the last of them holds the character
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"Edit",
+       UpdateOperation::kReplace,
+       true,
+       1,
+       {refusal + " Your entry is on the clipboard - Paste brings it back. "}},
+      {"ReplaceByTheClipboard", UpdateOperation::kReplace, false, 1, {refusal}},
+      {"Paste", UpdateOperation::kInsert, false, 2, {refusal}},
+      {"Add",
+       UpdateOperation::kAdd,
+       true,
+       2,
+       {refusal + " Your 2 entries are on the clipboard - Paste brings them back. "}},
+      {"Import", UpdateOperation::kImport, false, 2, {refusal}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(kLatin1);
+    messages.errors.clear();
+    messages.messages.clear();
+    kept.clear();
+    keepTypedEntries = c.typed;
+    StandAt(2);
+    std::vector<store::Entry> entries;
+    if (c.entries > 1) entries.push_back(Make("book", "three", {{"title", "Café"}}));
+    entries.push_back(Make("book", "two", {{"title", "Ärger 中文"}}));
+    EntriesAtTheEnd source(entries);
+    const bool queued =
+        c.operation == UpdateOperation::kAdd || c.operation == UpdateOperation::kImport;
+    EXPECT_FALSE(Run({.operation = c.operation,
+                      .newEntries = queued ? std::span<const store::Entry>() : entries,
+                      .source = queued ? &source : nullptr,
+                      .keepTypedEntries = c.typed}));
+    EXPECT_EQ(Text(), kLatin1);
+    EXPECT_EQ(LeftBeside(dir.Path(), Path()), std::vector<std::string>{});
+    EXPECT_EQ(messages.errors, c.errors);
+    EXPECT_EQ(messages.messages, std::vector<std::string>{});
+    ASSERT_EQ(kept.size(), c.typed ? entries.size() : 0u);
+    if (c.typed) {
+      EXPECT_EQ(kept.back().slots.at(0).value, "Ärger 中文");
+    }
+    EXPECT_EQ(entry.key, "two") << "the current entry stands where it stood";
+  }
 }
 
 TEST_F(EncodedUpdateTest, AnEntryWhoseKeyIsNotAsciiIsFoundAndReplaced) {
