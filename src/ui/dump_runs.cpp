@@ -45,7 +45,9 @@ exchange::DumpState& State(const BrowseContext& context) {
   return context.dump.state;
 }
 
-store::WriteContext MakeWriteContext(const BrowseContext& context) {
+// `unencodableTold` is set once an entry was refused for a character the dump's encoding cannot
+// hold: that box names the reason, and no other is shown for the entry.
+store::WriteContext MakeWriteContext(const BrowseContext& context, bool& unencodableTold) {
   store::WriteContext write(context.fields);
   write.fieldDelimit = context.settings.FieldDelimit;
   write.translateOut = context.translateOut;
@@ -53,8 +55,10 @@ store::WriteContext MakeWriteContext(const BrowseContext& context) {
   write.encoding = context.files.Current().encoding;
   write.texFallback = context.texFallback;
   Dialogs& dialogs = context.dialogs;
-  write.tellUnencodable = [&dialogs, encoding = write.encoding](const text::Unencodable& failure) {
+  write.tellUnencodable = [&dialogs, &unencodableTold,
+                           encoding = write.encoding](const text::Unencodable& failure) {
     dialogs.ShowError(text::UnencodableMessage(failure, encoding));
+    unencodableTold = true;
   };
   write.askButtons = [&dialogs](std::string_view text, std::string_view title,
                                 std::string_view label1, std::string_view label2) {
@@ -80,7 +84,8 @@ void Finish(const BrowseContext& context, exchange::DumpOutput& out,
 template <typename Run>
 exchange::DumpResult WithCount(const BrowseContext& context, exchange::DumpOutput& out,
                                store::EntryForm form, Run run) {
-  const store::WriteContext write = MakeWriteContext(context);
+  bool unencodableTold = false;
+  const store::WriteContext write = MakeWriteContext(context, unencodableTold);
   const std::uint64_t freeSpace = store::FreeSpace(context.dumpFile);
   CountWindow window(context, "Written");
   exchange::EntryDumper dumper(out, State(context).selection, form, write, freeSpace,
@@ -88,7 +93,9 @@ exchange::DumpResult WithCount(const BrowseContext& context, exchange::DumpOutpu
                                [&window](int count) { window.Show(count); });
   const exchange::DumpResult result = run(dumper);
   // Told while the count still shows how far the dump came.
-  if (result.end != exchange::DumpEnd::kFinished) context.dialogs.ShowError(kNoRoom);
+  if (result.end != exchange::DumpEnd::kFinished && !unencodableTold) {
+    context.dialogs.ShowError(kNoRoom);
+  }
   return result;
 }
 
@@ -138,13 +145,14 @@ void DumpCurrent(const BrowseContext& context, exchange::DumpOutput& out) {
   }
   const exchange::DumpState& state = State(context);
   std::int64_t bytes = 0;
+  bool unencodableTold = false;
   const bool written =
       store::WriteEntry(out, context.entry, state.selection,
                         state.sortMode ? store::EntryForm::kFieldList : store::EntryForm::kBibTeX,
-                        MakeWriteContext(context), bytes);
+                        MakeWriteContext(context, unencodableTold), bytes);
   const bool closed = out.Close();
   if (!written || !closed) {
-    context.dialogs.ShowError(kNoRoom);
+    if (!closed || !unencodableTold) context.dialogs.ShowError(kNoRoom);
     return;
   }
   context.dialogs.ShowMessage(" Dumped entry " + context.entry.key + " to " + context.dumpFile +

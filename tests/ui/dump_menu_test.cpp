@@ -308,5 +308,25 @@ TEST_F(DumpMenuTest, ALatin1FileIsDumpedInLatin1) {
             "% Caf\xE9\n@BOOK{k1,\n  author = {J\xFCrgen M\xFCller},\n  title = {Ma\xEEtre}\n}\n");
 }
 
+// Linked files in two encodings: the dump goes out in the encoding of the file it began in. An
+// entry of the UTF-8 file holding a character that encoding lacks ends it with one box that names
+// the character (the one extra key), not as a full disk; what went out before stays.
+TEST_F(DumpMenuTest, AnEntryTheDumpCannotHoldEndsItInOneBoxNamingTheCharacter) {
+  testing::BrowseWorld linked;
+  linked.UseFiles({"@book{a, title={Caf\xE9}}\n", "@book{b, title={\xE4\xB8\xAD}}\n"},
+                  /*link=*/true);
+  linked.dumpFile = (linked.dir.Path() / "out.txt").string();
+  linked.StandAt(1);
+  ASSERT_EQ(linked.files.Current().encoding, text::Encoding::kCp1252);
+  const std::size_t mark = linked.Script("R<Enter><Enter><Enter><Enter>");
+  EXPECT_FALSE(DumpCommand(linked.context));
+  EXPECT_EQ(linked.terminal.Remaining(), 0u) << linked.ScreensSince(mark);
+  EXPECT_TRUE(linked.Showed(mark, " A CP1252 file cannot hold U+4E2D "))
+      << linked.ScreensSince(mark);
+  EXPECT_FALSE(linked.Showed(mark, " Insufficient disk space! "));
+  EXPECT_TRUE(linked.Showed(mark, " Dumped 1 entries to "));
+  EXPECT_EQ(testing::TempDir::Read(linked.dumpFile), "@BOOK{a,\n  title = {Caf\xE9}\n}\n");
+}
+
 }  // namespace
 }  // namespace quarto::ui
