@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "common/encoding.h"
-#include "display/display_fixture.h"
+#include "display/entry_view_fixture.h"
 #include "screen/screen.h"
-#include "support/recording_messages.h"
 
 namespace quarto::display {
 namespace {
@@ -25,7 +24,7 @@ constexpr screen::Attr kEdit = MakeAttr(15, 4);    // `entry` colour 3
 constexpr std::uint8_t kHorizontal = 205;
 constexpr char32_t kVertical = U'║';
 
-class EntryDisplayTest : public ::testing::Test {
+class EntryDisplayTest : public EntryViewFixture {
  protected:
   EntryDisplayTest() {
     colours_.Get(config::ColourRole::kEntry, 1) = kPlain;
@@ -44,17 +43,6 @@ class EntryDisplayTest : public ::testing::Test {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
-
-  screen::Screen screen_;
-  store::FieldTable fields_ = TestFields();
-  store::EntryTypeTable types_ = TestTypes();
-  ShowFormat showFormat_;
-  config::Settings settings_;
-  config::Colours colours_;
-  testing::RecordingMessages messages_;
-  EntryDisplay display_{
-      EntryDisplayContext{screen_, fields_, types_, showFormat_, settings_, colours_, messages_}};
-  store::Entry entry_ = MakeEntry("book", "knuth84", {{kAuthor, "Knuth"}, {kTitle, "The TeXbook"}});
 };
 
 std::string Repeat(std::string_view text, int times) {

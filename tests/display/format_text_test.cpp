@@ -6,18 +6,17 @@
 #include <vector>
 
 #include "config/section_fixture.h"
-#include "display/display_fixture.h"
 #include "display/entry_display.h"
+#include "display/entry_view_fixture.h"
 #include "display/show_format_compiler.h"
 #include "screen/screen.h"
-#include "support/recording_messages.h"
 
 namespace quarto::display {
 namespace {
 
 using namespace display_testing;
 
-class FormatTextTest : public ::testing::Test {
+class FormatTextTest : public EntryViewFixture {
  protected:
   // Compiles `source` as the body of a "showformat" section and draws the entry with it.
   void CompileAndDraw(const std::string& source) {
@@ -32,17 +31,6 @@ class FormatTextTest : public ::testing::Test {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
-
-  screen::Screen screen_;
-  store::FieldTable fields_ = TestFields();
-  store::EntryTypeTable types_ = TestTypes();
-  ShowFormat showFormat_;
-  config::Settings settings_;
-  config::Colours colours_;
-  testing::RecordingMessages messages_;
-  EntryDisplay display_{
-      EntryDisplayContext{screen_, fields_, types_, showFormat_, settings_, colours_, messages_}};
-  store::Entry entry_ = MakeEntry("book", "knuth84", {{kAuthor, "Knuth"}, {kTitle, "The TeXbook"}});
 };
 
 TEST_F(FormatTextTest, CharactersBeyondAsciiShowAsThemselvesWhereverTheyStand) {
