@@ -29,7 +29,7 @@ constexpr int kFirstNameRow = kWindowRow + 3;
 constexpr int kFirstColumnStart = kWindowColumn + 1;
 constexpr int kMarkOffset = 1;
 constexpr int kNameOffset = 2;
-constexpr std::size_t kNameCells = kColumnWidth - kNameOffset - 1;
+constexpr int kNameCells = kColumnWidth - kNameOffset - 1;
 
 // The mark of a field the entry holds.
 constexpr char32_t kCheckMark = U'√';
@@ -85,9 +85,12 @@ class FieldChooser {
   int FieldAt(int column, int row) const {
     return row < Filled(column) ? columns_[column].fields[row] : 0;
   }
-  std::string Shown(int field) const {
-    return context_.fields.Row(field).name.substr(0, kNameCells);
+  // The whole characters of a field's name that fit its column.
+  std::string_view Shown(int field) const {
+    const std::string_view name = context_.fields.Row(field).name;
+    return name.substr(0, text::PrefixFittingCells(name, kNameCells));
   }
+  int ShownCells(int field) const { return text::CellsOf(Shown(field)); }
 
   std::string Heading(int group) const {
     switch (group) {
@@ -113,7 +116,7 @@ class FieldChooser {
   // Where the frame's labels stand: two cells in from the corner at their end.
   static int LeftLabelColumn() { return kWindowColumn + 2; }
   int RightLabelColumn(std::string_view label) const {
-    return kWindowColumn + WindowWidth() - static_cast<int>(label.size()) - 2;
+    return kWindowColumn + WindowWidth() - text::CellsOf(label) - 2;
   }
   static bool OnLabel(int x, int start, std::string_view label) {
     return x >= start && x < start + text::CellsOf(label);
@@ -161,7 +164,7 @@ class FieldChooser {
   void PaintName(int column, int row) {
     const int field = FieldAt(column, row);
     if (field == 0) return;
-    const int length = std::max(1, static_cast<int>(Shown(field).size()));
+    const int length = std::max(1, ShownCells(field));
     screen_.PaintArea(kFirstNameRow + row, NameColumn(column), 1, length,
                       selected_[field] ? chosen_ : plain_);
   }
@@ -248,8 +251,7 @@ class FieldChooser {
     if (column >= ColumnCount()) return Outcome::kGoOn;
     const int field = FieldAt(column, row);
     // Only a click on the name itself takes it.
-    if (field == 0 || x < NameColumn(column) ||
-        x >= NameColumn(column) + static_cast<int>(Shown(field).size())) {
+    if (field == 0 || x < NameColumn(column) || x >= NameColumn(column) + ShownCells(field)) {
       return Outcome::kGoOn;
     }
     Toggle(column, row);

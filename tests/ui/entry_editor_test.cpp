@@ -76,6 +76,15 @@ class EntryEditorTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // The last such screen.
+  const testing::PresentedScreen* LastScreenShowing(int row, std::string_view text) const {
+    const testing::PresentedScreen* last = nullptr;
+    for (std::size_t i = mark; i < world.terminal.Presented().size(); ++i) {
+      const testing::PresentedScreen& shown = world.terminal.Presented()[i];
+      if (shown.RowText(row).find(text) != std::string::npos) last = &shown;
+    }
+    return last;
+  }
 
   testing::BrowseWorld world;
   display::ShowFormat showFormat;
@@ -273,6 +282,46 @@ TEST_F(EntryEditorTest, FieldChoiceMarkInEveryCodePage) {
   ASSERT_NE(shown, nullptr) << world.ScreensSince(mark);
   EXPECT_EQ(shown->CellAt(5, 7).character, U'√');  // title
   EXPECT_EQ(shown->CellAt(5, 6).character, U' ');  // author
+}
+
+// Field names beyond ASCII (a configuration may declare them) take their cells in the field
+// choice: a name is cut to the 14 cells of its column by whole characters, shows selected over
+// exactly its cells, and a click just after its last cell takes nothing.
+TEST_F(EntryEditorTest, FieldChoiceMeasuresNamesInCells) {
+  // The type declares no fields: one column of every field, the added ones on rows 11 to 13.
+  const struct {
+    const char* name;
+    int row;
+    const char* shown;  // the name's 14 cells (a letter with its mark composed)
+    int cells;          // of the name shown
+  } cases[] = {
+      {"jahr·ü", 11, "jahr·ü        ", 6},
+      {"中文中文中文中文中", 12, "中文中文中文中", 14},
+      {"re\u0301sume\u0301", 13, "r\u00E9sum\u00E9        ", 6},
+  };
+  for (const auto& c : cases) {
+    world.fields.Append(store::FieldDefinition{.name = c.name});
+  }
+  world.fields.MarkAllDeclared();
+  const screen::Attr selected = world.colours.Get(config::ColourRole::kList, 2);
+  constexpr int kNameColumn = 6;
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    const int last = kNameColumn + c.cells - 1;
+    // A click on the name's last cell chooses it; one on the cell after it changes nothing.
+    const std::string keys = "F<Click " + std::to_string(last) + "," + std::to_string(c.row) +
+                             "><Click " + std::to_string(last + 1) + "," + std::to_string(c.row) +
+                             "><Esc>S";
+    EXPECT_FALSE(Edit(entry, keys));
+    // The field choice as the second click left it.
+    const testing::PresentedScreen* choice = LastScreenShowing(4, " Permissible");
+    ASSERT_NE(choice, nullptr) << world.ScreensSince(mark);
+    const testing::PresentedScreen& shown = *choice;
+    EXPECT_EQ(shown.TextCells(c.row, kNameColumn, 14), c.shown) << c.name;
+    EXPECT_EQ(shown.CellAt(last, c.row).attr, selected) << c.name << world.ScreensSince(mark);
+    EXPECT_NE(shown.CellAt(last + 1, c.row).attr, selected) << c.name;
+  }
 }
 
 // The field choice cursor: Down past the last name goes on to the top of the next column, Up
