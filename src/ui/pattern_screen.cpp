@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/unicode.h"
+
 namespace quarto::ui {
 
 namespace {
@@ -49,7 +51,7 @@ const ButtonPlace& Place(PatternButton button) {
 }
 
 int LabelLength(PatternButton button) {
-  return static_cast<int>(std::string_view(Place(button).label).size());
+  return text::CellsOf(Place(button).label);
 }
 
 }  // namespace
@@ -69,7 +71,9 @@ void PatternScreen::Open(const std::vector<std::string>& preview) {
                                          plain, screen::FrameStyle::kDouble));
   screen_.WriteAt(kPreviewRow, kPreviewColumn + 2, "Choose Field:", plain);
   for (std::size_t i = 0; i < preview.size() && i < 3; ++i) {
-    const std::string shown = preview[i].substr(0, kPreviewWidth - 4);
+    const std::string_view item = preview[i];
+    const std::string_view shown =
+        item.substr(0, text::PrefixFittingCells(item, kPreviewWidth - 4));
     screen_.WriteAt(kPreviewRow + 1 + static_cast<int>(i), kPreviewColumn + 2, shown, plain);
   }
 

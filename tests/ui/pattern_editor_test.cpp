@@ -229,6 +229,29 @@ TEST(PatternEditorTest, FieldMenuChoices) {
             "\"author+year: knuth\" \"author+year: 1990\" + \"entry_name: x\" * ");
 }
 
+// The box the field menu opens over shows its first three items, the third a configured
+// format: a label beyond ASCII keeps its whole characters up to the box's 26 cells.
+TEST(PatternEditorTest, FieldMenuPreviewShowsWholeCharacters) {
+  const struct {
+    const char* label;
+    const char* shown;  // the preview's third line, 26 cells (a letter with its mark composed)
+  } cases[] = {
+      // 24 cells, cut by the menu to 11 characters and a blank.
+      {"中文中文中文中文中文中文", "中文中文中文中文中文中    "},
+      {"Jahr·Ü, Re\u0301sume\u0301, Titel", "Jahr·Ü, R\u00E9sum\u00E9, Titel     "},
+  };
+  for (const auto& c : cases) {
+    testing::BrowseWorld world;
+    world.UseFieldPattern("author", "knuth");
+    world.patternFormats.rows = {{.fields = {1}, .label = c.label, .hotKey = 'J'}};
+    world.patternFormats.hotKeys = "J";
+    world.menus.patternFormats = PatternFormatMenu(world.patternFormats);
+    Edit(world, "<Enter>");
+    const testing::PresentedScreen& shown = world.terminal.LastScreen();
+    EXPECT_EQ(shown.TextCells(9, 51, 26), c.shown) << c.label << shown.Text();
+  }
+}
+
 // The program holds 25 tokens: Enter pattern and the operators are refused at that limit.
 TEST(PatternEditorTest, TwentyFiveTokensRefuseMore) {
   testing::BrowseWorld world;
