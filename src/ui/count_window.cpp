@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/unicode.h"
+#include "display/cell_cuts.h"
 #include "screen/screen.h"
 
 namespace quarto::ui {
@@ -22,16 +24,15 @@ screen::Attr BoxAttr(const BrowseContext& context) {
 }
 
 // "1 entry", "12 entries"; blanks after it wipe out the longer text it replaces.
-std::string CountText(int count, int width) {
-  std::string text = std::to_string(count) + (count == 1 ? " entry" : " entries");
-  if (static_cast<int>(text.size()) < width) text.append(width - text.size(), ' ');
-  return text;
+std::string CountText(int count, int cells) {
+  return display::PaddedToCells(std::to_string(count) + (count == 1 ? " entry" : " entries"),
+                                cells);
 }
 
 }  // namespace
 
 CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
-    : context_(context), numberColumn_(kTextColumn + static_cast<int>(label.size()) + 1) {
+    : context_(context), numberColumn_(kTextColumn + text::CellsOf(label) + 1) {
   context_.screen.OpenWindow(screen::OneColourBox(kRow, kColumn, kHeight, kWidth, BoxAttr(context_),
                                                   screen::FrameStyle::kDouble,
                                                   context_.shadowKind));
@@ -45,8 +46,8 @@ CountWindow::~CountWindow() {
 
 void CountWindow::Show(int count) {
   // Up to the last column before the frame.
-  const int width = kColumn + kWidth - 1 - numberColumn_;
-  context_.screen.WriteAt(kRow + 1, numberColumn_, CountText(count, width), BoxAttr(context_));
+  const int cells = kColumn + kWidth - 1 - numberColumn_;
+  context_.screen.WriteAt(kRow + 1, numberColumn_, CountText(count, cells), BoxAttr(context_));
   if (count < kShownEvery || count % kShownEvery == 0) context_.dialogs.ShowScreen();
 }
 
