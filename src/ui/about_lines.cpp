@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/unicode.h"
 #include "ui/browse_context.h"
 
 namespace quarto::ui {
@@ -12,9 +13,10 @@ namespace {
 constexpr int kMinimumWidth = 48;
 constexpr std::string_view kCredit = "Quarto contributors";
 
-// Right-aligned in `width` columns, never cut.
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+// Right-aligned in `cells` cells, never cut.
+std::string RightAligned(const std::string& text, int cells) {
+  const int used = text::CellsOf(text);
+  return used >= cells ? text : std::string(static_cast<std::size_t>(cells - used), ' ') + text;
 }
 
 // Memory on this system is one pool: the separate extended and expanded memory figures a PC
@@ -28,10 +30,13 @@ std::string MemoryLine(std::uint64_t availableBytes) {
 }  // namespace
 
 AboutText AboutLines(std::uint64_t availableBytes) {
-  const std::string title = kAboutTitle;
+  return AboutLines(kAboutTitle, availableBytes);
+}
+
+AboutText AboutLines(std::string_view title, std::uint64_t availableBytes) {
   AboutText about;
-  about.width = std::max(kMinimumWidth, static_cast<int>(title.size()) + 4);
-  about.rows = {title,
+  about.width = std::max(kMinimumWidth, text::CellsOf(title) + 4);
+  about.rows = {std::string(title),
                 "",
                 std::string("Version ") + kAboutVersion + ", " + kAboutDate,
                 "",

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarto::ui {
@@ -15,5 +16,7 @@ struct AboutText {
 // The program's title, version and credit lines and the memory line for `availableBytes` of
 // available memory (0 when the system could not tell).
 AboutText AboutLines(std::uint64_t availableBytes);
+// The same lines under another title: the box is as wide as the title's cells need.
+AboutText AboutLines(std::string_view title, std::uint64_t availableBytes);
 
 }  // namespace quarto::ui

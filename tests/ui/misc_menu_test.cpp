@@ -136,6 +136,24 @@ TEST(AboutLinesTest, TitleVersionCreditAndMemory) {
   EXPECT_EQ(about.rows, expected);
 }
 
+// The box is as wide as the title's cells and two blanks each side, never narrower than 48.
+TEST(AboutLinesTest, TheBoxFitsTheTitlesCells) {
+  const struct {
+    std::string title;
+    int width;
+  } cases[] = {
+      {std::string(50, 'x'), 54},
+      {"\u4E2D\u6587" + std::string(46, 'x'), 54},  // 50 cells in 52 bytes
+      {std::string(45, 'x') + "e\u0301", 50},       // 46 cells in 48 bytes
+      {std::string(20, 'x') + "\u00DC", 48},
+  };
+  for (const auto& c : cases) {
+    const AboutText about = AboutLines(c.title, 0);
+    EXPECT_EQ(about.width, c.width) << c.title;
+    EXPECT_EQ(about.rows.front(), c.title);
+  }
+}
+
 TEST(AboutLinesTest, MemoryLineKeepsLargeFiguresWholeAndSaysWhenUnknown) {
   const struct {
     std::uint64_t bytes;
