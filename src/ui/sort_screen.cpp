@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/unicode.h"
 #include "display/cell_cuts.h"
 #include "search/sort_environment_reader.h"
 #include "search/sort_state.h"
@@ -59,7 +60,7 @@ constexpr std::array<OrderChoice, 5> kOrderChoices = {{
 }};
 constexpr int kOrderListWidth = 32;
 constexpr int kFieldListColumns = 3;
-constexpr std::size_t kFieldListMaxName = 22;
+constexpr int kFieldListMaxName = 22;
 
 std::string OrderText(const std::array<int, 3>& slots) {
   static constexpr std::array<const char*, 4> kFirst = {"", "By name", "By key", "By pattern"};
@@ -216,12 +217,12 @@ class SortScreen {
   void ChooseKeyField() {
     ChooseListInput input;
     input.columns = kFieldListColumns;
-    std::size_t longest = 0;
+    int longest = 0;
     for (int field = 1; field <= context_.fields.DeclaredLength(); ++field) {
       input.items.push_back(context_.fields.Row(field).name);
-      longest = std::max(longest, input.items.back().size());
+      longest = std::max(longest, text::CellsOf(input.items.back()));
     }
-    input.width = static_cast<int>(std::min(longest, kFieldListMaxName)) + 1;
+    input.width = std::min(longest, kFieldListMaxName) + 1;
     const int chosen = ChooseOne(input);
     if (chosen > 0) {
       edited_.keyField =

@@ -263,6 +263,47 @@ TEST_F(SortScreenTest, ItemsChangeAsTheUserAsks) {
   }
 }
 
+// The key field list's columns are as wide as the longest name's cells and a blank.
+TEST_F(SortScreenTest, KeyFieldListColumnsFitTheLongestNamesCells) {
+  const struct {
+    const char* name;   // a sixth field, the longest
+    const char* shown;  // a letter with its mark composed
+    int cells;
+  } cases[] = {
+      {"\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 12},
+      {"jahr\u00B7\u00FCber", "jahr\u00B7\u00FCber", 9},
+      {"re\u0301sume\u0301s", "r\u00E9sum\u00E9s", 7},
+  };
+  for (const auto& c : cases) {
+    testing::BrowseWorld w;
+    w.UseFile(kFile);
+    w.fields.Append(store::FieldDefinition{.name = c.name});
+    w.fields.MarkAllDeclared();
+    // Key field: open its list, look, leave it and the screen.
+    const std::size_t start = w.Script("<Enter><Down><Down><Down><Down><Space><Esc><Esc>");
+    SortParametersScreen(w.context);
+    EXPECT_EQ(w.terminal.Remaining(), 0u) << c.name << w.ScreensSince(start);
+    // Three names a row: author, title, year; then note, journal and the sixth.
+    bool found = false;
+    for (std::size_t i = start; i < w.terminal.Presented().size() && !found; ++i) {
+      const testing::PresentedScreen& shown = w.terminal.Presented()[i];
+      for (int row = 1; row < screen::kRows && !found; ++row) {
+        const std::size_t at = shown.RowText(row).find("author");
+        if (at == std::string::npos || shown.RowText(row).find("title") == std::string::npos) {
+          continue;
+        }
+        found = true;
+        const int first = static_cast<int>(at) + 1;
+        const int step = c.cells + 1;
+        EXPECT_EQ(shown.TextCells(row, first + step, 5), "title") << c.name << shown.Text();
+        EXPECT_EQ(shown.TextCells(row, first + 2 * step, 4), "year") << c.name;
+        EXPECT_EQ(shown.TextCells(row + 1, first + 2 * step, c.cells), c.shown) << c.name;
+      }
+    }
+    EXPECT_TRUE(found) << c.name << w.ScreensSince(start);
+  }
+}
+
 TEST_F(SortScreenTest, APatternFileNameLeftWithWildcardsIsCleared) {
   world.currentSort.patternFile = "old.ptn";
   // No file matches: Esc on nothing, the name keeps its wildcard and is dropped.
