@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/unicode.h"
 #include "edit/line_editor.h"
 #include "exchange/dump_output.h"
 #include "exchange/dump_state.h"
@@ -72,10 +73,10 @@ bool ChooseFormat(const BrowseContext& context) {
   exchange::DumpState& state = context.dump.state;
   MenuDef& menu = context.menus.dumpFormats;
   menu.selection = state.formatChoice;
-  std::size_t longest = 0;
+  int longest = 0;
   for (const std::string& item : menu.items)
-    longest = std::max(longest, item.size());
-  if (ShowSubMenu(context, menu, kFormatRow, kFormatColumn, static_cast<int>(longest) + 4)) {
+    longest = std::max(longest, text::CellsOf(item));
+  if (ShowSubMenu(context, menu, kFormatRow, kFormatColumn, longest + 4)) {
     return true;
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/unicode.h"
 #include "edit/capitalize_words.h"
 #include "edit/entry_field_values.h"
 #include "edit/field_editor.h"
@@ -325,7 +326,7 @@ class EntryEditor {
   void Clipboard() {
     MenuDef& menu = context_.menus.clipboard;
     const int height = menu.Count() + 2;
-    const int width = static_cast<int>(menu.items.front().size()) + 4;
+    const int width = text::CellsOf(menu.items.front()) + 4;
     context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kClipboardRow,
                                          kClipboardColumn, height, width));
     pendingPress_ =

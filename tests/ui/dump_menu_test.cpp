@@ -161,6 +161,36 @@ TEST_F(DumpMenuTest, DeclaredFormatSelectsItsFields) {
   EXPECT_EQ(world.dumpState.formatChoice, 3);
 }
 
+// The format menu is as wide as its longest item's cells: a declared label beyond ASCII shows
+// whole, and the frame closes two cells after it.
+TEST_F(DumpMenuTest, FormatMenuFitsItsItemsCells) {
+  const struct {
+    const char* label;
+    const char* shown;  // a letter with its mark composed
+    int cells;
+  } cases[] = {
+      {"Jahr\u00B7\u00DC und Titel", "Jahr\u00B7\u00DC und Titel", 16},
+      {"\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587",
+       "\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587\u4E2D\u6587", 20},
+      {"Re\u0301sume\u0301s und Jahre", "R\u00E9sum\u00E9s und Jahre", 17},
+  };
+  for (const auto& c : cases) {
+    world.dumpFormats.rows = {{.fields = {0}, .label = c.label, .hotKey = 'Y'}};
+    world.dumpFormats.hotKeys = "Y";
+    world.menus = BuildBrowseMenus({}, world.dumpFormats);
+    const std::size_t mark = Dump("FQQ");
+    // The menu opens at row 6, column 45: "Full entries", "Labels only", then the label, each
+    // after a blank.
+    const testing::PresentedScreen* shown = nullptr;
+    for (std::size_t i = mark; i < world.terminal.Presented().size() && !shown; ++i) {
+      const testing::PresentedScreen& screen = world.terminal.Presented()[i];
+      if (screen.TextCells(9, 47, c.cells) == c.shown) shown = &screen;
+    }
+    ASSERT_NE(shown, nullptr) << c.label << world.ScreensSince(mark);
+    EXPECT_EQ(shown->CellAt(45 + c.cells + 3, 6).character, U'\u2510') << c.label << shown->Text();
+  }
+}
+
 // Labels only: one key per line and no header text.
 TEST_F(DumpMenuTest, LabelsOnlyWritesOneKeyPerLine) {
   Dump("FOAy<Enter>");
