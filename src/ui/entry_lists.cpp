@@ -225,7 +225,7 @@ class OverviewRun {
       // [PgDn] at the left end, [PgUp] at the right end, double lines for what is not there.
       const std::string_view pageDown = page_.nextPage ? button::kPageDown : "";
       const std::string_view pageUp = HasPrevious() ? button::kPageUp : "";
-      const int lineCells = kPagingLabelCells - static_cast<int>(pageDown.size() + pageUp.size());
+      const int lineCells = kPagingLabelCells - text::CellsOf(pageDown) - text::CellsOf(pageUp);
       std::string label(pageDown);
       label += screen::Repeated(glyph::text::kDoubleHorizontal, lineCells);
       label += pageUp;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/unicode.h"
 #include "display/cell_cuts.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
@@ -79,7 +80,7 @@ std::string LinkButton(bool linked) {
   if (linked) return std::string(kUnlinkLabel);
   std::string label(kLinkLabel);
   label += screen::Repeated(glyph::text::kDoubleHorizontal,
-                            static_cast<int>(kUnlinkLabel.size() - kLinkLabel.size()));
+                            text::CellsOf(kUnlinkLabel) - text::CellsOf(kLinkLabel));
   return label;
 }
 

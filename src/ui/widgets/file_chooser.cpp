@@ -16,7 +16,7 @@ constexpr std::string_view kCutMark = "..";
 std::string ShownMatch(std::string_view match) {
   const int width = kFileChooserWidth;
   if (text::CellsOf(match) <= width) return std::string(match);
-  const int kept = width - static_cast<int>(kCutMark.size());
+  const int kept = width - text::CellsOf(kCutMark);
   return std::string(kCutMark) + std::string(display::TailFittingCells(match, kept));
 }
 
