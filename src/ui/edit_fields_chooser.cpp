@@ -92,7 +92,7 @@ class FieldChooser {
   }
   int ShownCells(int field) const { return text::CellsOf(Shown(field)); }
 
-  std::string Heading(int group) const {
+  std::string_view Heading(int group) const {
     switch (group) {
       case kRequired:
         return " Required";
@@ -104,12 +104,11 @@ class FieldChooser {
   }
 
   // The cells a group's heading may fill: its columns, up to the line before the next group.
-  std::size_t HeadingCells(int first) const {
+  int HeadingCells(int first) const {
     int last = first;
     while (last + 1 < ColumnCount() && columns_[last + 1].group == columns_[first].group)
       ++last;
-    const int cells = (last - first + 1) * kColumnWidth - (last + 1 < ColumnCount() ? 1 : 0);
-    return static_cast<std::size_t>(cells);
+    return (last - first + 1) * kColumnWidth - (last + 1 < ColumnCount() ? 1 : 0);
   }
 
   int WindowWidth() const { return ColumnCount() * kColumnWidth + 2; }
@@ -137,8 +136,10 @@ class FieldChooser {
     for (int column = 0; column < ColumnCount(); ++column) {
       const bool groupStart = column == 0 || columns_[column - 1].group != columns_[column].group;
       if (groupStart) {
+        const std::string_view heading = Heading(columns_[column].group);
         screen_.WriteAt(kHeadingRow, ColumnStart(column),
-                        Heading(columns_[column].group).substr(0, HeadingCells(column)), plain_);
+                        heading.substr(0, text::PrefixFittingCells(heading, HeadingCells(column))),
+                        plain_);
       }
       if (column > 0) {
         // The line between this column and the one before it.
