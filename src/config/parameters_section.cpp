@@ -242,7 +242,7 @@ struct BooleanKey {
   bool Settings::*setting;
 };
 
-const std::array<BooleanKey, 9> kBooleanKeys = {{
+const std::array<BooleanKey, 10> kBooleanKeys = {{
     {"checkduplicate", &Settings::CheckDuplicate},
     {"autocapitalize", &Settings::AutoCapitalize},
     {"tildetospace", &Settings::TildeToSpace},
@@ -252,9 +252,10 @@ const std::array<BooleanKey, 9> kBooleanKeys = {{
     {"addmultiple", &Settings::AddMultiple},
     {"stickylist", &Settings::StickyList},
     {"showaccents", &Settings::ShowAccents},
+    {"rewriteentries", &Settings::RewriteEntries},
 }};
 
-const std::array<KeyEntry, 18> kKeys = {{
+const std::array<KeyEntry, 19> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -272,6 +273,11 @@ const std::array<KeyEntry, 18> kKeys = {{
     {"debuglevel",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        s.DebugLevel = ParseInteger<std::int16_t>(p.value).value_or(0);
+     }},
+    {"newentrystyle",
+     [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
+       s.newEntryStyle =
+           text::Contains(p.value, "file") ? NewEntryStyle::kFile : NewEntryStyle::kDesign;
      }},
     {"mouse", ReadMouse},
     {"codepage", ReadCodePage},

@@ -13,6 +13,10 @@
 namespace quarto::config {
 
 enum class CodePageSetting { kAutodetect, kUS, kMultilingual, kNone };
+
+// How pasted, imported and added entries are laid out: in the writer's layout, or with the
+// indentation and "=" alignment of the file's first entry.
+enum class NewEntryStyle { kDesign, kFile };
 using store::FieldDelimiter;
 
 // The two scan-line numbers of a hardware mouse cursor.
@@ -64,6 +68,10 @@ struct Settings {
   // The entry view and the lists show TeX accent commands as the characters they stand for;
   // what is edited and written stays as it is.
   bool ShowAccents = false;
+  // An edited entry is written again in the writer's layout (on), or saved in place with only
+  // the fields the user changed rewritten (off).
+  bool RewriteEntries = true;
+  NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
   std::string EolString = "\\Cr{";
   FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
   std::int16_t DebugLevel = 0;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/environment.h"
@@ -54,6 +55,8 @@ TEST_F(ConfigParametersTest, BooleanKeysFollowTheContainsRule) {
       {"stickylist{Yes}", &Settings::StickyList, true},
       {"showaccents = on", &Settings::ShowAccents, true},
       {"showaccents = off", &Settings::ShowAccents, false},
+      {"rewriteentries = off", &Settings::RewriteEntries, false},
+      {"RewriteEntries{On}", &Settings::RewriteEntries, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -63,10 +66,31 @@ TEST_F(ConfigParametersTest, BooleanKeysFollowTheContainsRule) {
   }
 }
 
-// Without the parameter accent commands show as written, as they always did.
-TEST_F(ConfigParametersTest, ShowAccentsIsOffWhenMissing) {
+// Without these parameters the program behaves as it always did: accent commands show as
+// written, edited entries and new entries are written in the writer's layout.
+TEST_F(ConfigParametersTest, NewerParametersKeepTheOldBehaviourWhenMissing) {
   Read("stickylist = on\n");
   EXPECT_FALSE(settings.ShowAccents);
+  EXPECT_TRUE(settings.RewriteEntries);
+  EXPECT_EQ(settings.newEntryStyle, NewEntryStyle::kDesign);
+}
+
+// "file" anywhere in the value takes the file's style; anything else is the writer's layout.
+TEST_F(ConfigParametersTest, NewEntryStyle) {
+  const std::vector<std::pair<std::string, NewEntryStyle>> cases = {
+      {"newentrystyle = file", NewEntryStyle::kFile},
+      {"NewEntryStyle{File}", NewEntryStyle::kFile},
+      {"new entry style = design", NewEntryStyle::kDesign},
+      {"newentrystyle = writer", NewEntryStyle::kDesign},
+      {"newentrystyle =", NewEntryStyle::kDesign},
+  };
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    settings.newEntryStyle =
+        expected == NewEntryStyle::kFile ? NewEntryStyle::kDesign : NewEntryStyle::kFile;
+    Read(line + "\n");
+    EXPECT_EQ(settings.newEntryStyle, expected);
+  }
 }
 
 TEST_F(ConfigParametersTest, CommentsUnknownKeysAndLinesAfterTheSectionAreIgnored) {

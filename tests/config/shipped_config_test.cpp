@@ -63,7 +63,10 @@ TEST_F(ShippedConfigTest, ReadsCleanlyWithVersionAndStandardVocabulary) {
 TEST_F(ShippedConfigTest, ParametersFormatsAndSortSection) {
   EXPECT_EQ(config.settings.AuxDir, "[bibdir];" + tmp.Path().string() + "/");
   EXPECT_EQ(config.settings.EditFieldsMode, 3);
-  EXPECT_TRUE(config.settings.ShowAccents);  // off when the parameter is missing
+  // The shipped file turns on what is off when the parameter is missing, and the other way.
+  EXPECT_TRUE(config.settings.ShowAccents);
+  EXPECT_FALSE(config.settings.RewriteEntries);
+  EXPECT_EQ(config.settings.newEntryStyle, NewEntryStyle::kFile);
   EXPECT_EQ(ResolveOverviewFields(config.settings.OverviewFields, config.fields),
             (std::vector<int>{Field("author"), Field("year"), Field("title")}));
   EXPECT_EQ(config.patternFormats.rows.size(), 4u);
