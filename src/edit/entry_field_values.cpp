@@ -59,15 +59,15 @@ void RemoveFieldSlot(store::Entry& entry, int field) {
 
 bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, bool hadSlot,
                       const store::FieldTable& fields, const ValueIntake& intake) {
+  std::string& held = entry.slots.at(entry.slotOf.at(field) - 1).value;
+  // A value the user left as it was keeps every byte: no tidying, translation or
+  // capitalisation may touch what they did not change, and a field the file holds empty stays.
+  if (hadSlot && edited == held) return false;
   std::string value = NormaliseBlanks(edited);
   if (value.empty()) {
     RemoveFieldSlot(entry, field);
     return hadSlot;
   }
-  std::string& held = entry.slots.at(entry.slotOf.at(field) - 1).value;
-  // A value the user left as it was keeps every byte: no tidying, translation or
-  // capitalisation may touch what they did not change.
-  if (hadSlot && edited == held) return false;
   if (intake.translate) intake.translate(value, fields.Row(field).author);
   if (intake.capitalize && fields.Row(field).cap) intake.capitalize(value);
   value = std::string(text::Trim(value));

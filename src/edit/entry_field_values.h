@@ -36,9 +36,10 @@ struct ValueIntake {
 
 // Stores `edited` as the value of field `field`, which has a slot (EnsureFieldSlot) holding the
 // value as it was before the edit; `hadSlot` tells whether the field was in the entry before.
-// An empty value removes the field. A value equal to the one before is left byte for byte as it
-// was, without any intake. The whole value is kept, whatever its length. Returns true when the
-// entry changed: a field removed that it had, or a value that differs from before.
+// A value equal to the one before is left byte for byte as it was, without any intake (an empty
+// one too); otherwise an empty value removes the field. The whole value is kept, whatever its
+// length. Returns true when the entry changed: a field removed that it had, or a value that differs
+// from before.
 bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, bool hadSlot,
                       const store::FieldTable& fields, const ValueIntake& intake);
 
