@@ -76,4 +76,13 @@ bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, b
   return changed;
 }
 
+bool HoldsTheSame(const store::Entry& edited, const store::Entry& original) {
+  const auto sameSlot = [](const store::EntrySlot& a, const store::EntrySlot& b) {
+    return a.name == b.name && a.value == b.value && a.unparsed == b.unparsed;
+  };
+  return edited.entryType == original.entryType && edited.key == original.key &&
+         std::equal(edited.slots.begin(), edited.slots.end(), original.slots.begin(),
+                    original.slots.end(), sameSlot);
+}
+
 }  // namespace quarto::edit

@@ -43,4 +43,9 @@ struct ValueIntake {
 bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, bool hadSlot,
                       const store::FieldTable& fields, const ValueIntake& intake);
 
+// True when `edited` would put into the file what `original` holds: the same type, key and
+// slots (names, values and text between fields, in their order). Edits undone, a type chosen
+// again or an entry pasted over itself leave an entry that holds the same.
+bool HoldsTheSame(const store::Entry& edited, const store::Entry& original);
+
 }  // namespace quarto::edit

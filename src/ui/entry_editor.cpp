@@ -196,6 +196,7 @@ class EntryEditor {
         context_.viewMode = context_.viewMode == 0 ? 1 : 0;
         break;
       case kEditorSave:
+        if (HoldsWhatTheFileHolds()) changed_ = false;
         entry_ = work_;
         done_ = true;
         break;
@@ -369,8 +370,15 @@ class EntryEditor {
     work_.lineNumber = place.lineNumber;
   }
 
+  // True when the copy, for all the commands run on it, would put back into the file exactly
+  // what the entry held when the editor opened: there is nothing to save and nothing to ask.
+  bool HoldsWhatTheFileHolds() const {
+    return !request_.newEntry && entry_.position != 0 && edit::HoldsTheSame(work_, entry_);
+  }
+
   void Quit() {
     done_ = true;
+    if (HoldsWhatTheFileHolds()) changed_ = false;
     if (!changed_) return;
     if (context_.dialogs.AskYesNo(" Save " + work_.key + "? ")) {
       entry_ = work_;

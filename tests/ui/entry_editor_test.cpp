@@ -95,11 +95,13 @@ class EntryEditorTest : public ::testing::Test {
 };
 
 // Commands that end where they began leave the changed flag clear, and Quit then asks nothing
-// (a question would wait for keys the script does not have).
+// (a question would wait for keys the script does not have). So do commands that change the
+// copy and others that bring it back to what the file holds.
 TEST_F(EntryEditorTest, EditsThatChangeNothingLeaveTheFlagClear) {
   const struct {
     const char* name;
     std::string keys;
+    std::string content = kThree;
   } cases[] = {
       {"a field opened and left", std::string(kChooseTitle) + "<Enter>S"},
       {"the same, then Quit", std::string(kChooseTitle) + "<Enter>Q"},
@@ -108,9 +110,18 @@ TEST_F(EntryEditorTest, EditsThatChangeNothingLeaveTheFlagClear) {
       {"the same type chosen", "T<Right><Enter>S"},
       {"the view toggled", "VS"},
       {"Esc", "<Esc>"},
+      {"an empty field from the file opened and left", std::string(kChooseNote) + "<Enter>Q",
+       "@book{one, title={First}, note={}}\n"},
+      {"a change undone in a second visit, then Quit",
+       std::string(kChooseTitle) + "<End>X<Enter>D<End><Backspace><Enter>Q"},
+      {"the same, then Save", std::string(kChooseTitle) + "<End>X<Enter>D<End><Backspace><Enter>S"},
+      {"a field added and emptied again", "F<Down><Down><Space><Enter>1999<Enter>D<Esc><Enter>Q"},
+      {"another type, then the old one again", "T<Right><Right><Enter>T<Right><Enter>Q"},
+      {"another name, then the old one again", "N<End>b<Enter>N<End><Backspace><Enter>Q"},
+      {"the entry copied and pasted over itself", "EOEPQ"},
   };
   for (const auto& c : cases) {
-    Open(kThree);
+    Open(c.content);
     const store::Entry before = world.entry;
     store::Entry entry = before;
     EXPECT_FALSE(Edit(entry, c.keys)) << c.name;
@@ -394,7 +405,9 @@ TEST_F(EntryEditorTest, EditEntryStoresTheSavedEntryInTheFile) {
 TEST_F(EntryEditorTest, EditEntryWithoutAChangeWritesNothing) {
   for (const std::string& keys :
        {"NEE" + std::string(kChooseTitle) + "<Enter>SQ",
-        "NEE" + std::string(kChooseTitle) + "<End>X<Enter>QnQ", std::string("NEEECSQ")}) {
+        "NEE" + std::string(kChooseTitle) + "<End>X<Enter>QnQ", std::string("NEEECSQ"),
+        "NEE" + std::string(kChooseTitle) + "<End>X<Enter>D<End><Backspace><Enter>SQ",
+        std::string("NEEEOEPSQ")}) {
     Open(kThree, 0);
     Browse(keys);
     EXPECT_EQ(Text(), kThree) << keys;
