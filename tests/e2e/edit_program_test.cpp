@@ -1,8 +1,10 @@
 // The real program editing an entry in a real terminal: a field chosen, changed and saved goes
 // into the file in the program's layout in place of the old entry, every other byte of the file
-// stays, the old text is in the backup, and Quit after a change asks before saving.
+// stays, the old text is in the backup, and Quit after a change asks before saving. An edit that
+// changes nothing writes nothing and asks nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,48 @@ TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   EXPECT_EQ(after.substr(0, now.begin), sample.substr(0, old.begin));
   EXPECT_EQ(after.substr(now.end), sample.substr(old.end));
   EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), sample);
+}
+
+// With AutoCapitalize on (as shipped), a title it would change, opened and left as it is, is no
+// change: Save writes nothing, and Quit, even after the entry was pasted over itself from the
+// clipboard, asks nothing. The file is as it was and no backup is made.
+TEST(EditProgramTest, AnEditThatChangesNothingWritesAndAsksNothing) {
+  TempDir dir;
+  const std::string sample = testing::SampleBibliography();
+  const std::string key = "mittelbach:2005";
+  ASSERT_NE(sample.find("title = {Formatting information: {A} beginner's introduction}"),
+            std::string::npos);
+  dir.Write("refs.bib", sample);
+  auto session = testing::StartProgram(dir);
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  for (const std::string& each : testing::SampleKeys()) {
+    ASSERT_TRUE(PressToEntry(*session, {"n"}, each));
+    if (each == key) break;
+  }
+
+  for (const std::string leave : {"s", "q"}) {
+    SCOPED_TRACE(leave);
+    ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+    ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
+    ASSERT_TRUE(Press(*session, {"f"}, " Required"));
+    ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: Formatting information"));
+    ASSERT_TRUE(testing::PressUntilGone(*session, {"Enter"}, "title: "));
+    if (leave == "q") {
+      ASSERT_TRUE(Press(*session, {"e"}, " cOpy "));
+      ASSERT_TRUE(testing::PressUntilGone(*session, {"o"}, " cOpy "));
+      ASSERT_TRUE(Press(*session, {"e"}, " Paste "));
+      ASSERT_TRUE(testing::PressUntilGone(*session, {"p"}, " Paste "));
+    }
+    session->SendKeys({leave});
+    ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+    ASSERT_TRUE(testing::ShowsEntry(*session, key));
+  }
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), sample);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "refs.bak"));
 }
 
 }  // namespace
