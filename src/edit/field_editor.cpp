@@ -232,7 +232,8 @@ void FieldSession::Run() {
   RestoreFrame();
   screen.ShowCursor(cursorWasVisible);
 
-  if (!store::CheckFieldBalance(value_).balanced) {
+  // A value left as it came in is not the user's to repair: it goes back untouched.
+  if (value_ != saved_ && !store::CheckFieldBalance(value_).balanced) {
     const bool entryText = !value_.empty() && value_.front() == '@';
     context_.messages.ShowError(entryText ? FieldEditor::kUnbalancedEntry
                                           : FieldEditor::kUnbalanced);

@@ -32,7 +32,8 @@ class FieldEditor {
   // Edits `value` inside the framed window the caller has opened at (row, column), `height` by
   // `width` cells: the text fills its interior, `title` stands before the first character.
   // Returns on Enter, "[ok]" or the close button (which brings back the value as it came in);
-  // Esc only empties the value. An unbalanced value is reported and repaired on the way out.
+  // Esc only empties the value. A changed value that is unbalanced is reported and repaired on
+  // the way out; one left as it came in goes back as it was.
   void EditField(std::string_view title, std::string& value, int row, int column, int height,
                  int width, const ExcludedChars& excluded);
 

@@ -515,6 +515,8 @@ TEST_F(FieldEditorTest, DrawsCharactersInTheirCells) {
   EXPECT_EQ(selected.cursor, (screen::CursorPosition{kTextRow, first + 6}));
 }
 
+// A value the user changed is checked on the way out; one left as it came in (however the file
+// held it) goes back untouched and unreported.
 TEST_F(FieldEditorTest, UnbalancedValuesAreReportedAndRepairedOnTheWayOut) {
   const struct {
     std::string value;
@@ -522,13 +524,17 @@ TEST_F(FieldEditorTest, UnbalancedValuesAreReportedAndRepairedOnTheWayOut) {
     std::string result;
     std::string error;
   } cases[] = {
-      {"a{b", "<Enter>", "a{b}", " Braces in text not balanced! "},
+      {"a{b", "<End>c<Enter>", "a{bc}", " Braces in text not balanced! "},
       {"", "}{<Enter>", "{}", " Braces in text not balanced! "},
       // Escaped braces count for BibTeX: "\}" before "\{" would close too early there.
-      {"\\}\\{", "<Enter>", "\\{\\}", " Braces in text not balanced! "},
-      {"\\{x\\}", "<Enter>", "\\{x\\}", ""},
-      {"@misc\"a}b", "<Enter>", "@misc\"a\"b", " Braces/double quotes in text not balanced! "},
+      {"\\}\\{", "<End> <Enter>", "\\{ \\}", " Braces in text not balanced! "},
+      {"\\{x\\}", "<End>y<Enter>", "\\{x\\}y", ""},
+      {"@misc\"a}b", "<End>c<Enter>", "@misc\"a\"bc",
+       " Braces/double quotes in text not balanced! "},
       {"ok {x}", "<Click 75,24>", "ok {x}", ""},
+      {"a{b", "<Enter>", "a{b", ""},
+      {"a \\{ b", "<Enter>", "a \\{ b", ""},
+      {"a{b", "<End>c<Backspace><Enter>", "a{b", ""},
   };
   for (const auto& c : cases) {
     messages.errors.clear();

@@ -119,6 +119,9 @@ TEST_F(EntryEditorTest, EditsThatChangeNothingLeaveTheFlagClear) {
       {"another type, then the old one again", "T<Right><Right><Enter>T<Right><Enter>Q"},
       {"another name, then the old one again", "N<End>b<Enter>N<End><Backspace><Enter>Q"},
       {"the entry copied and pasted over itself", "EOEPQ"},
+      // BibTeX counts the escaped brace, so the value would not pass as typed text.
+      {"a value with an escaped brace opened and left", std::string(kChooseTitle) + "<Enter>Q",
+       "@book{one, title={a \\{ b}, note={red}}\n"},
   };
   for (const auto& c : cases) {
     Open(c.content);
