@@ -11,6 +11,11 @@
 namespace quarto::text {
 
 constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
+// U+0080 to U+009F: no text, but what a byte an 8-bit code page leaves undefined decodes to.
+constexpr bool IsC1Control(char32_t c) {
+  return c >= 0x80 && c <= 0x9F;
+}
 constexpr char32_t kLastCharacter = U'\U0010FFFF';
 
 // One decoded piece of text: a character and its bytes, or one byte that does not begin a

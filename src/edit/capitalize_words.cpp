@@ -41,9 +41,10 @@ bool IsPartOfWord(const text::Utf8Unit& unit) {
 }
 
 // The title form a character takes at a word start, or nothing when it keeps its form. The
-// sharp s keeps its form: the capital of "ß" is "SS", never one letter at a word start.
+// sharp s keeps its form: the capital of "ß" is "SS", never one letter at a word start. So does
+// the micro sign, a unit's prefix ("µm"), whose capital would be the Greek letter Mu.
 std::optional<char32_t> TitleOf(char32_t character) {
-  if (!text::IsLetter(character) || character == U'ß') return std::nullopt;
+  if (!text::IsLetter(character) || character == U'ß' || character == U'µ') return std::nullopt;
   const char32_t title = text::ToTitle(character);
   if (title == character) return std::nullopt;
   return title;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/utf8.h"
+
 namespace quarto::platform {
 
 namespace {
@@ -79,7 +81,9 @@ std::vector<ColourPair> PairsToDefine(ColourMode mode) {
 }
 
 Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& terminalWidth) {
-  const char32_t character = cell.character;
+  // A C1 control (a byte its code page leaves undefined) shows as the placeholder.
+  const char32_t character =
+      text::IsC1Control(cell.character) ? text::kReplacementCharacter : cell.character;
   if (cell.width == 0 || character == 0) return {};
   const bool hasMarks = cell.marks[0] != 0;
   if (character >= 0x20 && character < 0x7F && !hasMarks) return {.character = character};

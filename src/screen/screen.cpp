@@ -38,6 +38,9 @@ Cell CellOf(std::string_view text, const text::Cluster& cluster, Attr attr) {
   // A control code (also one that starts the CR LF cluster) shows as its PC glyph.
   if (IsControlByte(first)) return Cell{CodePageToUnicode(first, kGlyphCodePage), attr};
   const text::Utf8Unit unit = text::DecodeUtf8At(text, cluster.start);
+  // A C1 control is what a byte its code page leaves undefined becomes: it is kept, and shown
+  // like a byte that is not text.
+  if (text::IsC1Control(unit.character)) return Cell{unit.character, PlaceholderAttr(attr)};
   Cell cell{unit.character, attr, cluster.cells};
   if (unit.length == cluster.length && text::CellWidth(unit.character) != 0) return cell;
 

@@ -90,6 +90,8 @@ TEST(CapitalizeWordsTest, CharactersWithoutATitleFormStayAsTheyAre) {
       "中文 排版 And 한국어 연구",
       "{DNA} of ß",
       "ßtrasse",
+      "µs",  // a unit's prefix, not Greek
+      "µm",
       "日本語の本",
       "\xE4u\xDF"
       "ere Form",  // Latin-1 bytes: not UTF-8, never touched

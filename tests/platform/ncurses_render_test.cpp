@@ -135,7 +135,8 @@ TEST(NcursesRenderTest, GlyphsInAUtf8LocaleAreTheCellsCharactersUnlessTheRowWoul
       {"wide on the screen, narrow on the terminal", CellOf(U'😀', 2), Text(U'?')},
       {"narrow on the screen, wide on the terminal", CellOf(U'中', 1), Text(U'?')},
       {"a lone mark in a cell of its own", CellOf(U'\u0301'), Text(U'?')},
-      {"C1 control", CellOf(U'\u0085'), Text(U'?')},
+      // A byte its code page leaves undefined (0x81 in CP1252) decodes to one.
+      {"C1 control", CellOf(U'\u0081'), Text(U'\uFFFD')},
       {"placeholder", CellOf(U'\uFFFD'), Text(U'\uFFFD')},
       {"nothing", CellOf(0), Text(U' ')},
   };
@@ -155,6 +156,7 @@ TEST(NcursesRenderTest, GlyphsElsewhereUseLineDrawingOrAQuestionMark) {
       {"smiley glyph of code 1", CellOf(U'☺'), Text(U'?')},
       {"house glyph of code 127", CellOf(U'⌂'), Text(U'?')},
       {"placeholder", CellOf(U'\uFFFD'), Text(U'?')},
+      {"C1 control", CellOf(U'\u0081'), Text(U'?')},
       {"wide: a question mark, its right half a blank", CellOf(U'中', 2), Text(U'?')},
       {"right half of a wide character", CellOf(U'中', 0), Text(U' ')},
       {"mark the locale cannot show", CellOf(U'q', 1, U'\u0301'), Text(U'q')},

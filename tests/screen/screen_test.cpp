@@ -269,6 +269,8 @@ TEST(ScreenCellTest, WriteAtPutsEachCharacterInTheCellsOfItsWidth) {
        "b",
        {Shown('a'), Placeholder(0xFF), Shown('b')}},
       {"cut sequence", 1, "\xC3z", {Placeholder(0xC3), Shown('z')}},
+      // What CP1252's undefined byte 0x81 decodes to: kept, in the placeholder's colours.
+      {"C1 control", 1, "\xC2\x81z", {Shown(U'\u0081', 0x64), Shown('z')}},
       {"control codes keep their PC glyphs",
        1,
        "\x01\x1E\x1F\x7F",
