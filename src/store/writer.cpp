@@ -61,6 +61,10 @@ class Output {
     text = std::move(result.bytes);
   }
 
+  // Nothing more of the entry is written.
+  void Fail() { ok_ = false; }
+  bool Ok() const { return ok_; }
+
   // Hands what was collected to the sink; the result of the whole entry.
   bool Finish() {
     if (collect_ && ok_) {
@@ -212,19 +216,15 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   const std::size_t indent = field.name.size() + 5;
   std::size_t column = indent + 1;
 
-  std::string value = *field.value;
-  const bool isLong = value.size() > Entry::kShortLength;
-  BalanceCopy(value, context);
-  const bool raw = !value.empty() && value.front() == '@';
-  const bool delimited = !raw && (value.empty() || !AllDigits(value));
-  if (raw) value.erase(0, 1);
-  if (context.translateOut) context.translateOut(value, field.author);
-  // Laid out in the file's bytes, as the reader will find them.
-  out.Encode(value, /*withFallback=*/true);
-  // Chosen on the text as written, after the accent translation, which may bring in a quote
-  // ("\"u").
+  // An entry already refused asks nothing more and tells no further character.
+  if (!out.Ok()) return;
+  const bool isLong = field.value->size() > Entry::kShortLength;
+  std::optional<ValueForFile> prepared = PrepareValueForFile(*field.value, field.author, context);
+  if (!prepared) return out.Fail();
+  const std::string& value = prepared->bytes;
+  const bool delimited = prepared->delimited;
   const bool braces =
-      context.fieldDelimit == store::FieldDelimiter::kBraces || QuoteEndsQuotedValue(value);
+      context.fieldDelimit == store::FieldDelimiter::kBraces || prepared->needsBraces;
   if (delimited) out.Put(braces ? '{' : kQuote);
 
   std::string line;
@@ -309,6 +309,31 @@ void WriteFieldList(Output& out, const Entry& entry, const FieldSelection& selec
 }
 
 }  // namespace
+
+std::optional<ValueForFile> PrepareValueForFile(std::string_view value, bool author,
+                                                const WriteContext& context) {
+  ValueForFile prepared;
+  std::string& copy = prepared.bytes;
+  copy.assign(value);
+  BalanceCopy(copy, context);
+  prepared.raw = !copy.empty() && copy.front() == '@';
+  prepared.delimited = !prepared.raw && (copy.empty() || !AllDigits(copy));
+  if (prepared.raw) copy.erase(0, 1);
+  if (context.translateOut) context.translateOut(copy, author);
+  // Laid out in the file's bytes, as the reader will find them.
+  if (context.encoding != text::Encoding::kUtf8) {
+    text::EncodeResult result = text::EncodeFromUtf8(copy, context.encoding, context.texFallback);
+    if (result.failure) {
+      if (context.tellUnencodable) context.tellUnencodable(*result.failure);
+      return std::nullopt;
+    }
+    copy = std::move(result.bytes);
+  }
+  // Chosen on the text as written, after the accent translation, which may bring in a quote
+  // ("\"u").
+  prepared.needsBraces = QuoteEndsQuotedValue(copy);
+  return prepared;
+}
 
 bool FileSink::Open(const std::string& path, bool append) {
   failed_ = false;

@@ -125,6 +125,21 @@ struct WriteContext {
   std::function<void(const text::Unencodable&)> tellUnencodable;
 };
 
+// A value on its way into a file, before it is laid out in lines.
+struct ValueForFile {
+  std::string bytes;         // in the file's encoding, accent commands in, without delimiters
+  bool delimited = true;     // goes between delimiters: neither a raw expression nor all digits
+  bool raw = false;          // a raw expression ("#" pieces, a macro): written as it is
+  bool needsBraces = false;  // cannot go between double quotes
+};
+
+// Prepares a copy of `value` (of a person-name field when `author`) as every value is written:
+// unbalanced braces repaired after the user was told, a raw expression's "@" taken off, accent
+// commands put in, and the text encoded in the file's encoding with its TeX fallback. Nothing
+// when a character cannot be encoded; tellUnencodable was told.
+std::optional<ValueForFile> PrepareValueForFile(std::string_view value, bool author,
+                                                const WriteContext& context);
+
 // Writes `entry` in `form` to `out`, the fields of `selection` only. `byteCount` is set to the
 // number of bytes written, line endings included. The entry itself is never changed: values are
 // repaired and translated on copies. Returns false as soon as a write fails, or, before a byte is
