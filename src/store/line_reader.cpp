@@ -21,8 +21,23 @@ bool LineReader::Open(const std::string& path) {
   return true;
 }
 
+bool LineReader::OpenText(std::string_view text) {
+  Close();
+  if (text.empty()) return false;
+  memoryText_.assign(text.begin(), text.end());
+  std::FILE* f = fmemopen(memoryText_.data(), memoryText_.size(), "rb");
+  if (f == nullptr) {
+    memoryText_.clear();
+    return false;
+  }
+  file_.reset(f);
+  buffer_.resize(kBufferSize);
+  return true;
+}
+
 void LineReader::Close() {
   file_.reset();
+  memoryText_.clear();
   path_.clear();
   bufferPos_ = bufferEnd_ = ctrlZ_ = 0;
   spill_.clear();

@@ -39,6 +39,9 @@ class LineReader {
 
   // Opens `path` for reading; false when it cannot be opened (errno tells why).
   bool Open(const std::string& path);
+  // Reads `text` held in memory as if it were a file's bytes (an entry's text read back, say);
+  // there is no path and no stamp. False for empty text.
+  bool OpenText(std::string_view text);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
@@ -97,6 +100,9 @@ class LineReader {
 
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
+  // The bytes an OpenText reader reads; a vector, so that moving the reader keeps them where the
+  // stream was opened on them.
+  std::vector<char> memoryText_;
   std::vector<char> buffer_;
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
