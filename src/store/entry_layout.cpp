@@ -175,8 +175,8 @@ void MarkLinePlace(std::string_view text, const std::vector<Line>& lines, FieldL
   field.lineStart = first.start;
   field.firstOnLine = OnlyBlanks(text.substr(first.start, field.name.begin - first.start));
   field.lastOnLine = OnlyBlanks(text.substr(field.End(), last.textEnd - field.End()));
-  field.multiLine =
-      lineOf(field.value.begin) != lineOf(std::max(field.value.end, field.value.begin + 1) - 1);
+  const std::size_t valueLast = field.value.Empty() ? field.value.begin : field.value.end - 1;
+  field.multiLine = lineOf(field.value.begin) != lineOf(valueLast);
 }
 
 // One value from the cursor on; false when it closed the entry or the text ended with it.

@@ -66,8 +66,9 @@ struct EntryLayout {
   bool trailingComma = false;        // the last field is followed by a comma
 
   // The style an added field follows: the indentation of fields that begin their line (empty
-  // when none does), where they put "=" when they line it up (0 when they do not), else the
-  // blanks around it, the delimiter most values have, and names in capitals.
+  // when none does), where they put "=" when they line it up (bytes from the line's start; 0
+  // when they do not), else the blanks around it, the delimiter most values have, and names in
+  // capitals.
   std::string indent;
   std::size_t equalsColumn = 0;
   std::string beforeEquals = " ";

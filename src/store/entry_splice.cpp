@@ -197,9 +197,9 @@ std::string TypeAsWritten(std::string_view type, std::string_view old) {
 std::string AddedFieldText(std::string_view name, const ValueForFile& value,
                            const EntryLayout& layout, const WriteContext& context, bool ownLine) {
   std::string out = NameAsWritten(name, layout);
-  const std::size_t nameColumn = CellsIn(layout.indent, context.encoding);
   if (ownLine && layout.equalsColumn > 0) {
-    const std::size_t used = nameColumn + CellsIn(out, context.encoding);
+    // Counted in bytes, as the column was.
+    const std::size_t used = layout.indent.size() + out.size();
     out.append(layout.equalsColumn > used ? layout.equalsColumn - used : 1, kBlank);
   } else {
     out += layout.beforeEquals;
