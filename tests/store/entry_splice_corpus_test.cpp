@@ -60,12 +60,12 @@ std::string JoinedLines(std::string_view bytes) {
 struct Tally {
   int entries = 0;
   std::vector<std::string> unmapped;  // a header the reader repairs, or no closer
-  int changed = 0;
+  int changed = 0;                    // fields whose value was changed in place
   std::map<std::string, int> fallbacks;
 
   std::string Report() const {
     std::ostringstream out;
-    out << entries << " entries, " << changed << " changed in place, " << unmapped.size()
+    out << entries << " entries, " << changed << " values changed in place, " << unmapped.size()
         << " not mapped";
     for (const std::string& where : unmapped)
       out << " " << where;
@@ -157,43 +157,50 @@ class CorpusSplice {
     }
     EXPECT_EQ(same.text, text) << where;
 
-    const int chosen = ChosenField(layout, before);
-    if (chosen < 0) return;
-    const FieldLayout& field = layout.fields[static_cast<std::size_t>(chosen)];
-    const std::string& name = before.slots[static_cast<std::size_t>(chosen)].name;
-
-    Entry changed = before;
-    changed.slots[static_cast<std::size_t>(chosen)].value += " (changed)";
-    const SpliceResult result = SplicedEntryText(text, before, changed, reading_, context_);
-    ASSERT_TRUE(result.Spliced()) << where << " " << DescribeFallback(result.fallback) << " "
-                                  << result.detail;
-    ++tally_.changed;
-    // Only the bytes between the field's delimiters are new.
-    EXPECT_EQ(result.text.substr(0, field.inner.begin), text.substr(0, field.inner.begin)) << where;
-    const std::string after = text.substr(field.inner.end);
-    EXPECT_TRUE(std::string_view(result.text).ends_with(after)) << where;
-
-    Entry removed = before;
-    removed.slots.erase(removed.slots.begin() + chosen);
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+      if (!layout.fields[i].unparsed) CheckFieldEdits(text, layout, before, i, where);
+    }
     Entry added = before;
     added.slots.push_back(EntrySlot{.name = "addedfield", .value = "An added value"});
-    for (const Entry& edited : {removed, added}) {
-      const SpliceResult other = SplicedEntryText(text, before, edited, reading_, context_);
-      EXPECT_TRUE(other.Spliced())
-          << where << " " << name << " " << DescribeFallback(other.fallback) << " " << other.detail;
-    }
+    const SpliceResult result = SplicedEntryText(text, before, added, reading_, context_);
+    EXPECT_TRUE(result.Spliced()) << where << " " << DescribeFallback(result.fallback);
   }
 
-  // The first field with a value in braces or quotes and nothing outside them.
-  static int ChosenField(const EntryLayout& layout, const Entry& before) {
-    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-      const FieldLayout& field = layout.fields[i];
-      if (!field.unparsed && field.delimiter != 0 && !field.concatenated && !field.unclosed &&
-          !before.slots[i].value.starts_with('@')) {
-        return static_cast<int>(i);
-      }
+  // Changes the value of field `i`, then takes it out, with the field after it when that is
+  // one too.
+  void CheckFieldEdits(const std::string& text, const EntryLayout& layout, const Entry& before,
+                       std::size_t i, const std::string& where) {
+    const FieldLayout& field = layout.fields[i];
+    const std::string& name = before.slots[i].name;
+    const bool oneGroup = field.delimiter != 0 && !field.concatenated && !field.unclosed &&
+                          !before.slots[i].value.starts_with('@');
+    Entry changed = before;
+    changed.slots[i].value = "a {new} value \\ " + std::string(i * 17 % 90, 'x') + " then " +
+                             changed.slots[i].value + " (changed)";
+    const SpliceResult result = SplicedEntryText(text, before, changed, reading_, context_);
+    if (field.concatenated || field.unclosed) {
+      EXPECT_EQ(result.fallback, SpliceFallback::kConcatenatedChanged) << where << " " << name;
+    } else {
+      ASSERT_TRUE(result.Spliced()) << where << " " << name << " "
+                                    << DescribeFallback(result.fallback) << " " << result.detail;
+      ++tally_.changed;
     }
-    return -1;
+    if (oneGroup) {
+      // Only the bytes between the field's delimiters are new.
+      EXPECT_EQ(result.text.substr(0, field.inner.begin), text.substr(0, field.inner.begin))
+          << where;
+      const std::string after = text.substr(field.inner.end);
+      EXPECT_TRUE(std::string_view(result.text).ends_with(after)) << where;
+    }
+
+    Entry removed = before;
+    removed.slots.erase(removed.slots.begin() + static_cast<std::ptrdiff_t>(i));
+    if (i < removed.slots.size() && !removed.slots[i].unparsed) {
+      removed.slots.erase(removed.slots.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    const SpliceResult taken = SplicedEntryText(text, before, removed, reading_, context_);
+    EXPECT_TRUE(taken.Spliced()) << where << " " << name << " " << DescribeFallback(taken.fallback)
+                                 << " " << taken.detail;
   }
 
   fs::path file_;
@@ -211,7 +218,7 @@ TEST(EntrySpliceCorpusTest, EveryEntryMapsAsReadAndChangesOnlyTheEditedField) {
     CorpusSplice(file, tally).Walk();
   }
   std::cout << "[ corpus ] " << tally.Report() << "\n";
-  EXPECT_GT(tally.changed, 1000);
+  EXPECT_GT(tally.changed, 10000);
 }
 
 }  // namespace
