@@ -72,20 +72,19 @@ std::string FillLines(std::string_view value, std::size_t column, std::string_vi
   return out;
 }
 
-// The blanks and tabs that begin the line holding `at`.
-std::string_view IndentOfLineAt(std::string_view text, std::size_t at) {
-  const std::size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
-  const std::size_t begin = lineStart == std::string_view::npos || at == 0 ? 0 : lineStart + 1;
-  std::size_t end = begin;
-  while (end < text.size() && (text[end] == kBlank || text[end] == '\t'))
-    ++end;
-  return text.substr(begin, end - begin);
-}
-
 // Where the line holding `at` begins.
 std::size_t LineStartOf(std::string_view text, std::size_t at) {
   const std::size_t lf = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
   return lf == std::string_view::npos ? 0 : lf + 1;
+}
+
+// The blanks and tabs that begin the line holding `at`.
+std::string_view IndentOfLineAt(std::string_view text, std::size_t at) {
+  const std::size_t begin = LineStartOf(text, at);
+  std::size_t end = begin;
+  while (end < text.size() && (text[end] == kBlank || text[end] == '\t'))
+    ++end;
+  return text.substr(begin, end - begin);
 }
 
 // The delimiter a value written anew gets: the one most of the entry's values have, else the
@@ -115,10 +114,30 @@ std::optional<ValueForFile> Prepare(std::string_view name, std::string_view valu
   return PrepareValueForFile(value, IsAuthorField(name, context.fields), context);
 }
 
+// `bytes` laid out as the old value of `field` was over its lines: the continuation lines take
+// the indentation its second line had, and are as wide as its widest line, or kLineWidth.
+std::string FillLikeOldValue(std::string_view text, const EntryLayout& layout,
+                             const FieldLayout& field, std::string_view bytes,
+                             text::Encoding encoding) {
+  const std::size_t lineStart = LineStartOf(text, field.value.begin);
+  std::size_t widest = kLineWidth;
+  for (std::size_t from = lineStart; from < field.value.end;) {
+    std::size_t lf = text.find('\n', from);
+    if (lf == std::string_view::npos) lf = text.size();
+    widest = std::max(widest, CellsIn(text.substr(from, lf - from), encoding));
+    from = lf + 1;
+  }
+  // The value's text begins after its opening delimiter.
+  const std::size_t column =
+      CellsIn(text.substr(lineStart, field.value.begin - lineStart), encoding) + 1;
+  const std::size_t secondLine = text.find('\n', field.value.begin) + 1;
+  return FillLines(bytes, column, IndentOfLineAt(text, secondLine), widest, layout.lineEnd,
+                   encoding);
+}
+
 // The change that puts `value` in place of the old value of `field`.
-std::optional<Change> ChangeValue(std::string_view text, const EntryLayout& layout,
-                                  const FieldLayout& field, const ValueForFile& value,
-                                  const WriteContext& context) {
+Change ChangeValue(std::string_view text, const EntryLayout& layout, const FieldLayout& field,
+                   const ValueForFile& value, const WriteContext& context) {
   std::string bytes = value.bytes;
   // A number keeps the delimiters it had; a raw expression is written as it is.
   if (!value.delimited && (value.raw || field.delimiter == 0)) {
@@ -129,21 +148,7 @@ std::optional<Change> ChangeValue(std::string_view text, const EntryLayout& layo
     delimiter = NewDelimiter(layout, context, value.needsBraces);
   }
   GuardEndingBackslash(bytes);
-  if (field.multiLine) {
-    const std::size_t lineStart = LineStartOf(text, field.value.begin);
-    std::size_t widest = kLineWidth;
-    std::size_t from = lineStart;
-    while (from < field.value.end) {
-      std::size_t lf = text.find('\n', from);
-      if (lf == std::string_view::npos) lf = text.size();
-      widest = std::max(widest, CellsIn(text.substr(from, lf - from), context.encoding));
-      from = lf + 1;
-    }
-    const std::size_t second = text.find('\n', field.value.begin) + 1;
-    bytes = FillLines(
-        bytes, CellsIn(text.substr(lineStart, field.value.begin - lineStart), context.encoding) + 1,
-        IndentOfLineAt(text, second), widest, layout.lineEnd, context.encoding);
-  }
+  if (field.multiLine) bytes = FillLikeOldValue(text, layout, field, bytes, context.encoding);
   if (delimiter == field.delimiter) return Change{field.inner.begin, field.inner.end, bytes};
   const char closer = delimiter == '{' ? '}' : kQuote;
   return Change{field.value.begin, field.value.end, delimiter + bytes + closer};
@@ -324,96 +329,140 @@ std::string_view DescribeFallback(SpliceFallback reason) {
   return "unknown";
 }
 
+namespace {
+
+// The changes one edit makes to an entry's text, gathered part by part; each part tells the
+// first reason it cannot be done.
+class SpliceWork {
+ public:
+  SpliceWork(std::string_view text, const EntryLayout& layout, const Entry& before,
+             const Entry& after, const WriteContext& context)
+      : text_(text), layout_(layout), before_(before), after_(after), context_(context) {}
+
+  std::optional<SpliceResult> Check() {
+    if (layout_.headerRepaired) return Refused(SpliceFallback::kHeaderRepaired);
+    if (layout_.closer == kNoPosition) return Refused(SpliceFallback::kCloserMissing);
+    if (!AgreesWithReader(text_, layout_, before_, context_.encoding)) {
+      return Refused(SpliceFallback::kLayoutDisagrees);
+    }
+    std::string twice;
+    if (!IndexFields(before_, beforeIndex_, twice) || !IndexFields(after_, afterIndex_, twice)) {
+      return Refused(SpliceFallback::kDuplicateName, twice);
+    }
+    if (UnparsedTexts(before_) != UnparsedTexts(after_)) {
+      return Refused(SpliceFallback::kUnparsedChanged);
+    }
+    return std::nullopt;
+  }
+
+  // The type and the key: only their own text.
+  std::optional<SpliceResult> ChangeHeader() {
+    if (after_.entryType != before_.entryType) {
+      const std::optional<std::string> type =
+          EncodedHeaderText(TypeAsWritten(after_.entryType, layout_.type.Of(text_)), context_);
+      if (!type) return Refused(SpliceFallback::kUnencodable, "type");
+      changes_.push_back({layout_.type.begin, layout_.type.end, *type});
+    }
+    if (after_.key != before_.key) {
+      const std::optional<std::string> key =
+          EncodedHeaderText(after_.key == kUnNamedKey ? std::string_view() : after_.key, context_);
+      if (!key) return Refused(SpliceFallback::kUnencodable, "key");
+      changes_.push_back({layout_.key.begin, layout_.key.end, *key});
+    }
+    return std::nullopt;
+  }
+
+  // Changed and removed fields; notes the last field that stays.
+  std::optional<SpliceResult> ChangeFields() {
+    for (std::size_t i = 0; i < layout_.fields.size(); ++i) {
+      const FieldLayout& field = layout_.fields[i];
+      if (field.unparsed) continue;
+      const std::string& name = before_.slots[i].name;
+      const auto found = afterIndex_.find(name);
+      if (found == afterIndex_.end()) {
+        changes_.push_back(RemoveField(text_, layout_, field));
+        continue;
+      }
+      lastKept_ = static_cast<int>(i);
+      const std::string& value = after_.slots[found->second].value;
+      if (value == before_.slots[i].value) continue;
+      if (field.concatenated || field.unclosed) {
+        return Refused(SpliceFallback::kConcatenatedChanged, name);
+      }
+      const std::optional<ValueForFile> prepared = Prepare(name, value, context_);
+      if (!prepared) return Refused(SpliceFallback::kUnencodable, name);
+      changes_.push_back(ChangeValue(text_, layout_, field, *prepared, context_));
+    }
+    return std::nullopt;
+  }
+
+  // Added fields, in the edited entry's order, after the last field that stays and any text
+  // that is no field after it; or, when none is added and the last fields went, the comma of
+  // the one now last, when the last one had none.
+  std::optional<SpliceResult> AddFields() {
+    const FieldLayout* anchor =
+        lastKept_ >= 0 ? &layout_.fields[static_cast<std::size_t>(lastKept_)] : nullptr;
+    const bool ownLines = anchor != nullptr && anchor->firstOnLine;
+    std::string added;
+    for (const EntrySlot& slot : after_.slots) {
+      if (slot.unparsed || beforeIndex_.contains(slot.name)) continue;
+      if (anchor == nullptr) return Refused(SpliceFallback::kNoFieldToFollow, slot.name);
+      const std::optional<ValueForFile> prepared = Prepare(slot.name, slot.value, context_);
+      if (!prepared) return Refused(SpliceFallback::kUnencodable, slot.name);
+      if (!added.empty()) added += ',';
+      added += ownLines ? layout_.lineEnd + layout_.indent : std::string(1, kBlank);
+      added += AddedFieldText(slot.name, *prepared, layout_, context_, ownLines);
+    }
+    if (anchor == nullptr) return std::nullopt;
+    if (added.empty()) {
+      if (!layout_.trailingComma && anchor->comma != kNoPosition &&
+          lastKept_ != layout_.LastField()) {
+        changes_.push_back({anchor->comma, anchor->comma + 1, {}});
+      }
+      return std::nullopt;
+    }
+    if (layout_.trailingComma) added += ',';
+    std::size_t at = anchor->End();
+    for (std::size_t i = static_cast<std::size_t>(lastKept_) + 1; i < layout_.fields.size(); ++i) {
+      if (layout_.fields[i].unparsed) at = std::max(at, layout_.fields[i].value.end);
+    }
+    if (anchor->comma == kNoPosition) {
+      changes_.push_back({anchor->value.end, anchor->value.end, ","});
+    }
+    changes_.push_back({at, at, std::move(added)});
+    return std::nullopt;
+  }
+
+  SpliceResult Finish() {
+    std::optional<std::string> spliced = ApplyChanges(text_, std::move(changes_));
+    if (!spliced) return Refused(SpliceFallback::kOverlappingChanges);
+    return SpliceResult{
+        .text = std::move(*spliced), .fallback = SpliceFallback::kNone, .detail = {}};
+  }
+
+ private:
+  std::string_view text_;
+  const EntryLayout& layout_;
+  const Entry& before_;
+  const Entry& after_;
+  const WriteContext& context_;
+  std::map<std::string, std::size_t> beforeIndex_;
+  std::map<std::string, std::size_t> afterIndex_;
+  std::vector<Change> changes_;
+  int lastKept_ = -1;
+};
+
+}  // namespace
+
 SpliceResult SpliceEditedEntry(std::string_view text, const EntryLayout& layout,
                                const Entry& before, const Entry& after,
                                const WriteContext& context) {
-  if (layout.headerRepaired) return Refused(SpliceFallback::kHeaderRepaired);
-  if (layout.closer == kNoPosition) return Refused(SpliceFallback::kCloserMissing);
-  if (!AgreesWithReader(text, layout, before, context.encoding)) {
-    return Refused(SpliceFallback::kLayoutDisagrees);
+  SpliceWork work(text, layout, before, after, context);
+  for (const auto& step : {&SpliceWork::Check, &SpliceWork::ChangeHeader, &SpliceWork::ChangeFields,
+                           &SpliceWork::AddFields}) {
+    if (std::optional<SpliceResult> refused = (work.*step)()) return std::move(*refused);
   }
-  std::map<std::string, std::size_t> beforeIndex;
-  std::map<std::string, std::size_t> afterIndex;
-  std::string twice;
-  if (!IndexFields(before, beforeIndex, twice) || !IndexFields(after, afterIndex, twice)) {
-    return Refused(SpliceFallback::kDuplicateName, twice);
-  }
-  if (UnparsedTexts(before) != UnparsedTexts(after)) {
-    return Refused(SpliceFallback::kUnparsedChanged);
-  }
-
-  std::vector<Change> changes;
-  if (after.entryType != before.entryType) {
-    const std::optional<std::string> type =
-        EncodedHeaderText(TypeAsWritten(after.entryType, layout.type.Of(text)), context);
-    if (!type) return Refused(SpliceFallback::kUnencodable, "type");
-    changes.push_back({layout.type.begin, layout.type.end, *type});
-  }
-  if (after.key != before.key) {
-    const std::optional<std::string> key =
-        EncodedHeaderText(after.key == kUnNamedKey ? std::string_view() : after.key, context);
-    if (!key) return Refused(SpliceFallback::kUnencodable, "key");
-    changes.push_back({layout.key.begin, layout.key.end, *key});
-  }
-
-  // Changed and removed fields, and the last field that stays.
-  int lastKept = -1;
-  for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-    const FieldLayout& field = layout.fields[i];
-    if (field.unparsed) continue;
-    const std::string& name = before.slots[i].name;
-    const auto found = afterIndex.find(name);
-    if (found == afterIndex.end()) {
-      changes.push_back(RemoveField(text, layout, field));
-      continue;
-    }
-    lastKept = static_cast<int>(i);
-    const std::string& value = after.slots[found->second].value;
-    if (value == before.slots[i].value) continue;
-    if (field.concatenated || field.unclosed) {
-      return Refused(SpliceFallback::kConcatenatedChanged, name);
-    }
-    const std::optional<ValueForFile> prepared = Prepare(name, value, context);
-    if (!prepared) return Refused(SpliceFallback::kUnencodable, name);
-    std::optional<Change> change = ChangeValue(text, layout, field, *prepared, context);
-    changes.push_back(std::move(*change));
-  }
-
-  // Added fields, in the edited entry's order, after the last field that stays (and any text
-  // that is no field after it).
-  std::string added;
-  bool anyAdded = false;
-  const FieldLayout* anchor =
-      lastKept >= 0 ? &layout.fields[static_cast<std::size_t>(lastKept)] : nullptr;
-  const bool ownLines = anchor != nullptr && anchor->firstOnLine;
-  for (const EntrySlot& slot : after.slots) {
-    if (slot.unparsed || beforeIndex.contains(slot.name)) continue;
-    if (anchor == nullptr) return Refused(SpliceFallback::kNoFieldToFollow, slot.name);
-    const std::optional<ValueForFile> prepared = Prepare(slot.name, slot.value, context);
-    if (!prepared) return Refused(SpliceFallback::kUnencodable, slot.name);
-    if (anyAdded) added += ',';
-    added += ownLines ? layout.lineEnd + layout.indent : std::string(1, kBlank);
-    added += AddedFieldText(slot.name, *prepared, layout, context, ownLines);
-    anyAdded = true;
-  }
-  if (anyAdded) {
-    if (layout.trailingComma) added += ',';
-    std::size_t at = anchor->End();
-    for (std::size_t i = static_cast<std::size_t>(lastKept) + 1; i < layout.fields.size(); ++i) {
-      if (layout.fields[i].unparsed) at = std::max(at, layout.fields[i].value.end);
-    }
-    if (anchor->comma == kNoPosition)
-      changes.push_back({anchor->value.end, anchor->value.end, ","});
-    changes.push_back({at, at, added});
-  } else if (anchor != nullptr && !layout.trailingComma && anchor->comma != kNoPosition &&
-             lastKept != layout.LastField()) {
-    // The last fields went: the one now last loses its comma, as the last one had none.
-    changes.push_back({anchor->comma, anchor->comma + 1, {}});
-  }
-
-  std::optional<std::string> spliced = ApplyChanges(text, std::move(changes));
-  if (!spliced) return Refused(SpliceFallback::kOverlappingChanges);
-  return SpliceResult{.text = std::move(*spliced), .fallback = SpliceFallback::kNone, .detail = {}};
+  return work.Finish();
 }
 
 std::string FirstDifference(const Entry& readBack, const Entry& after) {
