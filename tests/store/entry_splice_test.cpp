@@ -460,7 +460,7 @@ const FallbackCase kEntrySpliceFallbacks[] = {
 INSTANTIATE_TEST_SUITE_P(Refusals, EntrySpliceFallbacks, ::testing::ValuesIn(kEntrySpliceFallbacks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EntrySpliceTest, ACharacterTheFileCannotHoldIsTold) {
+TEST_F(EntrySpliceTest, ACharacterTheFileCannotHoldIsToldOrBecomesItsTexCommand) {
   UseEncoding(text::Encoding::kCp1252);
   std::vector<char32_t> told;
   context.tellUnencodable = [&told](const text::Unencodable& failure) {
@@ -470,6 +470,19 @@ TEST_F(EntrySpliceTest, ACharacterTheFileCannotHoldIsTold) {
   EXPECT_EQ(result.fallback, SpliceFallback::kUnencodable);
   EXPECT_EQ(result.detail, "note");
   EXPECT_EQ(told, std::vector<char32_t>{U'\u4E2D'});
+
+  // With the TeX fallback the character is written as its command, as the writer writes it,
+  // and the translation in reads it back as the character.
+  reading.translateIn = [](std::string& value, bool) {
+    const std::size_t at = value.find("{\\H o}");
+    if (at != std::string::npos) value.replace(at, 6, "\xC5\x91");
+  };
+  context.texFallback = [](char32_t character) -> std::optional<std::string> {
+    if (character == U'\u0151') return "{\\H o}";
+    return std::nullopt;
+  };
+  EXPECT_EQ(Splice(kLatin1, SetValue("note", "\xC5\x91")).text,
+            "@article{l,\n  title = {Caf\xE9},\n  note = {{\\H o}}\n}");
 }
 
 TEST_F(EntrySpliceTest, NewValuesTakeTheWritersPathOut) {
