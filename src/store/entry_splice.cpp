@@ -115,7 +115,9 @@ std::optional<ValueForFile> Prepare(std::string_view name, std::string_view valu
 }
 
 // `bytes` laid out as the old value of `field` was over its lines: the continuation lines take
-// the indentation its second line had, and are as wide as its widest line, or kLineWidth.
+// the indentation its second line had, and are as wide as its widest line, or kLineWidth. A
+// text that began on the line after the opening delimiter, or ended on the line before the
+// closing one, does so again.
 std::string FillLikeOldValue(std::string_view text, const EntryLayout& layout,
                              const FieldLayout& field, std::string_view bytes,
                              text::Encoding encoding) {
@@ -127,12 +129,30 @@ std::string FillLikeOldValue(std::string_view text, const EntryLayout& layout,
     widest = std::max(widest, CellsIn(text.substr(from, lf - from), encoding));
     from = lf + 1;
   }
-  // The value's text begins after its opening delimiter.
-  const std::size_t column =
-      CellsIn(text.substr(lineStart, field.value.begin - lineStart), encoding) + 1;
-  const std::size_t secondLine = text.find('\n', field.value.begin) + 1;
-  return FillLines(bytes, column, IndentOfLineAt(text, secondLine), widest, layout.lineEnd,
-                   encoding);
+  const std::string_view inner = field.inner.Of(text);
+  constexpr std::string_view kSpace = " \t\r\n";
+  const std::size_t firstText = inner.find_first_not_of(kSpace);
+  const std::size_t lastText = inner.find_last_not_of(kSpace);
+  const bool opensAlone = firstText != std::string_view::npos &&
+                          inner.substr(0, firstText).find('\n') != std::string_view::npos;
+  const bool closesAlone = lastText != std::string_view::npos &&
+                           inner.substr(lastText + 1).find('\n') != std::string_view::npos;
+
+  std::string out;
+  std::string_view indent;
+  std::size_t column = 0;
+  if (opensAlone) {
+    indent = IndentOfLineAt(text, field.inner.begin + firstText);
+    out = std::string(layout.lineEnd) + std::string(indent);
+    column = CellsIn(indent, encoding);
+  } else {
+    // The value's text begins after its opening delimiter.
+    column = CellsIn(text.substr(lineStart, field.value.begin - lineStart), encoding) + 1;
+    indent = IndentOfLineAt(text, text.find('\n', field.value.begin) + 1);
+  }
+  out += FillLines(bytes, column, indent, widest, layout.lineEnd, encoding);
+  if (closesAlone) out += layout.lineEnd + std::string(IndentOfLineAt(text, field.inner.end));
+  return out;
 }
 
 // The change that puts `value` in place of the old value of `field`.

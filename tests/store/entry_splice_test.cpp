@@ -351,6 +351,18 @@ const SpliceCase kEntrySpliceCases[] = {
      "@article{m,\n"
      "  year = {2001}\n"
      "}"},
+    {"TextOnLinesOfItsOwn",
+     "@article{a,\n"
+     "  abstract = {\n"
+     "    Old text\n"
+     "  },\n"
+     "}",
+     SetValue("abstract", "New text"),
+     "@article{a,\n"
+     "  abstract = {\n"
+     "    New text\n"
+     "  },\n"
+     "}"},
     {"MultiLineOtherValue", kMultiLine, SetValue("year", "2002"),
      "@article{m,\n"
      "  title = {A long title that goes on\n"
