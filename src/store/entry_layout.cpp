@@ -280,6 +280,15 @@ Key MostFrequent(const std::map<Key, int>& counts, Key fallback) {
   return fallback;
 }
 
+// The letter case a name is written in; lower case unless it has a capital.
+NameCase CaseOf(std::string_view name) {
+  if (text::Lower(name) == name) return NameCase::kLower;
+  if (text::Upper(name) == name) return NameCase::kUpper;
+  const bool capitalised = text::AsciiUpper(name.front()) == name.front() &&
+                           text::Lower(name.substr(1)) == name.substr(1);
+  return capitalised ? NameCase::kCapitalised : NameCase::kLower;
+}
+
 // The style of the fields that begin their line: indentation, "=" placement, delimiter, names.
 void FindStyle(std::string_view text, std::string_view raw, EntryLayout& layout) {
   std::map<std::string, int> indents;
@@ -287,13 +296,11 @@ void FindStyle(std::string_view text, std::string_view raw, EntryLayout& layout)
   std::map<std::pair<std::string, std::string>, int> spacings;
   std::map<char, int> delimiters;
   std::map<std::size_t, int> nameLengths;
-  int fieldCount = 0;
-  int upperNames = 0;
+  std::map<NameCase, int> nameCases;
   for (const FieldLayout& field : layout.fields) {
     if (field.unparsed) continue;
-    ++fieldCount;
     const std::string_view name = field.name.Of(text);
-    if (name == text::Upper(name) && name != text::Lower(name)) ++upperNames;
+    ++nameCases[CaseOf(name)];
     if (field.delimiter != 0) ++delimiters[field.delimiter];
     const std::string before(text.substr(field.name.end, field.equals - field.name.end));
     const std::string after(text.substr(field.equals + 1, field.value.begin - field.equals - 1));
@@ -309,7 +316,7 @@ void FindStyle(std::string_view text, std::string_view raw, EntryLayout& layout)
   layout.beforeEquals = before;
   layout.afterEquals = after;
   layout.usualDelimiter = MostFrequent<char>(delimiters, 0);
-  layout.upperCaseNames = fieldCount > 0 && upperNames == fieldCount;
+  if (nameCases.size() == 1) layout.nameCase = nameCases.begin()->first;
   // Lined up: names of different lengths put "=" in the same column, most of them.
   if (nameLengths.size() > 1) {
     const std::size_t column = MostFrequent<std::size_t>(equalsColumns, 0);

@@ -52,6 +52,9 @@ struct FieldLayout {
   std::size_t End() const { return comma != kNoPosition ? comma + 1 : value.end; }
 };
 
+// How the entry writes its fields' names, when all of them alike.
+enum class NameCase { kLower, kUpper, kCapitalised };
+
 struct EntryLayout {
   TextSpan type;                   // the type as written, blanks around it left out
   std::size_t open = kNoPosition;  // the entry's opening delimiter
@@ -74,7 +77,7 @@ struct EntryLayout {
   std::string beforeEquals = " ";
   std::string afterEquals = " ";
   char usualDelimiter = 0;
-  bool upperCaseNames = false;
+  NameCase nameCase = NameCase::kLower;
 
   // The index in `fields` of the last slot that is a field; -1 when there is none.
   int LastField() const;

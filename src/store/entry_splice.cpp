@@ -204,7 +204,12 @@ Change RemoveField(std::string_view text, const EntryLayout& layout, const Field
 }
 
 std::string NameAsWritten(std::string_view name, const EntryLayout& layout) {
-  return layout.upperCaseNames ? text::Upper(name) : std::string(name);
+  std::string written(name);
+  if (layout.nameCase == NameCase::kUpper) written = text::Upper(name);
+  if (layout.nameCase == NameCase::kCapitalised && !written.empty()) {
+    written.front() = text::AsciiUpper(written.front());
+  }
+  return written;
 }
 
 // The type in the letter case the old one was written in.

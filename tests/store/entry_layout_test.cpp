@@ -81,7 +81,7 @@ TEST(EntryLayoutTest, FindsTheStyleAnAddedFieldFollows) {
   EXPECT_EQ(aligned.indent, "\t");
   EXPECT_EQ(aligned.equalsColumn, 11U);
   EXPECT_EQ(aligned.usualDelimiter, '"');
-  EXPECT_FALSE(aligned.upperCaseNames);
+  EXPECT_EQ(aligned.nameCase, NameCase::kLower);
 
   const EntryLayout loose = ParseEntryLayout("@BOOK{k,\n    AUTHOR= {A},\n    TITLE= {T}\n}");
   EXPECT_EQ(loose.lineEnd, "\n");
@@ -90,7 +90,9 @@ TEST(EntryLayoutTest, FindsTheStyleAnAddedFieldFollows) {
   EXPECT_EQ(loose.beforeEquals, "");
   EXPECT_EQ(loose.afterEquals, " ");
   EXPECT_EQ(loose.usualDelimiter, '{');
-  EXPECT_TRUE(loose.upperCaseNames);
+  EXPECT_EQ(loose.nameCase, NameCase::kUpper);
+  EXPECT_EQ(ParseEntryLayout("@book{k, Title = {T}, Year = 1}").nameCase, NameCase::kCapitalised);
+  EXPECT_EQ(ParseEntryLayout("@book{k, Title = {T}, year = 1}").nameCase, NameCase::kLower);
 }
 
 }  // namespace

@@ -384,6 +384,9 @@ const SpliceCase kEntrySpliceCases[] = {
     {"CapitalsAddedName", "@ARTICLE{K,\n  TITLE = {T}\n}", AddField("year", "2003"),
      "@ARTICLE{K,\n  TITLE = {T},\n  YEAR = 2003\n}"},
 
+    {"CapitalisedAddedName", "@Book{K,\n  Title = {T},\n}", AddField("year", "2003"),
+     "@Book{K,\n  Title = {T},\n  Year = 2003,\n}"},
+
     // Parentheses as the entry's delimiters.
     {"ParenthesesAdd", kParentheses, AddField("year", "2000"),
      "@misc(p,\n"
