@@ -13,18 +13,26 @@ namespace {
 
 // Latin letters without a decomposition that a reader takes for plain letters all the same.
 struct PlainLetter {
-  char32_t character;  // the small letter: case is folded first
-  std::string_view folded;
+  char32_t small;  // looked up by the small letter; its capital has the capital plain form
+  std::string_view plain;
+  std::string_view capital;
 };
 
 constexpr PlainLetter kPlainLetters[] = {
-    {U'æ', "ae"}, {U'ð', "d"}, {U'ø', "o"}, {U'þ', "th"}, {U'đ', "d"},  {U'ħ', "h"},
-    {U'ı', "i"},  {U'ŀ', "l"}, {U'ł', "l"}, {U'ŋ', "ng"}, {U'œ', "oe"}, {U'ŧ', "t"},
+    {U'æ', "ae", "AE"}, {U'ð', "d", "D"},   {U'ø', "o", "O"},   {U'þ', "th", "TH"},
+    {U'đ', "d", "D"},   {U'ħ', "h", "H"},   {U'ı', "i", "I"},   {U'ŀ', "l", "L"},
+    {U'ł', "l", "L"},   {U'ŋ', "ng", "NG"}, {U'œ', "oe", "OE"}, {U'ŧ', "t", "T"},
+    {U'ß', "ss", "SS"},
 };
 
-std::string_view PlainFormOf(char32_t small) {
+// The plain letters `character` stands for, in its case unless case is folded; empty when it is
+// none of the letters above.
+std::string_view PlainFormOf(char32_t character, LetterCase letterCase) {
+  if (character < U'Æ') return {};  // the first of them: spares the case lookup for the rest
+  const char32_t small = ToLower(character);
   for (const PlainLetter& letter : kPlainLetters) {
-    if (letter.character == small) return letter.folded;
+    if (letter.small != small) continue;
+    return letterCase == LetterCase::kKept && character != small ? letter.capital : letter.plain;
   }
   return {};
 }
@@ -38,22 +46,22 @@ bool KeptAsItIs(char32_t character) {
 }
 
 // The fold of one character, worked out in full.
-void AppendFoldedSlowly(char32_t character, std::string& out) {
+void AppendFoldedSlowly(char32_t character, std::string& out, LetterCase letterCase) {
   if (KeptAsItIs(character)) {
     AppendUtf8(out, character);
     return;
   }
-  const std::string_view plain = PlainFormOf(ToLower(character));
+  const std::string_view plain = PlainFormOf(character, letterCase);
   if (!plain.empty()) {
     out += plain;
     return;
   }
   const std::size_t start = out.size();
-  AppendDecomposedFolded(character, out);
+  AppendDecomposedFolded(character, out, letterCase);
   // A decomposition may hold a plain letter ("Ǿ" → "ø"): replaced where it stands.
   for (std::size_t at = start; at < out.size();) {
     const Utf8Unit unit = DecodeUtf8At(out, at);
-    const std::string_view part = PlainFormOf(unit.character);
+    const std::string_view part = PlainFormOf(unit.character, letterCase);
     if (part.empty()) {
       at += unit.length;
     } else {
@@ -63,17 +71,17 @@ void AppendFoldedSlowly(char32_t character, std::string& out) {
   }
 }
 
-// The folds of the Latin characters from U+0080 to U+024F, worked out once: they are what
-// bibliographies hold most.
+// The folds of the Latin characters from U+0080 to U+024F, worked out once for each way of
+// treating case: they are what bibliographies hold most.
 class LatinFolds {
  public:
   static constexpr char32_t kFirst = 0x80;
   static constexpr char32_t kEnd = 0x250;
 
-  LatinFolds() {
+  explicit LatinFolds(LetterCase letterCase) : letterCase_(letterCase) {
     for (char32_t c = kFirst; c < kEnd; ++c) {
       offsets_[c - kFirst] = static_cast<std::uint16_t>(bytes_.size());
-      AppendFoldedSlowly(c, bytes_);
+      AppendFoldedSlowly(c, bytes_, letterCase);
     }
     offsets_[kEnd - kFirst] = static_cast<std::uint16_t>(bytes_.size());
   }
@@ -83,27 +91,35 @@ class LatinFolds {
     return std::string_view(bytes_).substr(offsets_[index], offsets_[index + 1] - offsets_[index]);
   }
 
+  LetterCase Case() const { return letterCase_; }
+
  private:
+  LetterCase letterCase_;
   std::array<std::uint16_t, kEnd - kFirst + 1> offsets_{};
   std::string bytes_;
 };
 
-const LatinFolds& Latin() {
-  static const LatinFolds folds;
-  return folds;
+const LatinFolds& Latin(LetterCase letterCase) {
+  if (letterCase == LetterCase::kKept) {
+    static const LatinFolds kept(LetterCase::kKept);
+    return kept;
+  }
+  static const LatinFolds folded(LetterCase::kFolded);
+  return folded;
 }
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+char AsciiInCase(char c, LetterCase letterCase) {
+  const bool lower = letterCase == LetterCase::kFolded && c >= 'A' && c <= 'Z';
+  return lower ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 void AppendFoldedCharacter(char32_t character, std::string& out, const LatinFolds& latin) {
   if (character < LatinFolds::kFirst) {
-    out += AsciiLower(static_cast<char>(character));
+    out += AsciiInCase(static_cast<char>(character), latin.Case());
   } else if (character < LatinFolds::kEnd) {
     out += latin.Of(character);
   } else {
-    AppendFoldedSlowly(character, out);
+    AppendFoldedSlowly(character, out, latin.Case());
   }
 }
 
@@ -126,15 +142,16 @@ bool NeedsFullFold(std::string_view text) {
   return false;
 }
 
-void AppendFolded(std::string_view text, std::string& out) {
+void AppendFolded(std::string_view text, std::string& out, LetterCase letterCase) {
   if (!NeedsFullFold(text)) {
     const std::size_t start = out.size();
     out += text;
+    if (letterCase == LetterCase::kKept) return;
     for (std::size_t at = start; at < out.size(); ++at)
-      out[at] = AsciiLower(out[at]);
+      out[at] = AsciiInCase(out[at], letterCase);
     return;
   }
-  const LatinFolds& latin = Latin();
+  const LatinFolds& latin = Latin(letterCase);
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char c = text[pos];
@@ -149,11 +166,11 @@ void AppendFolded(std::string_view text, std::string& out) {
         out += c;
         ++pos;
         if (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
-          out += AsciiLower(text[pos++]);
+          out += AsciiInCase(text[pos++], letterCase);
         }
         continue;
       }
-      if (c != '{' && c != '}') out += AsciiLower(c);
+      if (c != '{' && c != '}') out += AsciiInCase(c, letterCase);
       ++pos;
       continue;
     }
@@ -167,10 +184,10 @@ void AppendFolded(std::string_view text, std::string& out) {
   }
 }
 
-std::string Folded(std::string_view text) {
+std::string Folded(std::string_view text, LetterCase letterCase) {
   std::string out;
   out.reserve(text.size());
-  AppendFolded(text, out);
+  AppendFolded(text, out, letterCase);
   return out;
 }
 

@@ -99,7 +99,7 @@ char32_t ToTitle(char32_t character) {
   return static_cast<char32_t>(utf8proc_totitle(AsCodePoint(character)));
 }
 
-void AppendDecomposedFolded(char32_t character, std::string& out) {
+void AppendDecomposedFolded(char32_t character, std::string& out, LetterCase letterCase) {
   if (!IsValidCodePoint(character)) {
     AppendUtf8(out, character);
     return;
@@ -107,8 +107,9 @@ void AppendDecomposedFolded(char32_t character, std::string& out) {
   // The longest decomposition in Unicode has 18 characters.
   std::array<utf8proc_int32_t, 32> buffer{};
   int boundClass = UTF8PROC_BOUNDCLASS_START;
+  const int caseFold = letterCase == LetterCase::kFolded ? UTF8PROC_CASEFOLD : 0;
   const auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT |
-                                                      UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD);
+                                                      UTF8PROC_STRIPMARK | caseFold);
   const utf8proc_ssize_t count =
       utf8proc_decompose_char(AsCodePoint(character), buffer.data(),
                               static_cast<utf8proc_ssize_t>(buffer.size()), options, &boundClass);

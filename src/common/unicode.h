@@ -29,10 +29,15 @@ char32_t ToLower(char32_t character);
 // The form that starts a capitalised word (differs from upper case for a few digraphs: ǆ → ǅ).
 char32_t ToTitle(char32_t character);
 
+// Whether folding for matching turns every letter into its small form or keeps the case it has.
+enum class LetterCase { kFolded, kKept };
+
 // Appends the form of a character that matching compares: its compatibility decomposition with
-// the marks removed and the case folded ("Ö" → "o", "ﬁ" → "fi", "ẞ" → "ss"), in UTF-8. Letters
-// that have no decomposition stay themselves ("ø", "ł"). Allocates nothing but what `out` grows.
-void AppendDecomposedFolded(char32_t character, std::string& out);
+// the marks removed and, unless `letterCase` keeps it, the case folded ("Ö" → "o", "ﬁ" → "fi",
+// "ẞ" → "ss"; kept: "Ö" → "O", "ẞ" stays), in UTF-8. Letters that have no decomposition stay
+// themselves ("ø", "ł"). Allocates nothing but what `out` grows.
+void AppendDecomposedFolded(char32_t character, std::string& out,
+                            LetterCase letterCase = LetterCase::kFolded);
 
 // The one character a cluster composes to ("e" + U+0301 → "é"), or nothing when its composed
 // form is more than one character or it is not UTF-8.

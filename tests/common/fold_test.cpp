@@ -42,6 +42,49 @@ TEST(FoldTest, SpellingsOfOneWordFoldAlike) {
   }
 }
 
+// Keeping case, the same spellings fold alike as long as their letters have the same case.
+TEST(FoldTest, KeepingCaseSpellingsInOneCaseFoldAlike) {
+  const MatchingGroup groups[] = {
+      {"Godel",
+       {"Gödel", "Godel", R"(G{\"o}del)", R"(G\"{o}del)", R"(G\"odel)", "{G}ödel", "Go\u0308del",
+        R"(G{\"{o}}del)"}},
+      {"GODEL", {"GÖDEL", "GO\u0308DEL", R"(G{\"O}DEL)", R"(G\"{O}DEL)", "GODEL"}},
+      {"Strasse", {"Straße", R"(Stra\ss e)", R"(Stra{\ss}e)", "Strasse"}},
+      {"STRASSE", {"STRAẞE", "STRASSE"}},
+      {"Lodz", {"Łódź", R"({\L}\'od\'z)", R"(\L\'{o}d\'{z})"}},
+      {"AERO", {"ÆRØ", R"(\AE R\O)"}},
+      {"Erdos", {"Erdős", R"(Erd\H{o}s)", R"(Erd{\H{o}}s)"}},
+      {"Istanbul", {"İstanbul"}},
+      {"istanbul", {"ıstanbul"}},
+      {"finance", {"ﬁnance"}},
+      {"ABC1", {"ＡＢＣ１"}},
+      {"naive", {"naïve", R"(na\"{\i}ve)", R"(na\"\i ve)"}},
+      {"Ψυχη", {"Ψυχή"}},
+      {"中文 排版", {"中文 排版"}},
+      {"Knuth, Donald E. x", {"Knuth, Donald E. x", "Knuth, Donald E. {x}"}},
+  };
+  for (const MatchingGroup& group : groups) {
+    for (const std::string& spelling : group.spellings) {
+      EXPECT_EQ(Folded(spelling, LetterCase::kKept), group.folded) << spelling;
+    }
+  }
+}
+
+// Keeping case leaves out only the folding of case: folding the kept form gives the full fold.
+// (A search that respects case relies on this when it rules values out by their letters.)
+TEST(FoldTest, KeepingCaseDiffersOnlyInCase) {
+  std::vector<std::string> texts = {"Gödel",   "STRAẞE",           "Ǿ",   "ǅ", "Ⅻ", "ＡＢＣ",
+                                    "Σίσυφος", R"(\AE\OE\O\L\TH)", "\xFF"};
+  for (char32_t c = 0x80; c < 0x250; ++c) {
+    texts.push_back(Utf8Of(c));
+    if (const std::optional<std::string> command = TexCommandFor(c, true))
+      texts.push_back(*command);
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(Folded(Folded(text, LetterCase::kKept)), Folded(text)) << text;
+  }
+}
+
 TEST(FoldTest, DifferentWordsAndOtherScriptsStayApart) {
   const struct {
     std::string text;
@@ -100,8 +143,11 @@ TEST(FoldTest, OnlyPlainAsciiTakesTheShortWay) {
   for (const auto& c : cases) {
     EXPECT_EQ(NeedsFullFold(c.text), c.full) << c.text;
   }
-  // Both ways lower-case ASCII alike.
+  // Both ways lower-case ASCII alike, or both leave it as it is.
   EXPECT_EQ(Folded("Knuth, DONALD E. {x}"), "knuth, donald e. x");
+  EXPECT_EQ(Folded("Knuth, DONALD E."), "knuth, donald e.");
+  EXPECT_EQ(Folded("Knuth, DONALD E. {x}", LetterCase::kKept), "Knuth, DONALD E. x");
+  EXPECT_EQ(Folded("Knuth, DONALD E.", LetterCase::kKept), "Knuth, DONALD E.");
 }
 
 TEST(FoldTest, AppendingKeepsWhatIsThere) {
@@ -109,6 +155,9 @@ TEST(FoldTest, AppendingKeepsWhatIsThere) {
   AppendFolded("GÖDEL", out);
   AppendFolded(" Escher", out);
   EXPECT_EQ(out, "Key:godel escher");
+  AppendFolded(" GÖDEL", out, LetterCase::kKept);
+  AppendFolded(" Escher", out, LetterCase::kKept);
+  EXPECT_EQ(out, "Key:godel escher GODEL Escher");
 }
 
 }  // namespace

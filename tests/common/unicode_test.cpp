@@ -90,28 +90,40 @@ TEST(UnicodeTest, PrefixFittingCellsNeverSplitsACharacter) {
             3u);
 }
 
-TEST(UnicodeTest, DecomposedFoldDropsMarksAndFoldsCase) {
-  const std::pair<char32_t, std::string> cases[] = {
-      {U'Ö', "o"},
-      {U'é', "e"},
-      {U'ﬁ', "fi"},
-      {U'ẞ', "ss"},
-      {U'Ǆ', "dz"},
-      {U'Ａ', "a"},
-      {U'\u0301', ""},
-      {U'ø', "ø"},
-      {U'中', "中"},
-      {U'Σ', "σ"},
-      {U'ǅ', "dz"},
-      {U'ⅷ', "viii"},
+// Folding case or keeping it, the decomposition and the dropped marks are the same.
+TEST(UnicodeTest, DecomposedFoldDropsMarksAndFoldsOrKeepsCase) {
+  const struct {
+    char32_t character;
+    std::string folded;
+    std::string kept;
+  } cases[] = {
+      {U'Ö', "o", "O"},
+      {U'é', "e", "e"},
+      {U'ﬁ', "fi", "fi"},
+      {U'ẞ', "ss", "ẞ"},
+      {U'Ǆ', "dz", "DZ"},
+      {U'Ａ', "a", "A"},
+      {U'\u0301', "", ""},
+      {U'ø', "ø", "ø"},
+      {U'Ø', "ø", "Ø"},
+      {U'中', "中", "中"},
+      {U'Σ', "σ", "Σ"},
+      {U'ǅ', "dz", "Dz"},
+      {U'ⅷ', "viii", "viii"},
+      {U'Ⅷ', "viii", "VIII"},
       {U'\uFDFA',
+       "\u0635\u0644\u0649 \u0627\u0644\u0644\u0647 \u0639\u0644\u064A\u0647 "
+       "\u0648\u0633\u0644\u0645",
        "\u0635\u0644\u0649 \u0627\u0644\u0644\u0647 \u0639\u0644\u064A\u0647 "
        "\u0648\u0633\u0644\u0645"},
   };
-  for (const auto& [character, folded] : cases) {
+  for (const auto& c : cases) {
     std::string out = "<";
-    AppendDecomposedFolded(character, out);
-    EXPECT_EQ(out, "<" + folded) << static_cast<unsigned>(character);
+    AppendDecomposedFolded(c.character, out);
+    EXPECT_EQ(out, "<" + c.folded) << static_cast<unsigned>(c.character);
+    out = "<";
+    AppendDecomposedFolded(c.character, out, LetterCase::kKept);
+    EXPECT_EQ(out, "<" + c.kept) << static_cast<unsigned>(c.character);
   }
 }
 
