@@ -42,7 +42,7 @@ FoldedLetters FoldedLetters::Needed(std::string_view folded) {
   FoldedLetters letters;
   for (const char c : folded) {
     if (static_cast<unsigned char>(c) >= 0x80) continue;
-    letters.Add(static_cast<unsigned char>(c));
+    letters.Add(static_cast<unsigned char>(text::AsciiLower(c)));
   }
   return letters;
 }

@@ -9,8 +9,9 @@ namespace quarto::search {
 
 class FoldedLetters {
  public:
-  // The ASCII characters `folded`, a folded text, holds: a value must be able to hold each of
-  // them. Its other characters ask for nothing.
+  // The ASCII characters `folded`, a folded text, holds, A-Z taken as a-z: a value must be able
+  // to hold each of them. Its other characters ask for nothing. A text folded with its case kept
+  // (a search that respects case) asks for the same letters as when folded in full.
   static FoldedLetters Needed(std::string_view folded);
   // The ASCII characters the folded form of `value` may hold (see text::AppendFolded): its own
   // ASCII characters in lower case (an accent command spells the letters it stands for), those of

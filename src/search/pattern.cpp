@@ -38,9 +38,10 @@ bool IsFieldCode(std::uint8_t code) {
 
 // How a term's text is compared with a value.
 enum class Comparison {
-  kExact,      // byte for byte: the pattern respects case
-  kAsciiCase,  // A-Z read as a-z: a text that folds to nothing (only braces or marks)
-  kFolded,     // folded forms: the text is folded already, the value is folded here
+  kExact,              // byte for byte: a text that folds to nothing, respecting case
+  kAsciiCase,          // A-Z read as a-z: a text that folds to nothing (only braces or marks)
+  kFolded,             // folded forms: the text is folded already, the value is folded here
+  kFoldedKeepingCase,  // the same, but letters keep their case: the pattern respects case
 };
 
 // The text a term looks for and how, worked out once per term rather than per field.
@@ -62,18 +63,23 @@ bool OccursIgnoringAsciiCase(std::string_view value, std::string_view lowered) {
 bool Occurs(std::string_view value, const TermText& term, std::string& scratch) {
   const std::string_view text = term.text;
   if (text.empty()) return !value.empty();
+  text::LetterCase letterCase = text::LetterCase::kFolded;
   switch (term.comparison) {
     case Comparison::kExact:
       return value.find(text) != std::string_view::npos;
     case Comparison::kAsciiCase:
       return OccursIgnoringAsciiCase(value, text);
     case Comparison::kFolded:
+      if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
+      break;
+    case Comparison::kFoldedKeepingCase:
+      if (!text::NeedsFullFold(value)) return value.find(text) != std::string_view::npos;
+      letterCase = text::LetterCase::kKept;
       break;
   }
-  if (!text::NeedsFullFold(value)) return OccursIgnoringAsciiCase(value, text);
   if (!FoldedLetters::MayAppearIn(value).Covers(term.letters)) return false;
   scratch.clear();
-  text::AppendFolded(value, scratch);
+  text::AppendFolded(value, scratch, letterCase);
   return scratch.find(text) != std::string::npos;
 }
 
@@ -162,15 +168,18 @@ bool FieldHolds(const store::Entry& entry, std::uint8_t code, const TermText& te
   return Occurs(value, term, scratch);
 }
 
-// The term's text as the values are compared with it: as it is when case counts, else folded
-// into the scratch. A text that folds to nothing ("{}") is looked for as it is, A-Z as a-z.
+// The term's text as the values are compared with it: folded into the scratch, its letters
+// keeping their case when case counts. A text that folds to nothing ("{}") is looked for as it
+// is, A-Z as a-z unless case counts.
 TermText PrepareTerm(const std::string& text, bool ignoreCase, MatchScratch& scratch) {
-  if (!ignoreCase) return {text, Comparison::kExact};
   scratch.term.clear();
-  text::AppendFolded(text, scratch.term);
+  text::AppendFolded(text, scratch.term,
+                     ignoreCase ? text::LetterCase::kFolded : text::LetterCase::kKept);
   if (!scratch.term.empty() || text.empty()) {
-    return {scratch.term, Comparison::kFolded, FoldedLetters::Needed(scratch.term)};
+    const Comparison comparison = ignoreCase ? Comparison::kFolded : Comparison::kFoldedKeepingCase;
+    return {scratch.term, comparison, FoldedLetters::Needed(scratch.term)};
   }
+  if (!ignoreCase) return {text, Comparison::kExact};
   scratch.term = text;
   std::transform(scratch.term.begin(), scratch.term.end(), scratch.term.begin(), text::AsciiLower);
   return {scratch.term, Comparison::kAsciiCase};

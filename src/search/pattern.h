@@ -80,9 +80,10 @@ struct MatchScratch {
 // A pattern that CheckPattern refuses passes nothing (only a stored depth that disagrees with
 // its otherwise sound program is tolerated, since matching never uses that count), so a damaged
 // pattern can hide entries but never make the match read outside the pattern or its stack.
-// Ignoring case, a text matches where its folded form occurs in the value's folded form (see
-// text::AppendFolded: "godel" finds "G{\"o}del" and "GÖDEL"); respecting case, the bytes must
-// occur as they are. Long values are searched whole.
+// A text matches where its folded form occurs in the value's folded form (see
+// text::AppendFolded): ignoring case "godel" finds "G{\"o}del" and "GÖDEL"; respecting case only
+// the case of the letters counts, so "Godel" finds "G{\"o}del" and "Gödel" but not "GODEL".
+// Long values are searched whole.
 bool MatchPattern(const store::Entry& entry, const Pattern& pattern,
                   const store::FieldTable& fields, MatchScratch& scratch);
 bool MatchPattern(const store::Entry& entry, const Pattern& pattern,

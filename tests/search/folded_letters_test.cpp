@@ -41,12 +41,15 @@ TEST(FoldedLettersTest, EveryCharacterOfTheFoldIsOneTheValueMayHold) {
       }
     }
   }
+  // Also when the case is kept: a capital asks for its small letter, which the value may hold.
   for (const std::string& value : values) {
     const FoldedLetters may = FoldedLetters::MayAppearIn(value);
-    for (const char c : text::Folded(value)) {
-      if (static_cast<unsigned char>(c) >= 0x80) continue;
-      EXPECT_TRUE(may.Covers(FoldedLetters::Needed(std::string(1, c))))
-          << "'" << c << "' from " << value;
+    for (const text::LetterCase letterCase : {text::LetterCase::kFolded, text::LetterCase::kKept}) {
+      for (const char c : text::Folded(value, letterCase)) {
+        if (static_cast<unsigned char>(c) >= 0x80) continue;
+        EXPECT_TRUE(may.Covers(FoldedLetters::Needed(std::string(1, c))))
+            << "'" << c << "' from " << value;
+      }
     }
   }
 }
@@ -72,6 +75,9 @@ TEST(FoldedLettersTest, RulesOutValuesThatLackALetter) {
       {"\u4e2d\u6587", "\u4e2d", true},           // a text that needs no ASCII
       {"\uFF21\uFF22\uFF23", "xyz", true},        // full-width letters: anything may be there
       {"", "a", false},
+      // A text folded with its case kept asks for the small letters of its capitals.
+      {"m\u00fcller", "Muller", true},
+      {"M\u00fcller", "MILLER", false},
   };
   for (const CoverCase& c : cases) {
     EXPECT_EQ(FoldedLetters::MayAppearIn(c.value).Covers(FoldedLetters::Needed(c.folded)), c.covers)

@@ -156,24 +156,36 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"StrayBytesAreNotFolded", "\x84", {"abstract"}, true, false},
                       TextCase{"StrayByteFindsItself", "\x8E", {"abstract"}, true, true}));
 
-// Every spelling of a name a bibliography uses: UTF-8 composed and decomposed, upper case, TeX
+// Every spelling of a name a bibliography uses: UTF-8 composed and decomposed, capitals, TeX
 // accent commands in their usual forms, braces around a letter.
-const std::vector<std::string> kGodelSpellings = {"G\u00f6del",  "Godel",       "G\u00d6DEL",
-                                                  "G{\\\"o}del", "G\\\"{o}del", "{G}\u00f6del",
-                                                  "Go\u0308del"};
+struct Spelling {
+  std::string text;
+  bool capitals;  // written in capitals: found respecting case only by the other capitals
+};
+
+const std::vector<Spelling> kGodelSpellings = {
+    {"G\u00f6del", false},   {"Godel", false},       {"G{\\\"o}del", false}, {"G\\\"{o}del", false},
+    {"{G}\u00f6del", false}, {"Go\u0308del", false}, {"G\u00d6DEL", true},   {"GO\u0308DEL", true},
+    {"G{\\\"O}DEL", true},   {"GODEL", true}};
 
 TEST_F(PatternTest, EverySpellingOfANameFindsEveryOther) {
-  for (const std::string& value : kGodelSpellings) {
-    const store::Entry entry =
-        MakeEntry("k", "article", {{"author", "Kurt " + value + " and Others"}});
-    for (const std::string& text : kGodelSpellings) {
-      SCOPED_TRACE(text + " in " + value);
-      EXPECT_TRUE(MatchPattern(entry, MakePattern({{text, {Code("author")}}}, "1"), fields));
-    }
-    // Folding leaves the other letters alone.
-    for (const char* text : {"Gadel", "Goodel", "G\u00e4del"}) {
-      SCOPED_TRACE(std::string(text) + " in " + value);
-      EXPECT_FALSE(MatchPattern(entry, MakePattern({{text, {Code("author")}}}, "1"), fields));
+  for (const bool ignoreCase : {true, false}) {
+    for (const Spelling& value : kGodelSpellings) {
+      const store::Entry entry =
+          MakeEntry("k", "article", {{"author", "Kurt " + value.text + " and Others"}});
+      for (const Spelling& text : kGodelSpellings) {
+        SCOPED_TRACE(text.text + " in " + value.text + (ignoreCase ? "" : " respecting case"));
+        const bool found = ignoreCase || text.capitals == value.capitals;
+        EXPECT_EQ(MatchPattern(entry, MakePattern({{text.text, {Code("author")}}}, "1", ignoreCase),
+                               fields),
+                  found);
+      }
+      // Folding leaves the other letters alone.
+      for (const char* text : {"Gadel", "Goodel", "G\u00e4del"}) {
+        SCOPED_TRACE(std::string(text) + " in " + value.text);
+        EXPECT_FALSE(
+            MatchPattern(entry, MakePattern({{text, {Code("author")}}}, "1", ignoreCase), fields));
+      }
     }
   }
 }
@@ -183,33 +195,63 @@ struct FoldedTextCase {
   std::string value;  // the author's value; the entry's key is "G{\"o}del31"
   std::string text;
   std::vector<std::string> fieldNames;
-  bool ignoreCase;
-  bool passes;
+  bool ignoringCase;    // found when the pattern ignores case
+  bool respectingCase;  // found when it respects case
 };
 
-TEST_F(PatternTest, ComparesFoldedFormsOnlyWhenIgnoringCase) {
+// Respecting case changes only whether a letter's case counts: accents, accent commands, braces
+// and compatibility forms are folded away either way.
+TEST_F(PatternTest, ComparesFoldedFormsIgnoringOrRespectingCase) {
   const std::vector<FoldedTextCase> cases = {
-      {"KeyWithAnAccentCommand", "x", "g\u00f6del3", {"key"}, true, true},
-      {"KeyByItsPlainLetters", "x", "GODEL31", {"key"}, true, true},
-      {"RespectingCaseTheBytesMustBeThere", "G\u00f6del", "Godel", {"author"}, false, false},
-      {"RespectingCaseTheCommandIsNotItsLetter",
-       "G{\\\"o}del",
-       "G\u00f6del",
-       {"author"},
-       false,
-       false},
-      {"RespectingCaseExactBytesFound", "Kurt G\u00f6del", "G\u00f6del", {"author"}, false, true},
-      {"RespectingCaseCaseCounts", "G\u00d6DEL", "G\u00f6del", {"author"}, false, false},
-      {"SharpS", "Stra\u00dfe", "STRASSE", {"author"}, true, true},
-      {"LettersWithoutDecomposition", "\u0141\u00f3d\u017a", "lodz", {"author"}, true, true},
-      {"EastAsianTextAsItIs", "\u4e2d\u6587 \u6392\u7248", "\u6392\u7248", {"author"}, true, true},
-      {"EastAsianTextOtherCharacters", "\u4e2d\u6587", "\u6392", {"author"}, true, false},
-      {"AnAccentedTextInAPlainValue", "Muller", "M\u00fcller", {"author"}, true, true},
+      {"KeyWithAnAccentCommand", "x", "G\u00f6del3", {"key"}, true, true},
+      {"KeyInOtherCase", "x", "g\u00f6del3", {"key"}, true, false},
+      {"KeyByItsPlainLetters", "x", "GODEL31", {"key"}, true, false},
+      {"PlainTextAccentedValue", "Kurt G\u00f6del", "Godel", {"author"}, true, true},
+      {"PlainTextDecomposedValue", "Go\u0308del", "Godel", {"author"}, true, true},
+      {"PlainTextCommandInBraces", "G{\\\"o}del", "Godel", {"author"}, true, true},
+      {"PlainTextBracedLetter", "G\\\"{o}del", "Godel", {"author"}, true, true},
+      {"PlainTextCapitals", "GODEL", "Godel", {"author"}, true, false},
+      {"PlainTextSmallLetters", "godel", "Godel", {"author"}, true, false},
+      {"PlainTextAccentedCapitals", "G\u00d6DEL", "Godel", {"author"}, true, false},
+      {"CommandFindsCharacter", "G\u00f6del", "G\\\"odel", {"author"}, true, true},
+      {"CommandFindsBracedCommand", "G{\\\"o}del", "G\\\"odel", {"author"}, true, true},
+      {"CommandFindsSmallLetter", "g\u00f6del", "G\\\"odel", {"author"}, true, false},
+      {"CharacterFindsCommand", "G{\\\"o}del", "G\u00f6del", {"author"}, true, true},
+      {"CapitalsFindCapitals", "G{\\\"O}DEL", "G\u00d6DEL", {"author"}, true, true},
+      {"CapitalsDoNotFindSmall", "G\u00f6del", "G\u00d6DEL", {"author"}, true, false},
+      {"AccentedTextInAPlainValue", "Muller", "M\u00fcller", {"author"}, true, true},
+      {"AccentedCapitalsInAPlainValue", "Muller", "M\u00dcLLER", {"author"}, true, false},
       {"AccentCommandInTheText", "M\u00fcller", "M{\\\"u}ller", {"author"}, true, true},
+      {"PlainValueExactly", "D. E. Knuth", "Knuth", {"author"}, true, true},
+      {"PlainValueOtherCase", "D. E. Knuth", "KNUTH", {"author"}, true, false},
+      {"SharpSInCapitals", "Stra\u00dfe", "STRASSE", {"author"}, true, false},
+      {"SharpSAsItsLetters", "Stra\u00dfe", "Strasse", {"author"}, true, true},
+      {"CapitalSharpS", "STRA\u1e9eE", "STRASSE", {"author"}, true, true},
+      {"LettersWithoutDecomposition", "\u0141\u00f3d\u017a", "Lodz", {"author"}, true, true},
+      {"LettersWithoutDecompositionCase", "\u0141\u00f3d\u017a", "lodz", {"author"}, true, false},
+      {"FullWidthLetters", "\uff21\uff22\uff23", "ABC", {"author"}, true, true},
+      {"EastAsianTextAsItIs", "\u4e2d\u6587 \u6392\u7248", "\u6392\u7248", {"author"}, true, true},
+      {"EastAsianTextOtherCharacters", "\u4e2d\u6587", "\u6392", {"author"}, false, false},
+      {"OtherLetterNotFound", "G\u00f6del", "Gadel", {"author"}, false, false},
       // A text made only of braces folds to nothing; it is looked for as it is.
       {"BracesOnlyFoundAsTheyAre", "a{b}", "{", {"author"}, true, true},
-      {"BracesOnlyNotInAPlainValue", "ab", "{}", {"author"}, true, false},
-      {"BracesOnlyNotInAnAccentedValue", "G\u00f6del", "{", {"author"}, true, false},
+      {"BracesOnlyNotInAPlainValue", "ab", "{}", {"author"}, false, false},
+      {"BracesOnlyNotInAnAccentedValue", "G\u00f6del", "{", {"author"}, false, false},
+      // Bytes that are no UTF-8 match only themselves.
+      {"StrayByteFindsItself",
+       "M\x8E"
+       "ller",
+       "M\x8E",
+       {"author"},
+       true,
+       true},
+      {"StrayByteIsNotFolded",
+       "M\x8E"
+       "ller",
+       "m\x8E",
+       {"author"},
+       true,
+       false},
   };
   for (const FoldedTextCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -217,8 +259,10 @@ TEST_F(PatternTest, ComparesFoldedFormsOnlyWhenIgnoringCase) {
     std::vector<std::uint8_t> codes;
     for (const std::string& name : c.fieldNames)
       codes.push_back(name == "key" ? Pattern::kKeyField : Code(name));
-    EXPECT_EQ(MatchPattern(entry, MakePattern({{c.text, codes}}, "1", c.ignoreCase), fields),
-              c.passes);
+    EXPECT_EQ(MatchPattern(entry, MakePattern({{c.text, codes}}, "1", true), fields),
+              c.ignoringCase);
+    EXPECT_EQ(MatchPattern(entry, MakePattern({{c.text, codes}}, "1", false), fields),
+              c.respectingCase);
   }
 }
 
