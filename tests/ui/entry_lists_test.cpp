@@ -249,6 +249,34 @@ TEST(EntryKeyListTest, PatternListsPassingEntriesOnly) {
   EXPECT_EQ(Title(world), "T6");
 }
 
+// A typed letter jumps to the next key that begins with it as Goto Label would find it: "a"
+// and "ä" both reach "Ärger9" and "{\"A}rger8", whether the list shows accent
+// commands as characters or not.
+TEST(EntryKeyListTest, ATypedLetterFindsKeysByTheirFoldedFirstLetter) {
+  const std::string file =
+      "@misc{zeta, title={Z}}\n@misc{\u00C4rger9, title={A}}\n@misc{{\\\"A}rger8, title={B}}\n"
+      "@misc{Ostwald, title={C}}\n@misc{\u00D8rsted, title={D}}\n";
+  const struct {
+    const char* keys;
+    std::uint32_t picked;
+  } cases[] = {
+      {"a<Enter>", 2},      {"aa<Enter>", 3},           {"aaa<Enter>", 2},
+      {"\u00E4<Enter>", 2}, {"\u00C4\u00C4<Enter>", 3}, {"o<Enter>", 4},
+      {"oo<Enter>", 5},     {"\u00F8<Enter>", 4},
+  };
+  for (const bool showAccents : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.keys) + (showAccents ? " showing accents" : ""));
+      testing::BrowseWorld world;
+      world.settings.ShowAccents = showAccents;
+      world.UseFile(file);
+      world.StandAt(1);
+      RunKeyList(world, c.keys);
+      EXPECT_EQ(world.entry.number, c.picked);
+    }
+  }
+}
+
 // Nothing to list: an empty file, or a pattern no entry passes.
 TEST(EntryKeyListTest, NothingListed) {
   {

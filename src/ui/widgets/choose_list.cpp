@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "common/fold.h"
 #include "common/text.h"
 #include "common/unicode.h"
 #include "common/utf8.h"
@@ -103,6 +105,25 @@ Action LabelAction(std::string_view word) {
   if (word == button::kClose) return Action::kEsc;
   return Action::kNone;
 }
+
+// A typed character as items are looked up by it: compared by the folded forms, as Goto Label
+// compares, so that "a", "A" and "ä" all find "Ärger", "arger" and "{\"A}rger". A character that
+// folds to nothing (a brace) is compared with an item's first character as it is, in either case.
+class TypedStart {
+ public:
+  explicit TypedStart(char32_t typed)
+      : small_(text::ToLower(typed)), folded_(text::Folded(text::Utf8Of(typed))) {}
+
+  bool Begins(std::string_view item) const {
+    if (item.empty()) return false;
+    if (folded_.empty()) return text::ToLower(text::DecodeUtf8At(item, 0).character) == small_;
+    return text::Folded(item).starts_with(folded_);
+  }
+
+ private:
+  char32_t small_;
+  std::string folded_;
+};
 
 bool HasPreviousPage(const ChooseListInput& input) {
   return input.firstNumber > 1;
@@ -238,14 +259,13 @@ class ListRun {
     }
     MoveTo(1);
   }
-  // The next item after the cursor, wrapping around, that begins with `character`; letters of
-  // every script match either case. The cursor item itself is tried last.
+  // The next item after the cursor, wrapping around, that begins with `character` (see
+  // TypedStart). The cursor item itself is tried last.
   void FindFrom(char32_t character) {
-    const char32_t wanted = text::ToLower(character);
+    const TypedStart wanted(character);
     for (int step = 1; step <= count_; ++step) {
       const int item = (cursor_ - 1 + step) % count_ + 1;
-      const std::string_view shown = Shown(item);
-      if (!shown.empty() && text::ToLower(text::DecodeUtf8At(shown, 0).character) == wanted) {
+      if (wanted.Begins(Shown(item))) {
         MoveTo(item);
         return;
       }

@@ -212,7 +212,40 @@ TEST_F(ChooseListTest, ACharacterBeyondAsciiFindsAnItemBeginningWithItInEitherCa
       {"\u00E9<Enter>", 2}, {"\u00E9\u00E9<Enter>", 4}, {"\u00C9\u00C9\u00C9<Enter>", 2},
       {"\u00DC<Enter>", 3}, {"\u00FC\u00FC<Enter>", 6}, {"\u4E2D<Enter>", 5},
       {"\u00F6<Enter>", 1},  // no item begins with it: the cursor stays
-      {"u<Enter>", 1},       // a plain letter does not match one with a mark
+      {"u<Enter>", 3},       // a plain letter finds one with a mark
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(input, c.keys).chosen, std::vector<int>{c.chosen}) << c.keys;
+  }
+}
+
+// A typed character and the items compare by their folded forms, as labels are found: marks and
+// case do not count, TeX accent commands are read as their characters, braces are dropped.
+TEST_F(ChooseListTest, TypedCharacterFindsItemsByTheirFoldedFirstLetter) {
+  ChooseListInput input;
+  input.items = {"zebra",        "\u00C4rger9", "{\\\"A}rger8", "arger7",
+                 "A\u0308rger6", "{}",          "\u00C6sop",    "Oslo"};
+  input.width = 12;
+  const struct {
+    const char* keys;
+    int chosen;
+  } cases[] = {
+      {"a<Enter>", 2},
+      {"aa<Enter>", 3},
+      {"aaa<Enter>", 4},
+      {"aaaa<Enter>", 5},
+      {"aaaaa<Enter>", 7},
+      {"aaaaaa<Enter>", 2},
+      {"A<Enter>", 2},
+      {"\u00E4<Enter>", 2},
+      {"\u00C4\u00C4<Enter>", 3},
+      // A brace folds to nothing: it finds an item that begins with a brace.
+      {"{<Enter>", 3},
+      {"{{<Enter>", 6},
+      {"\u00E6<Enter>", 7},  // "ae" begins only "\u00C6sop"
+      {"o<Enter>", 8},
+      {"\u00F8<Enter>", 8},
+      {"z<Enter>", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(input, c.keys).chosen, std::vector<int>{c.chosen}) << c.keys;
