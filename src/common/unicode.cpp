@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +25,12 @@ utf8proc_category_t CategoryOf(char32_t character) {
                                      : UTF8PROC_CATEGORY_CN;
 }
 
+// The cells a character adds to the cluster it continues. The line feed of a carriage return +
+// line feed adds none: the pair shows as one glyph.
+int CellsAdded(char32_t character) {
+  return character == U'\n' ? 0 : CellWidth(character);
+}
+
 bool IsAsciiBoundary(std::string_view text, std::size_t position) {
   // Two ASCII bytes always have a cluster boundary between them, except carriage return + line
   // feed.
@@ -39,15 +46,25 @@ bool IsAsciiBoundary(std::string_view text, std::size_t position) {
 int CellWidth(char32_t character) {
   if (character < 0x80) return 1;
   if (!IsValidCodePoint(character)) return 1;
-  switch (CategoryOf(character)) {
+  const utf8proc_property_t* property = utf8proc_get_property(AsCodePoint(character));
+  const int width = utf8proc_charwidth(AsCodePoint(character));
+  switch (property->category) {
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_ME:
       return 0;
+    case UTF8PROC_CATEGORY_CF:
+      // Joiners, zero-width spaces, tags and the like show nothing; the soft hyphen and the signs
+      // that stand before the digits they span (U+0600) show.
+      return width > 0 || property->boundclass == UTF8PROC_BOUNDCLASS_PREPEND ? 1 : 0;
     default:
       break;
   }
-  if (character == U'\u200D') return 0;  // the zero-width joiner
-  return utf8proc_charwidth(AsCodePoint(character)) == 2 ? 2 : 1;
+  // Conjoining Hangul vowels and final consonants complete the syllable their initial consonant
+  // opened, in its two cells.
+  if (property->boundclass == UTF8PROC_BOUNDCLASS_V ||
+      property->boundclass == UTF8PROC_BOUNDCLASS_T)
+    return 0;
+  return width == 2 ? 2 : 1;
 }
 
 bool IsLetter(char32_t character) {
@@ -132,11 +149,20 @@ std::optional<char32_t> ComposedCharacter(std::string_view cluster) {
   return characters.front();
 }
 
+int CellsOfCluster(std::u32string_view characters) {
+  if (characters.empty()) return 0;
+  int cells = std::max(CellWidth(characters.front()), 1);
+  for (const char32_t character : characters.substr(1))
+    cells += CellsAdded(character);
+  return cells;
+}
+
 Cluster ClusterAt(std::string_view text, std::size_t position) {
   if (IsAsciiBoundary(text, position)) return {position, 1, 1, true};
   const Utf8Unit first = DecodeUtf8At(text, position);
   if (!first.valid) return {position, 1, 1, false};
-  int cells = CellWidth(first.character);
+  // Terminals give each character of a cluster its own cells; see CellsOfCluster.
+  int cells = std::max(CellWidth(first.character), 1);
   utf8proc_int32_t state = 0;
   char32_t previous = first.character;
   std::size_t end = position + first.length;
@@ -147,12 +173,11 @@ Cluster ClusterAt(std::string_view text, std::size_t position) {
                                          &state)) {
       break;
     }
-    if (cells == 0) cells = CellWidth(next.character);
+    cells += CellsAdded(next.character);
     previous = next.character;
     end += next.length;
   }
-  const auto clusterCells = static_cast<std::uint8_t>(cells == 2 ? 2 : 1);
-  return {position, end - position, clusterCells, true};
+  return {position, end - position, cells, true};
 }
 
 std::size_t PreviousClusterStart(std::string_view text, std::size_t position) {

@@ -13,9 +13,10 @@
 
 namespace quarto::text {
 
-// Terminal cells a character takes on its own: 2 for East Asian wide and full-width characters,
-// 0 for marks and joiners that attach to the character before, 1 for the rest (control
-// characters included: the screen shows them as glyphs).
+// Terminal cells a character takes, as terminals count them: 2 for East Asian wide and
+// full-width characters; 0 for marks, joiners and other invisible format characters, and for the
+// vowels and final consonants of conjoining Hangul, all of which attach to the character before;
+// 1 for the rest (control characters included: the screen shows them as glyphs).
 int CellWidth(char32_t character);
 
 bool IsLetter(char32_t character);
@@ -46,15 +47,21 @@ std::optional<char32_t> ComposedCharacter(std::string_view cluster);
 // a base whose mark has no composed form keeps the mark after it.
 std::u32string ComposedCharacters(std::string_view cluster);
 
-// One grapheme cluster of a text: its bytes and the cells it takes (1 or 2).
+// One grapheme cluster of a text: its bytes and the cells it takes, which is what a terminal
+// gives its characters one by one (a Thai consonant with its spacing vowel: 2; a family of three
+// emoji joined by zero-width joiners: 6).
 struct Cluster {
   std::size_t start = 0;
   std::size_t length = 0;
-  std::uint8_t cells = 1;
+  int cells = 1;
   bool valid = true;  // false for one byte that is not well-formed UTF-8
 
   std::size_t end() const { return start + length; }
 };
+
+// The cells a cluster made of these characters takes: each character its width, except the first,
+// which takes at least one (a mark with nothing before it stands on a blank).
+int CellsOfCluster(std::u32string_view characters);
 
 // The cluster that begins at `position` (< text.size()).
 Cluster ClusterAt(std::string_view text, std::size_t position);

@@ -27,33 +27,73 @@ bool IsControlByte(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// The cell that shows one grapheme cluster of a text.
-Cell CellOf(std::string_view text, const text::Cluster& cluster, Attr attr) {
+// The characters a well-formed cluster is drawn from: its composed form ("e" + U+0301 as "é"),
+// or the characters as they come where composing would change the cells it takes (two vowel
+// signs that compose into one).
+std::u32string DrawnCharacters(std::string_view cluster, int cells) {
+  std::u32string characters = text::ComposedCharacters(cluster);
+  if (text::CellsOfCluster(characters) == cells) return characters;
+  characters.clear();
+  for (std::size_t at = 0; at < cluster.size();) {
+    const text::Utf8Unit unit = text::DecodeUtf8At(cluster, at);
+    characters.push_back(unit.character);
+    at += unit.length;
+  }
+  return characters;
+}
+
+// Hands `put` the cells that show one grapheme cluster of a text, left to right, as many as the
+// cluster takes: each character that takes cells in its own (a wide one in two, the right half
+// repeating it without marks), carrying the zero-width characters after it as its marks.
+template <typename Put>
+void LayOutCluster(std::string_view text, const text::Cluster& cluster, Attr attr, Put put) {
   if (!cluster.valid) {
-    return Cell{.character = text::kReplacementCharacter,
-                .attr = PlaceholderAttr(attr),
-                .invalidByte = static_cast<std::uint8_t>(text[cluster.start])};
+    put(Cell{.character = text::kReplacementCharacter,
+             .attr = PlaceholderAttr(attr),
+             .invalidByte = static_cast<std::uint8_t>(text[cluster.start])});
+    return;
   }
   const auto first = static_cast<unsigned char>(text[cluster.start]);
   // A control code (also one that starts the CR LF cluster) shows as its PC glyph.
-  if (IsControlByte(first)) return Cell{CodePageToUnicode(first, kGlyphCodePage), attr};
+  if (IsControlByte(first)) {
+    put(Cell{CodePageToUnicode(first, kGlyphCodePage), attr});
+    return;
+  }
+  const auto putWhole = [&put](const Cell& cell) {
+    put(cell);
+    // The right half repeats the character, so that a click on it finds the same word.
+    if (cell.width == 2) put(Cell{cell.character, cell.attr, 0});
+  };
   const text::Utf8Unit unit = text::DecodeUtf8At(text, cluster.start);
   // A C1 control is what a byte its code page leaves undefined becomes: it is kept, and shown
   // like a byte that is not text.
-  if (text::IsC1Control(unit.character)) return Cell{unit.character, PlaceholderAttr(attr)};
-  Cell cell{unit.character, attr, cluster.cells};
-  if (unit.length == cluster.length && text::CellWidth(unit.character) != 0) return cell;
-
-  const std::u32string characters =
-      text::ComposedCharacters(text.substr(cluster.start, cluster.length));
-  std::size_t next = 0;
-  // A mark with no character before it stands on a blank.
-  cell.character = text::CellWidth(characters[0]) == 0 ? U' ' : characters[next++];
-  // Marks beyond two are left off the screen (never off the text).
-  for (char32_t& mark : cell.marks) {
-    if (next < characters.size()) mark = characters[next++];
+  if (text::IsC1Control(unit.character)) {
+    put(Cell{unit.character, PlaceholderAttr(attr)});
+    return;
   }
-  return cell;
+  const int width = text::CellWidth(unit.character);
+  if (unit.length == cluster.length && width != 0) {
+    putWhole(Cell{unit.character, attr, static_cast<std::uint8_t>(width)});
+    return;
+  }
+
+  // A mark with no character before it stands on a blank.
+  Cell cell{U' ', attr};
+  std::size_t marks = 0;
+  bool started = false;
+  for (const char32_t character :
+       DrawnCharacters(text.substr(cluster.start, cluster.length), cluster.cells)) {
+    const int cells = text::CellWidth(character);
+    if (cells > 0) {
+      if (started) putWhole(cell);
+      cell = Cell{character, attr, static_cast<std::uint8_t>(cells)};
+      marks = 0;
+    } else if (marks < cell.marks.size()) {
+      cell.marks[marks++] = character;
+    }  // Marks beyond two are left off the screen (never off the text).
+    started = true;
+  }
+  putWhole(cell);
 }
 
 char CodePageByteOf(const Cell& cell) {
@@ -109,16 +149,13 @@ void Screen::WriteAt(int row, int column, std::string_view text, Attr attr) {
   for (std::size_t at = 0; at < text.size() && column <= kColumns;) {
     const text::Cluster cluster = text::ClusterAt(text, at);
     at = cluster.end();
-    if (cluster.cells == 2 && column == kColumns) {
-      // Half a character would be no character.
-      Store(row, column, Cell{U' ', attr});
+    if (column + cluster.cells - 1 > kColumns) {
+      // Part of a character would be another character: what does not fit whole is blanks.
+      for (; column <= kColumns; ++column)
+        Store(row, column, Cell{U' ', attr});
       break;
     }
-    const Cell cell = CellOf(text, cluster, attr);
-    Store(row, column, cell);
-    // The right half repeats the character, so that a click on it finds the same word.
-    if (cell.width == 2) Store(row, column + 1, Cell{cell.character, cell.attr, 0});
-    column += cell.width;
+    LayOutCluster(text, cluster, attr, [&](const Cell& cell) { Store(row, column++, cell); });
   }
 }
 

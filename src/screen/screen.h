@@ -19,7 +19,8 @@ inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kMaxWindows = 9;  // open on top of the bare screen
 
-// One cell: a character (a Unicode scalar value) with up to two combining marks drawn on it.
+// One cell: a character (a Unicode scalar value) with up to two zero-width characters (combining
+// marks, joiners) drawn on it.
 // A wide character takes two cells: the left one holds it (width 2), the right one is its
 // other half (width 0) and repeats the character without its marks. A byte of a text that is not
 // UTF-8 shows as U+FFFD and is kept, so that the text read back is the text written.
@@ -101,9 +102,10 @@ class Screen {
   Cell GetCellWord(int column, int row) const;
   Attr CellAttrAt(int column, int row) const { return GetCellWord(column, row).attr; }
   char32_t CellCharAt(int column, int row) const { return GetCellWord(column, row).character; }
-  // Writes UTF-8 text one grapheme cluster at a time, each in the cells its width gives, cut
-  // at the right edge (a wide character that would cross it leaves a blank). A byte that is
-  // not UTF-8 shows as U+FFFD in PlaceholderAttr(attr); control codes show as the PC glyphs.
+  // Writes UTF-8 text one grapheme cluster at a time: each character of a cluster that takes
+  // cells in the cells of its width, the zero-width characters after it as its marks. Cut at
+  // the right edge: a cluster that would cross it leaves blanks up to it. A byte that is not
+  // UTF-8 shows as U+FFFD in PlaceholderAttr(attr); control codes show as the PC glyphs.
   void WriteAt(int row, int column, std::string_view text, Attr attr);
   void FillArea(int row, int column, int height, int width, char32_t character, Attr attr);
   void PaintArea(int row, int column, int height, int width, Attr attr);

@@ -10,8 +10,30 @@ namespace {
 
 TEST(UnicodeTest, CellWidthsFollowEastAsianWidth) {
   const std::pair<char32_t, int> cases[] = {
-      {U'a', 1},      {U'ü', 1},      {U'中', 2}, {U'한', 2},   {U'\u0301', 0},
-      {U'\u200D', 0}, {U'\uFFFD', 1}, {U'═', 1},  {U'\x01', 1}, {U'\uFF21', 2},
+      {U'a', 1},
+      {U'ü', 1},
+      {U'中', 2},
+      {U'한', 2},
+      {U'\u0301', 0},
+      {U'\u200D', 0},
+      {U'\uFFFD', 1},
+      {U'═', 1},
+      {U'\x01', 1},
+      {U'\uFF21', 2},
+      // What terminals give the characters that may stand in a cluster after its first one.
+      {U'\u0E33', 1},      // Thai sara am, a spacing vowel
+      {U'\u093E', 1},      // Devanagari vowel sign aa, a spacing mark
+      {U'\U0001F1E9', 1},  // regional indicator D
+      {U'\U0001F469', 2},  // woman
+      {U'\U0001F3FD', 2},  // skin tone modifier
+      {U'\uFE0F', 0},      // emoji presentation selector
+      {U'\u200C', 0},      // zero-width non-joiner
+      {U'\u200B', 0},      // zero-width space
+      {U'\U000E0067', 0},  // tag letter g
+      {U'\u1161', 0},      // conjoining Hangul vowel
+      {U'\u11A8', 0},      // conjoining Hangul final consonant
+      {U'\u00AD', 1},      // soft hyphen: shown
+      {U'\u0600', 1},      // Arabic number sign: shown before the digits
   };
   for (const auto& [character, width] : cases) {
     EXPECT_EQ(CellWidth(character), width) << static_cast<unsigned>(character);
@@ -74,6 +96,38 @@ TEST(UnicodeTest, ClustersKeepMarksWithTheirBaseAndInvalidBytesApart) {
   }
   EXPECT_FALSE(ClusterAt("\xFF", 0).valid);
   EXPECT_EQ(ClusterAt("\xE4\xB8\xAD", 0).cells, 2);
+}
+
+TEST(UnicodeTest, AClusterTakesTheCellsOfAllItsCharacters) {
+  const struct {
+    const char* name;
+    std::string text;  // one cluster
+    int cells;
+  } cases[] = {
+      {"Thai consonant and spacing vowel", "\u0E01\u0E33", 2},
+      {"Devanagari consonant and spacing vowel sign", "\u0915\u093E", 2},
+      {"flag of two regional indicators", "\U0001F1E9\U0001F1EA", 2},
+      {"family joined by zero-width joiners", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 6},
+      {"emoji with a skin tone", "\U0001F44D\U0001F3FD", 4},
+      {"flag of tag characters",
+       "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", 2},
+      {"heart with the emoji selector", "\u2764\uFE0F", 1},
+      {"Bengali consonant with a two-part vowel", "\u0995\u09C7\u09BE", 3},
+      {"conjoining Hangul syllable", "\u1100\u1161\u11A8", 2},
+      {"letter with two marks", "q\u0301\u0323", 1},
+      {"marks only", "\u0301\u0323", 1},
+      {"wide with a mark", "\u4E2D\u0301", 2},
+  };
+  for (const auto& c : cases) {
+    const Cluster cluster = ClusterAt(c.text, 0);
+    EXPECT_EQ(cluster.length, c.text.size()) << c.name;
+    EXPECT_EQ(cluster.cells, c.cells) << c.name;
+    EXPECT_EQ(CellsOf(c.text + "x"), c.cells + 1) << c.name;
+    EXPECT_EQ(PrefixFittingCells(c.text + "x", c.cells - 1), 0u) << c.name;
+  }
+  EXPECT_EQ(CellsOfCluster(U"\U0001F468\u200D\U0001F469"), 4);
+  EXPECT_EQ(CellsOfCluster(U"\u0301\u0E33"), 2);  // the mark stands on a blank of its own
+  EXPECT_EQ(CellsOfCluster(U"\r\n"), 1);
 }
 
 TEST(UnicodeTest, PrefixFittingCellsNeverSplitsACharacter) {

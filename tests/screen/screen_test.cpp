@@ -289,6 +289,80 @@ TEST(ScreenCellTest, WriteAtPutsEachCharacterInTheCellsOfItsWidth) {
   }
 }
 
+TEST(ScreenCellTest, WriteAtGivesEachCharacterOfAClusterItsOwnCells) {
+  const Cell kMan = Shown(U'\U0001F468', 0x4E, 2, {U'\u200D', 0});
+  const Cell kWoman = Shown(U'\U0001F469', 0x4E, 2, {U'\u200D', 0});
+  const Cell kGirl = Shown(U'\U0001F467', 0x4E, 2);
+  const Cell kRightHalf[] = {Shown(U'\U0001F468', 0x4E, 0), Shown(U'\U0001F469', 0x4E, 0),
+                             Shown(U'\U0001F467', 0x4E, 0)};
+  const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const CharacterCase cases[] = {
+      {"Thai consonant and spacing vowel",
+       1,
+       "\u0E01\u0E33x",
+       {Shown(U'\u0E01'), Shown(U'\u0E33'), Shown('x')}},
+      {"Devanagari consonant and spacing vowel sign",
+       1,
+       "\u0915\u093Ex",
+       {Shown(U'\u0915'), Shown(U'\u093E'), Shown('x')}},
+      {"flag",
+       1,
+       "\U0001F1E9\U0001F1EAx",
+       {Shown(U'\U0001F1E9'), Shown(U'\U0001F1EA'), Shown('x')}},
+      {"family joined by zero-width joiners: each emoji with the joiner after it",
+       1,
+       kFamily + "x",
+       {kMan, kRightHalf[0], kWoman, kRightHalf[1], kGirl, kRightHalf[2], Shown('x')}},
+      {"family in the last six columns",
+       75,
+       kFamily,
+       {kMan, kRightHalf[0], kWoman, kRightHalf[1], kGirl, kRightHalf[2]}},
+      {"family cut at the edge leaves blanks to it",
+       75,
+       "a" + kFamily,
+       {Shown('a'), Shown(' '), Shown(' '), Shown(' '), Shown(' '), Shown(' ')}},
+      {"Thai cut at the edge", 80, "\u0E01\u0E33", {Shown(' ')}},
+      // Composing the two vowel signs would leave one cell fewer than the cluster takes.
+      {"vowel signs that compose stay apart",
+       1,
+       "\u0995\u09C7\u09BEx",
+       {Shown(U'\u0995'), Shown(U'\u09C7'), Shown(U'\u09BE'), Shown('x')}},
+      {"conjoining Hangul composed in two cells",
+       1,
+       "\u1100\u1161\u11A8x",
+       {Shown(U'\uAC01', 0x4E, 2), Shown(U'\uAC01', 0x4E, 0), Shown('x')}},
+      {"marks before a spacing vowel stand on a blank",
+       1,
+       "\u0301\u093E",
+       {Shown(' ', 0x4E, 1, {U'\u0301', 0}), Shown(U'\u093E')}},
+  };
+  for (const CharacterCase& c : cases) {
+    Screen screen;
+    FillWithPattern(screen);
+    Cells expected = screen.Cells();
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      CellOf(expected, 7, c.column + static_cast<int>(i)) = c.cells[i];
+    }
+    screen.WriteAt(7, c.column, c.text, 0x4E);
+    EXPECT_EQ(FirstDifference(screen.Cells(), expected), "") << c.name;
+  }
+}
+
+TEST(ScreenCellTest, ClustersOfSeveralCharactersReadBackAsWritten) {
+  const std::string text =
+      "\u0E01\u0E33 \u0915\u093E \U0001F1E9\U0001F1EA "
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467 \u0995\u09C7\u09BE|";
+  Screen screen;
+  screen.WriteAt(2, 1, text, kNormalAttr);
+  const int cells = 2 + 1 + 2 + 1 + 2 + 1 + 6 + 1 + 3 + 1;
+  EXPECT_EQ(screen.TextAt(2, 1, cells), text);
+  EXPECT_EQ(screen.CellCharAt(cells, 2), U'|');
+  EXPECT_EQ(screen.TextAt(2, 10, 6), "\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  const Screen before = screen;
+  screen.WriteAt(2, 1, screen.RowUtf8(2), kNormalAttr);
+  EXPECT_EQ(FirstDifference(screen.Cells(), before.Cells()), "");
+}
+
 TEST(ScreenCellTest, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   struct Case {
     const char* name;
