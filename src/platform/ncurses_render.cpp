@@ -15,6 +15,8 @@ constexpr int kBlinkBit = 0x80;
 // which makes light grey on black pair 0: the pair a terminal with few pairs already has.
 constexpr int kNormalForeground = 7;
 
+constexpr char32_t kZeroWidthJoiner = U'\u200D';
+
 struct LineDrawing {
   char32_t character;
   char letter;
@@ -97,10 +99,12 @@ Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& te
   const int cells = cell.width == 2 ? 2 : 1;
   if (terminalWidth(character) != cells) return {.character = U'?'};
   Glyph glyph{.character = character, .cells = cells};
-  // Marks the terminal cannot draw on the character are left off.
+  // Marks the terminal cannot draw on the character are left off, and so is a zero-width joiner:
+  // each character of a joined emoji has cells of its own, and a terminal that drew the joined
+  // picture in fewer cells would shift the rest of the row.
   auto next = glyph.marks.begin();
   for (const char32_t mark : cell.marks) {
-    if (mark != 0 && terminalWidth(mark) == 0) *next++ = mark;
+    if (mark != 0 && mark != kZeroWidthJoiner && terminalWidth(mark) == 0) *next++ = mark;
   }
   return glyph;
 }

@@ -60,9 +60,10 @@ using TerminalWidth = std::function<int(char32_t)>;
 
 // A cell's character as the terminal shows it, so that its row never shifts: one the terminal
 // cannot show, or would draw in other than the cells the screen gives it, appears as "?" (and the
-// right half of a wide one then as a blank). Outside a UTF-8 locale lines, blocks and arrows go
-// through the alternate character set. The right half of a wide character is a blank: it is
-// only drawn when its left half was not drawn whole.
+// right half of a wide one then as a blank); a zero-width joiner among the marks is not drawn, so
+// the characters of a joined emoji stay side by side. Outside a UTF-8 locale lines, blocks and
+// arrows go through the alternate character set. The right half of a wide character is a blank: it
+// is only drawn when its left half was not drawn whole.
 Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& terminalWidth);
 
 // The lines shown instead of the screen while the window is smaller than 25 x 80, each cut to

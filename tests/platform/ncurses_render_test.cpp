@@ -99,8 +99,8 @@ TEST(NcursesRenderTest, WithoutColoursReverseAndBoldStandIn) {
 // locale, which shows ASCII only.
 int Utf8LocaleWidth(char32_t character) {
   if (character < 0x20 || (character >= 0x7F && character < 0xA0)) return -1;
-  if (character == U'\u0301') return 0;
-  if (character == U'中') return 2;
+  if (character == U'\u0301' || character == U'\u200D') return 0;
+  if (character == U'中' || character == U'\U0001F468') return 2;
   return 1;
 }
 int CLocaleWidth(char32_t character) {
@@ -132,6 +132,12 @@ TEST(NcursesRenderTest, GlyphsInAUtf8LocaleAreTheCellsCharactersUnlessTheRowWoul
       {"wide", CellOf(U'中', 2), Text(U'中', 2)},
       {"right half of a wide character", CellOf(U'中', 0), Text(U' ')},
       {"mark on a letter", CellOf(U'q', 1, U'\u0301'), Text(U'q', 1, U'\u0301')},
+      // Drawn with the joiner, the emoji of the next cells could become one narrower picture.
+      {"emoji followed by a zero-width joiner", CellOf(U'\U0001F468', 2, U'\u200D'),
+       Text(U'\U0001F468', 2)},
+      {"joiner and mark on a letter",
+       {.character = U'q', .marks = {U'\u200D', U'\u0301'}},
+       Text(U'q', 1, U'\u0301')},
       {"wide on the screen, narrow on the terminal", CellOf(U'😀', 2), Text(U'?')},
       {"narrow on the screen, wide on the terminal", CellOf(U'中', 1), Text(U'?')},
       {"a lone mark in a cell of its own", CellOf(U'\u0301'), Text(U'?')},
