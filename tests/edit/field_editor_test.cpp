@@ -497,6 +497,48 @@ TEST_F(FieldEditorTest, WideCharactersWrapWholeAndTakeTwoCells) {
             kTitle + wide.substr(0, 34 * 3) + " ");
 }
 
+// A cluster of several characters that take cells (a Thai or Devanagari spacing vowel, the two
+// letters of a flag, emoji joined by zero-width joiners) is one position of all their cells, and
+// starts the next row whole when it does not fit at the end of one.
+TEST_F(FieldEditorTest, ClustersOfSeveralCharactersAreOnePositionOfAllTheirCells) {
+  const std::string thai = "\u0E01\u0E33";
+  const std::string devanagari = "\u0915\u093E";
+  const std::string flag = "\U0001F1E9\U0001F1EA";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const int first = kTextColumn + kTitleLength;
+  const struct {
+    const char* name;
+    std::string value;
+    std::string keys;
+    std::string result;
+    int cursorCell;  // after the first key, from the first cell of the value
+  } cases[] = {
+      {"Right over Thai", thai + "x", "<Right>X<Enter>", thai + "Xx", 2},
+      {"Right over Devanagari", devanagari + "x", "<Right>X<Enter>", devanagari + "Xx", 2},
+      {"Right over a flag", flag + "x", "<Right>X<Enter>", flag + "Xx", 2},
+      {"Right over a family", family + "x", "<Right>X<Enter>", family + "Xx", 6},
+      {"Left back over a family", "a" + family, "<End><Left>X<Enter>", "aX" + family, 7},
+      {"Backspace takes the family whole", family + "x", "<Right><Backspace><Enter>", "x", 6},
+      {"Del takes Thai whole", thai + "x", "<Del><Enter>", "x", 0},
+      {"Ctrl-Right selects the flag whole", flag + "x", "<Ctrl-Right><Del><Enter>", "x", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EditValue(c.value, c.keys), c.result) << c.name;
+    EXPECT_EQ(Shown(1).cursor, (screen::CursorPosition{kTextRow, first + c.cursorCell})) << c.name;
+  }
+
+  // Three cells left on the first row: the family starts the second.
+  const std::string value = Digits(66) + family + "x";
+  EXPECT_EQ(EditValue(value, "<End><Left><Left><Del><Enter>"), Digits(66) + "x");
+  const testing::PresentedScreen& shown = Shown(0);
+  EXPECT_EQ(shown.TextCells(kTextRow, first + 66, 3), "   ");
+  EXPECT_EQ(shown.TextCells(kTextRow + 1, kTextColumn, 8), family + "x ");
+  EXPECT_EQ(Shown(1).cursor, (screen::CursorPosition{kTextRow + 1, kTextColumn + 7}));
+  EXPECT_EQ(Shown(2).cursor, (screen::CursorPosition{kTextRow + 1, kTextColumn + 6}));
+  EXPECT_EQ(Shown(3).cursor, (screen::CursorPosition{kTextRow + 1, kTextColumn}));
+  EXPECT_EQ(Shown(4).cursor, (screen::CursorPosition{kTextRow, first + 66}));
+}
+
 // What the window shows of a value that is not ASCII: each character in its cells, a stray byte
 // as a placeholder, the highlight on whole characters.
 TEST_F(FieldEditorTest, DrawsCharactersInTheirCells) {

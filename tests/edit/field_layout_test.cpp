@@ -73,5 +73,23 @@ TEST(FieldLayoutTest, WideCharacterThatDoesNotFitStartsTheNextRow) {
   EXPECT_EQ(layout.PositionAtCell(1, 5), 10);  // after the end: one cell a place
 }
 
+// A cluster of many cells (three emoji joined into one) is laid out like a wide character.
+TEST(FieldLayoutTest, ClusterOfSixCellsMovesDownWhole) {
+  FieldLayout layout(10, 5, 3);  // the first row holds 7 cells of text
+  const std::string value = "ab\U0001F468\u200D\U0001F469\u200D\U0001F467c";
+  const std::vector<text::Cluster> clusters = text::Clusters(value);
+  ASSERT_EQ(clusters.size(), 4u);
+  layout.Arrange(clusters);
+  EXPECT_EQ(layout.ColumnOf(2), 5);
+  EXPECT_EQ(layout.RowOf(3), 1);
+  EXPECT_EQ(layout.ColumnOf(3), 1);
+  EXPECT_EQ(layout.ColumnOf(4), 7);
+  EXPECT_EQ(layout.LastPositionOfRow(0), 2);
+  EXPECT_EQ(layout.PositionAtCell(0, 8), 3);  // the blanks it left
+  for (int column = 1; column <= 6; ++column)
+    EXPECT_EQ(layout.PositionAtCell(1, column), 3) << column;
+  EXPECT_EQ(layout.PositionAtCell(1, 7), 4);
+}
+
 }  // namespace
 }  // namespace quarto::edit

@@ -328,6 +328,48 @@ TEST_F(LineEditorTest, KeysTakeWholeCharacters) {
   }
 }
 
+// A cluster of several characters that take cells (a Thai or Devanagari spacing vowel, the two
+// letters of a flag, emoji joined by zero-width joiners) is one place of all their cells.
+TEST_F(LineEditorTest, ClustersOfSeveralCharactersAreOnePlaceOfAllTheirCells) {
+  const std::string thai = "\u0E01\u0E33";
+  const std::string devanagari = "\u0915\u093E";
+  const std::string flag = "\U0001F1E9\U0001F1EA";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* keys;
+    std::string result;
+    std::vector<int> cursorCells;  // in the field, after each key but the last
+  } cases[] = {
+      {"Right over Thai", thai + "x", "<Right>X<Enter>", thai + "Xx", {2, 3}},
+      {"Right over Devanagari", devanagari + "x", "<Right>X<Enter>", devanagari + "Xx", {2, 3}},
+      {"Right over a flag", flag + "x", "<Right>X<Enter>", flag + "Xx", {2, 3}},
+      {"Right over a family", family + "x", "<Right>X<Enter>", family + "Xx", {6, 7}},
+      {"Left back over a family", "a" + family, "<End><Left>X<Enter>", "aX" + family, {7, 1, 2}},
+      {"Del takes the family whole", family + "x", "<Del><Enter>", "x", {0}},
+      {"Backspace takes Thai whole",
+       "a" + thai + "x",
+       "<End><Left><Backspace><Enter>",
+       "ax",
+       {4, 3, 1}},
+      {"overwrite replaces a flag", flag + "x", "<Ins>Y<Enter>", "Yx", {0, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Edit(c.text, c.keys), c.result) << c.name;
+    for (std::size_t n = 0; n < c.cursorCells.size(); ++n)
+      EXPECT_EQ(Shown(n + 1).cursor.column, kColumn + c.cursorCells[n]) << c.name << " key " << n;
+  }
+
+  // In a field of 8 cells the family shows whole or not at all.
+  const std::string text = "abcd" + family + "e";
+  EXPECT_EQ(Edit(text, "<End><End><Enter>", Call().Width(8)), text);
+  EXPECT_EQ(Shown(0).TextCells(kRow, kColumn, 8), "abcd    ");
+  EXPECT_EQ(Shown(1).cursor.column, kColumn + 3);  // End: the last place shown whole, d
+  EXPECT_EQ(Shown(2).TextCells(kRow, kColumn, 8), family + "e ");
+  EXPECT_EQ(Shown(2).cursor.column, kColumn + 7);
+}
+
 // The maximum length counts characters, not bytes.
 TEST_F(LineEditorTest, MaximumLengthCountsCharacters) {
   const struct {
