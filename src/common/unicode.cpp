@@ -154,7 +154,7 @@ int CellsOfCluster(std::u32string_view characters) {
   int cells = std::max(CellWidth(characters.front()), 1);
   for (const char32_t character : characters.substr(1))
     cells += CellsAdded(character);
-  return cells;
+  return std::min(cells, kMostClusterCells);
 }
 
 Cluster ClusterAt(std::string_view text, std::size_t position) {
@@ -177,7 +177,7 @@ Cluster ClusterAt(std::string_view text, std::size_t position) {
     previous = next.character;
     end += next.length;
   }
-  return {position, end - position, cells, true};
+  return {position, end - position, std::min(cells, kMostClusterCells), true};
 }
 
 std::size_t PreviousClusterStart(std::string_view text, std::size_t position) {

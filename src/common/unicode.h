@@ -59,8 +59,13 @@ struct Cluster {
   std::size_t end() const { return start + length; }
 };
 
+// The most cells a cluster takes, so that one always fits in a field: the characters of a longer
+// one (a chain of emoji joined without end) are left off the screen, never off the text.
+inline constexpr int kMostClusterCells = 16;
+
 // The cells a cluster made of these characters takes: each character its width, except the first,
-// which takes at least one (a mark with nothing before it stands on a blank).
+// which takes at least one (a mark with nothing before it stands on a blank); kMostClusterCells
+// at most.
 int CellsOfCluster(std::u32string_view characters);
 
 // The cluster that begins at `position` (< text.size()).

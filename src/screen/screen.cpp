@@ -77,23 +77,34 @@ void LayOutCluster(std::string_view text, const text::Cluster& cluster, Attr att
     return;
   }
 
-  // A mark with no character before it stands on a blank.
-  Cell cell{U' ', attr};
+  Cell cell{U' ', attr};  // a mark with no character before it stands on a blank
   std::size_t marks = 0;
-  bool started = false;
+  int used = 1;  // the cells of the characters put and of `cell`
+  bool atStart = true;
   for (const char32_t character :
        DrawnCharacters(text.substr(cluster.start, cluster.length), cluster.cells)) {
     const int cells = text::CellWidth(character);
-    if (cells > 0) {
-      if (started) putWhole(cell);
-      cell = Cell{character, attr, static_cast<std::uint8_t>(cells)};
+    const Cell next{character, attr, static_cast<std::uint8_t>(cells)};
+    if (cells == 0) {
+      // Marks beyond two are left off the screen (never off the text).
+      if (marks < cell.marks.size()) cell.marks[marks++] = character;
+    } else if (atStart) {
+      cell = next;
+      used = cells;
+    } else if (used + cells <= cluster.cells) {
+      putWhole(cell);
+      cell = next;
       marks = 0;
-    } else if (marks < cell.marks.size()) {
-      cell.marks[marks++] = character;
-    }  // Marks beyond two are left off the screen (never off the text).
-    started = true;
+      used += cells;
+    } else {
+      break;  // beyond the most cells a cluster shows
+    }
+    atStart = false;
   }
   putWhole(cell);
+  // A wide character that would have crossed that limit leaves a blank.
+  for (; used < cluster.cells; ++used)
+    put(Cell{U' ', attr});
 }
 
 char CodePageByteOf(const Cell& cell) {

@@ -117,6 +117,14 @@ TEST(UnicodeTest, AClusterTakesTheCellsOfAllItsCharacters) {
       {"letter with two marks", "q\u0301\u0323", 1},
       {"marks only", "\u0301\u0323", 1},
       {"wide with a mark", "\u4E2D\u0301", 2},
+      {"ten emoji joined: the most a cluster takes",
+       [] {
+         std::string chain = "\U0001F468";
+         for (int i = 1; i < 10; ++i)
+           chain += "\u200D\U0001F468";
+         return chain;
+       }(),
+       kMostClusterCells},
   };
   for (const auto& c : cases) {
     const Cluster cluster = ClusterAt(c.text, 0);

@@ -296,6 +296,23 @@ TEST(ScreenCellTest, WriteAtGivesEachCharacterOfAClusterItsOwnCells) {
   const Cell kRightHalf[] = {Shown(U'\U0001F468', 0x4E, 0), Shown(U'\U0001F469', 0x4E, 0),
                              Shown(U'\U0001F467', 0x4E, 0)};
   const std::string kFamily = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  // `count` emoji joined into one cluster, the last one `last`.
+  const auto chain = [](std::string_view emoji, int count, std::string_view last) {
+    std::string text;
+    for (int i = 1; i < count; ++i)
+      text.append(emoji).append("\u200D");
+    return text.append(last);
+  };
+  // What WriteAt leaves of the chains that take more than 16 cells.
+  std::vector<Cell> tenMen;
+  for (int i = 0; i < 8; ++i) {
+    tenMen.push_back(Shown(U'\U0001F468', 0x4E, 2, {U'\u200D', 0}));
+    tenMen.push_back(Shown(U'\U0001F468', 0x4E, 0));
+  }
+  tenMen.push_back(Shown('x'));
+  std::vector<Cell> heartsAndAMan(15, Shown(U'\u2764', 0x4E, 1, {U'\u200D', 0}));
+  heartsAndAMan.push_back(Shown(' '));
+  heartsAndAMan.push_back(Shown('x'));
   const CharacterCase cases[] = {
       {"Thai consonant and spacing vowel",
        1,
@@ -331,6 +348,10 @@ TEST(ScreenCellTest, WriteAtGivesEachCharacterOfAClusterItsOwnCells) {
        1,
        "\u1100\u1161\u11A8x",
        {Shown(U'\uAC01', 0x4E, 2), Shown(U'\uAC01', 0x4E, 0), Shown('x')}},
+      {"a chain longer than 16 cells shows its first 16", 1,
+       chain("\U0001F468", 10, "\U0001F468") + "x", tenMen},
+      {"a wide character that would cross the 16th cell leaves a blank", 1,
+       chain("\u2764", 16, "\U0001F468") + "x", heartsAndAMan},
       {"marks before a spacing vowel stand on a blank",
        1,
        "\u0301\u093E",
