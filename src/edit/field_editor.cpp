@@ -129,6 +129,10 @@ class FieldSession {
   void DragSelection(int pressed);
 
   void Type(char32_t character);
+  // Puts in place of the character before the cursor what it composes to with a typed mark the
+  // file cannot hold on its own ("e" + U+0301 → "é"): the composed character, or its TeX command
+  // when the file lacks that too. False, changing nothing, when there is no such character.
+  bool ComposeWithCharacterBefore(char32_t mark);
   void DeleteSelection();
   void Up();
   void Down();
@@ -440,17 +444,43 @@ void FieldSession::Type(char32_t character) {
   if (character == keys::kSpace && pos_ == 1) return;
   // Values are UTF-8 in memory and the writer encodes them; what the file cannot hold is
   // settled here, while the user can still see what became of the key.
-  std::string bytes;
   if (text::CanEncode(character, encoding_)) {
-    bytes = text::Utf8Of(character);
+    InsertAtCursor(text::Utf8Of(character), !insert_);
+  } else if (ComposeWithCharacterBefore(character)) {
+    // The mark went into the letter before the cursor.
   } else if (std::optional<std::string> command = text::TexCommandFor(character, true)) {
-    bytes = std::move(*command);
+    InsertAtCursor(*command, !insert_);
   } else {
     context_.messages.ShowError(text::UnencodableMessage({.character = character}, encoding_));
     return;
   }
-  InsertAtCursor(bytes, !insert_);
   if (layout_.RowOf(pos_) > LastVisibleRow()) ++top_;
+}
+
+bool FieldSession::ComposeWithCharacterBefore(char32_t mark) {
+  if (pos_ <= 1) return false;
+  const text::Cluster before = clusters_[static_cast<std::size_t>(pos_ - 2)];
+  std::string joined = value_.substr(before.start, before.length);
+  text::AppendUtf8(joined, mark);
+  const std::optional<char32_t> composed = text::ComposedCharacter(joined);
+  if (!composed) return false;
+  std::string replacement;
+  if (text::CanEncode(*composed, encoding_)) {
+    replacement = text::Utf8Of(*composed);
+  } else if (std::optional<std::string> command = text::TexCommandFor(*composed, true)) {
+    replacement = std::move(*command);
+  } else {
+    return false;
+  }
+  value_.replace(before.start, before.length, replacement);
+  Recluster();
+  // The cursor goes after the replacement, however many clusters it makes.
+  const std::size_t end = before.start + replacement.size();
+  int holder = pos_ - 1;
+  while (holder <= Length() && clusters_[static_cast<std::size_t>(holder - 1)].end() < end)
+    ++holder;
+  pos_ = holder + 1;
+  return true;
 }
 
 void FieldSession::InsertAtCursor(std::string_view bytes, bool replace) {

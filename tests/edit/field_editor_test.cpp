@@ -731,5 +731,43 @@ TEST_F(FieldEditorTest, TypedCharactersAreWrittenInTheFilesEncoding) {
   EXPECT_EQ(EditWith(latin1, "xyz", "<Ins><Right>őA<Enter>"), "x{\\H{o}}A");
 }
 
+// A combining mark typed into a field of an 8-bit file joins the letter before the cursor into
+// the letter the file holds (or its TeX command); a UTF-8 file takes the mark as it is typed.
+// The "X" typed after shows where the cursor went.
+TEST_F(FieldEditorTest, ATypedMarkComposesWithTheLetterBeforeItInAnEightBitFile) {
+  using text::Encoding;
+  const struct {
+    const char* name;
+    std::string value;
+    std::string keys;
+    Encoding encoding;
+    std::string edited;
+    std::string error;
+  } cases[] = {
+      {"acute after e, latin-1", "ab", "<End>e\u0301X", Encoding::kCp1252, "abéX", ""},
+      {"diaeresis after o, code page 850", "G", "<End>o\u0308del", Encoding::kCp850, "Gödel", ""},
+      {"acute after e, utf-8: the mark stays", "ab", "<End>e\u0301X", Encoding::kUtf8, "abe\u0301X",
+       ""},
+      {"z with acute is not latin-1: its command", "ab", "<End>z\u0301X", Encoding::kCp1252,
+       "ab{\\'z}X", ""},
+      {"overwriting: the mark takes no place", "yab", "<Ins><Right>\u0301X", Encoding::kCp1252,
+       "ýXb", ""},
+      {"no letter with it", "ab", "<End>q\u0301X", Encoding::kCp1252, "abqX",
+       " A CP1252 file cannot hold U+0301 \u0301! "},
+      {"nothing before the cursor", "ab", "\u0301X", Encoding::kCp1252, "Xab",
+       " A CP1252 file cannot hold U+0301 \u0301! "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.errors.clear();
+    FieldEditorContext context = editor.Context();
+    context.encoding = c.encoding;
+    FieldEditor typing(context);
+    EXPECT_EQ(EditWith(typing, c.value, c.keys + "<Enter>"), c.edited);
+    EXPECT_EQ(messages.errors,
+              c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+  }
+}
+
 }  // namespace
 }  // namespace quarto::edit
