@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/unicode.h"
 #include "common/utf8.h"
 
 namespace quarto::text {
@@ -89,6 +90,31 @@ bool AppendEncoded(std::string& out, std::string_view text, Encoding encoding) {
   return true;
 }
 
+// Appends one well-formed grapheme cluster. Its characters go as they stand when the encoding
+// holds them all, so that text read from the file goes back byte for byte. Otherwise the cluster
+// is composed first: a letter stored as base and combining mark (as text copied from some
+// systems is) is one character the file may hold, or one with a TeX command. What the composed
+// form still cannot hold is the failure.
+std::optional<Unencodable> AppendCluster(std::string& out, std::string_view cluster,
+                                         Encoding encoding, const TexFallback& fallback) {
+  const std::size_t before = out.size();
+  if (AppendEncoded(out, cluster, encoding)) return std::nullopt;
+  out.resize(before);
+  for (const char32_t character : ComposedCharacters(cluster)) {
+    if (const std::optional<std::uint8_t> byte = ByteOf(character, encoding)) {
+      out += static_cast<char>(*byte);
+      continue;
+    }
+    const std::optional<std::string> command =
+        fallback ? fallback(character) : std::optional<std::string>();
+    if (!command || !AppendEncoded(out, *command, encoding)) {
+      out.resize(before);
+      return Unencodable{.character = character};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Encoding DetectEncoding(std::string_view head, Encoding legacy) {
@@ -159,25 +185,23 @@ EncodeResult EncodeFromUtf8(std::string_view text, Encoding encoding, const TexF
     return result;
   }
   result.bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Unit unit = DecodeUtf8At(text, i);
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    const std::optional<std::uint8_t> byte =
-        unit.valid ? ByteOf(unit.character, encoding) : std::nullopt;
-    bool done = byte.has_value();
-    if (done) {
-      result.bytes += static_cast<char>(*byte);
-    } else if (unit.valid && fallback) {
-      const std::optional<std::string> command = fallback(unit.character);
-      done = command && AppendEncoded(result.bytes, *command, encoding);
+  for (std::size_t at = 0; at < text.size();) {
+    const Cluster cluster = ClusterAt(text, at);
+    std::optional<Unencodable> failure;
+    if (!cluster.valid) {
+      failure = Unencodable{.character = kReplacementCharacter,
+                            .valid = false,
+                            .byte = static_cast<std::uint8_t>(text[at])};
+    } else {
+      failure = AppendCluster(result.bytes, text.substr(at, cluster.length), encoding, fallback);
     }
-    if (!done) {
+    if (failure) {
       result.bytes.clear();
-      result.failure =
-          Unencodable{.character = unit.character, .valid = unit.valid, .byte = lead, .offset = i};
+      failure->offset = at;
+      result.failure = failure;
       return result;
     }
-    i += unit.length;
+    at = cluster.end();
   }
   return result;
 }

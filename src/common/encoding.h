@@ -62,9 +62,10 @@ struct EncodeResult {
 };
 
 // The bytes of UTF-8 `text` in `encoding`. For UTF-8 that is the text itself, invalid bytes
-// included. For an 8-bit encoding a character it cannot hold becomes what `fallback` gives (if
-// given and the encoding can hold that); failing that, or at a byte that is not UTF-8, the
-// result is the failure and no bytes.
+// included. An 8-bit encoding takes the text a grapheme cluster at a time: as it stands when the
+// encoding holds all of it, else composed ("e" + U+0301 is "é"), a composed character the
+// encoding lacks becoming what `fallback` gives (if given and the encoding can hold that).
+// Failing that, or at a byte that is not UTF-8, the result is the failure and no bytes.
 EncodeResult EncodeFromUtf8(std::string_view text, Encoding encoding,
                             const TexFallback& fallback = {});
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "common/tex_accents.h"
+#include "common/unicode.h"
 #include "common/utf8.h"
 
 namespace quarto::text {
@@ -174,6 +176,70 @@ TEST(EncodingTest, WhatAnEightBitFileCannotHoldBecomesItsTexCommandOrFails) {
   ASSERT_TRUE(chinese.failure);
   EXPECT_EQ(UnencodableMessage(*chinese.failure, Encoding::kCp1252),
             " A CP1252 file cannot hold U+4E2D 中! ");
+}
+
+// Text copied from some systems holds a letter as its base and a combining mark. An 8-bit file
+// takes the composed letter, its TeX command when the code page lacks it, and refuses only what
+// neither can write.
+TEST(EncodingTest, ADecomposedLetterIsWrittenComposed) {
+  const TexFallback texCommands = [](char32_t character) {
+    return TexCommandFor(character, /*braced=*/true);
+  };
+  struct Written {
+    const char* name;
+    std::string_view text;
+    Encoding encoding;
+    std::string_view bytes;
+  };
+  const Written written[] = {
+      {"diaeresis into latin-1", "Go\u0308del", Encoding::kCp1252,
+       "G\xF6"
+       "del"},
+      {"acute into latin-1", "Ame\u0301lie", Encoding::kCp1252, "Am\xE9lie"},
+      {"two letters and a precomposed one", "A\u030Angstro\u0308m Zo\u00EB", Encoding::kCp1252,
+       "\xC5ngstr\xF6m Zo\xEB"},
+      {"diaeresis into code page 850", "Go\u0308del", Encoding::kCp850,
+       "G\x94"
+       "del"},
+      {"caron into code page 1250", "c\u030Cesky\u0301", Encoding::kCp1250,
+       "\xE8"
+       "esk\xFD"},
+      {"not in latin-1: the TeX command", "Lo\u0301dz\u0301", Encoding::kCp1252,
+       "L\xF3"
+       "d{\\'z}"},
+      {"double acute into latin-1", "Erdo\u030Bs", Encoding::kCp1252, "Erd{\\H{o}}s"},
+      {"a utf-8 file keeps the marks", "Go\u0308del", Encoding::kUtf8, "Go\u0308del"},
+  };
+  for (const Written& w : written) {
+    const EncodeResult result = EncodeFromUtf8(w.text, w.encoding, texCommands);
+    EXPECT_FALSE(result.failure) << w.name;
+    EXPECT_EQ(result.bytes, w.bytes) << w.name;
+  }
+
+  struct Refused {
+    const char* name;
+    std::string_view text;
+    Encoding encoding;
+    bool withCommands;
+    std::size_t offset;  // where the refused letter begins
+    std::string_view described;
+  };
+  const Refused refused[] = {
+      // q with an acute has no composed form: the mark itself is what the file lacks.
+      {"no composed letter", "Iq\u0301bal", Encoding::kCp1252, true, 1, "U+0301 \u0301"},
+      // Composed, but neither the code page nor a TeX command holds it.
+      {"no command", "Nguye\u0302\u0303n", Encoding::kCp1252, true, 4, "U+1EC5 ễ"},
+      {"composed but no fallback given", "Lodz\u0301", Encoding::kCp1252, false, 3, "U+017A ź"},
+      {"a mark after an invalid byte", "a\xFF\u0301", Encoding::kCp1252, true, 1, "the byte 0xFF"},
+  };
+  for (const Refused& r : refused) {
+    const EncodeResult result =
+        EncodeFromUtf8(r.text, r.encoding, r.withCommands ? texCommands : TexFallback{});
+    ASSERT_TRUE(result.failure) << r.name;
+    EXPECT_TRUE(result.bytes.empty()) << r.name;
+    EXPECT_EQ(result.failure->offset, r.offset) << r.name;
+    EXPECT_EQ(DescribeUnencodable(*result.failure), r.described) << r.name;
+  }
 }
 
 TEST(EncodingTest, DetectsTheEncodingFromTheFirstBytes) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/tex_accents.h"
 #include "update/update_fixture.h"
 
 namespace quarto::update {
@@ -122,6 +123,45 @@ TEST_F(EncodedUpdateTest, AnEntryTheFileCannotHoldIsRefusedInOneBoxNamingTheChar
       EXPECT_EQ(kept.back().slots.at(0).value, "Ärger 中文");
     }
     EXPECT_EQ(entry.key, "two") << "the current entry stands where it stood";
+  }
+}
+
+// Entries copied from some systems hold letters as base and combining mark. An 8-bit file gets
+// the composed letter, or its TeX command where the code page lacks it.
+TEST_F(EncodedUpdateTest, DecomposedLettersGoInComposed) {
+  texFallback = [](char32_t character) { return text::TexCommandFor(character, true); };
+  const std::vector<store::Entry> entries = {
+      Make("article", "Go\u0308del31", {{"author", "Kurt Go\u0308del"}}),
+      Make("book", "amelie", {{"title", "Ame\u0301lie in L\u00F3dz\u0301"}}),
+  };
+  const std::string written =
+      "@ARTICLE{G\xF6"
+      "del31,\n  author = {Kurt G\xF6"
+      "del}\n}\n"
+      "@BOOK{amelie,\n  title = {Am\xE9lie in L\xF3"
+      "d{\\'z}}\n}\n";
+  const std::size_t second = kLatin1.find("@book{two");
+  const struct {
+    const char* name;
+    UpdateOperation operation;
+    std::string text;
+  } cases[] = {
+      // Paste puts the entries before the current one, import at the end.
+      {"paste", UpdateOperation::kInsert,
+       kLatin1.substr(0, second) + written + kLatin1.substr(second)},
+      {"import", UpdateOperation::kImport, kLatin1 + written},
+  };
+  for (const auto& [name, operation, text] : cases) {
+    SCOPED_TRACE(name);
+    Open(kLatin1);
+    StandAt(2);
+    EntriesAtTheEnd source(entries);
+    const bool queued = operation == UpdateOperation::kImport;
+    ASSERT_TRUE(Run({.operation = operation,
+                     .newEntries = queued ? std::span<const store::Entry>() : entries,
+                     .source = queued ? &source : nullptr}))
+        << ::testing::PrintToString(messages.errors);
+    EXPECT_EQ(Text(), text);
   }
 }
 
