@@ -224,9 +224,23 @@ std::string DescribeUnencodable(const Unencodable& failure) {
   return described;
 }
 
-std::string UnencodableMessage(const Unencodable& failure, Encoding encoding) {
-  return " A " + std::string(EncodingLabel(encoding)) + " file cannot hold " +
-         DescribeUnencodable(failure) + "! ";
+std::string UnencodableMessage(const Unencodable& failure, Encoding encoding,
+                               std::string_view key) {
+  std::string message = " A " + std::string(EncodingLabel(encoding)) + " file cannot hold " +
+                        DescribeUnencodable(failure);
+  if (!key.empty()) {
+    constexpr std::string_view kCut = "...";
+    message += " (entry ";
+    if (CellsOf(key) <= kMessageKeyCells) {
+      message += key;
+    } else {
+      message +=
+          key.substr(0, PrefixFittingCells(key, kMessageKeyCells - static_cast<int>(kCut.size())));
+      message += kCut;
+    }
+    message += ')';
+  }
+  return message + "! ";
 }
 
 }  // namespace quarto::text

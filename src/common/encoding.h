@@ -71,7 +71,11 @@ EncodeResult EncodeFromUtf8(std::string_view text, Encoding encoding,
 
 // How a message names what could not be encoded: "U+4E2D 中", or "the byte 0xFF".
 std::string DescribeUnencodable(const Unencodable& failure);
-// The message that tells the user an entry was not written: " A CP1252 file cannot hold ... ! ".
-std::string UnencodableMessage(const Unencodable& failure, Encoding encoding);
+// The message that tells the user an entry was not written: " A CP1252 file cannot hold ... ! ",
+// naming the entry by `key` when one is given (" ... (entry Li2020)! "); a long key is cut to
+// kMessageKeyCells cells of whole characters, so that the message fits a line of a box.
+inline constexpr int kMessageKeyCells = 24;
+std::string UnencodableMessage(const Unencodable& failure, Encoding encoding,
+                               std::string_view key = {});
 
 }  // namespace quarto::text

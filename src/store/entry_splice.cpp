@@ -108,10 +108,10 @@ bool IsAuthorField(std::string_view name, const FieldTable& fields) {
   return row > 0 && fields.Row(row).author;
 }
 
-// The bytes of `value` ready for the file, by the writer's own path.
+// The bytes of `value` of the entry named `key`, ready for the file, by the writer's own path.
 std::optional<ValueForFile> Prepare(std::string_view name, std::string_view value,
-                                    const WriteContext& context) {
-  return PrepareValueForFile(value, IsAuthorField(name, context.fields), context);
+                                    std::string_view key, const WriteContext& context) {
+  return PrepareValueForFile(value, IsAuthorField(name, context.fields), key, context);
 }
 
 // `bytes` laid out as the old value of `field` was over its lines: the continuation lines take
@@ -243,12 +243,13 @@ std::string AddedFieldText(std::string_view name, const ValueForFile& value,
   return out + delimiter + bytes + (delimiter == '{' ? '}' : kQuote);
 }
 
-// Encodes a header's type or key; nothing when the encoding cannot hold it.
-std::optional<std::string> EncodedHeaderText(std::string_view textUtf8,
+// Encodes a header's type or key (of the entry named `key`); nothing when the encoding cannot
+// hold it.
+std::optional<std::string> EncodedHeaderText(std::string_view textUtf8, std::string_view key,
                                              const WriteContext& context) {
   text::EncodeResult result = text::EncodeFromUtf8(textUtf8, context.encoding);
   if (!result.failure) return std::move(result.bytes);
-  if (context.tellUnencodable) context.tellUnencodable(*result.failure);
+  if (context.tellUnencodable) context.tellUnencodable(*result.failure, key);
   return std::nullopt;
 }
 
@@ -383,14 +384,14 @@ class SpliceWork {
   // The type and the key: only their own text.
   std::optional<SpliceResult> ChangeHeader() {
     if (after_.entryType != before_.entryType) {
-      const std::optional<std::string> type =
-          EncodedHeaderText(TypeAsWritten(after_.entryType, layout_.type.Of(text_)), context_);
+      const std::optional<std::string> type = EncodedHeaderText(
+          TypeAsWritten(after_.entryType, layout_.type.Of(text_)), after_.key, context_);
       if (!type) return Refused(SpliceFallback::kUnencodable, "type");
       changes_.push_back({layout_.type.begin, layout_.type.end, *type});
     }
     if (after_.key != before_.key) {
-      const std::optional<std::string> key =
-          EncodedHeaderText(after_.key == kUnNamedKey ? std::string_view() : after_.key, context_);
+      const std::optional<std::string> key = EncodedHeaderText(
+          after_.key == kUnNamedKey ? std::string_view() : after_.key, after_.key, context_);
       if (!key) return Refused(SpliceFallback::kUnencodable, "key");
       changes_.push_back({layout_.key.begin, layout_.key.end, *key});
     }
@@ -414,7 +415,7 @@ class SpliceWork {
       if (field.concatenated || field.unclosed) {
         return Refused(SpliceFallback::kConcatenatedChanged, name);
       }
-      const std::optional<ValueForFile> prepared = Prepare(name, value, context_);
+      const std::optional<ValueForFile> prepared = Prepare(name, value, after_.key, context_);
       if (!prepared) return Refused(SpliceFallback::kUnencodable, name);
       changes_.push_back(ChangeValue(text_, layout_, field, *prepared, context_));
     }
@@ -432,7 +433,8 @@ class SpliceWork {
     for (const EntrySlot& slot : after_.slots) {
       if (slot.unparsed || beforeIndex_.contains(slot.name)) continue;
       if (anchor == nullptr) return Refused(SpliceFallback::kNoFieldToFollow, slot.name);
-      const std::optional<ValueForFile> prepared = Prepare(slot.name, slot.value, context_);
+      const std::optional<ValueForFile> prepared =
+          Prepare(slot.name, slot.value, after_.key, context_);
       if (!prepared) return Refused(SpliceFallback::kUnencodable, slot.name);
       if (!added.empty()) added += ',';
       added += ownLines ? layout_.lineEnd + layout_.indent : std::string(1, kBlank);

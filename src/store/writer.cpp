@@ -21,10 +21,11 @@ constexpr std::size_t kBoxTextLength = 252;
 // it could be encoded.
 class Output {
  public:
-  Output(TextSink& sink, std::int64_t& byteCount, const WriteContext& context)
+  Output(TextSink& sink, std::int64_t& byteCount, const WriteContext& context, std::string_view key)
       : sink_(sink),
         byteCount_(byteCount),
         context_(context),
+        key_(key),
         collect_(context.encoding != text::Encoding::kUtf8) {
     byteCount_ = 0;
   }
@@ -55,7 +56,7 @@ class Output {
     text::EncodeResult result = text::EncodeFromUtf8(
         text, context_.encoding, withFallback ? context_.texFallback : text::TexFallback{});
     if (result.failure) {
-      if (context_.tellUnencodable) context_.tellUnencodable(*result.failure);
+      if (context_.tellUnencodable) context_.tellUnencodable(*result.failure, key_);
       ok_ = false;
     }
     text = std::move(result.bytes);
@@ -63,6 +64,8 @@ class Output {
 
   // Nothing more of the entry is written.
   void Fail() { ok_ = false; }
+  // The key of the entry written, which a refusal names.
+  std::string_view Key() const { return key_; }
   bool Ok() const { return ok_; }
 
   // Hands what was collected to the sink; the result of the whole entry.
@@ -78,6 +81,7 @@ class Output {
   TextSink& sink_;
   std::int64_t& byteCount_;
   const WriteContext& context_;
+  std::string_view key_;  // names the entry when it cannot be encoded
   bool collect_;
   std::string collected_;
   bool ok_ = true;
@@ -219,7 +223,8 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
   // An entry already refused asks nothing more and tells no further character.
   if (!out.Ok()) return;
   const bool isLong = field.value->size() > Entry::kShortLength;
-  std::optional<ValueForFile> prepared = PrepareValueForFile(*field.value, field.author, context);
+  std::optional<ValueForFile> prepared =
+      PrepareValueForFile(*field.value, field.author, out.Key(), context);
   if (!prepared) return out.Fail();
   const std::string& value = prepared->bytes;
   const bool delimited = prepared->delimited;
@@ -311,7 +316,7 @@ void WriteFieldList(Output& out, const Entry& entry, const FieldSelection& selec
 }  // namespace
 
 std::optional<ValueForFile> PrepareValueForFile(std::string_view value, bool author,
-                                                const WriteContext& context) {
+                                                std::string_view key, const WriteContext& context) {
   ValueForFile prepared;
   std::string& copy = prepared.bytes;
   copy.assign(value);
@@ -324,7 +329,7 @@ std::optional<ValueForFile> PrepareValueForFile(std::string_view value, bool aut
   if (context.encoding != text::Encoding::kUtf8) {
     text::EncodeResult result = text::EncodeFromUtf8(copy, context.encoding, context.texFallback);
     if (result.failure) {
-      if (context.tellUnencodable) context.tellUnencodable(*result.failure);
+      if (context.tellUnencodable) context.tellUnencodable(*result.failure, key);
       return std::nullopt;
     }
     copy = std::move(result.bytes);
@@ -356,7 +361,7 @@ bool FileSink::Close() {
 
 bool WriteEntry(TextSink& out, const Entry& entry, const FieldSelection& selection, EntryForm form,
                 const WriteContext& context, std::int64_t& byteCount) {
-  Output output(out, byteCount, context);
+  Output output(out, byteCount, context, entry.key);
   if (form == EntryForm::kBibTeX) {
     WriteBibTeX(output, entry, selection, context);
   } else {

@@ -120,9 +120,9 @@ struct WriteContext {
   // character the encoding cannot hold is written as what `texFallback` gives for it.
   text::Encoding encoding = text::Encoding::kUtf8;
   text::TexFallback texFallback;
-  // Told what could not be encoded when an entry cannot be written in the file's encoding (then
-  // nothing of it is written); empty tells nothing.
-  std::function<void(const text::Unencodable&)> tellUnencodable;
+  // Told what could not be encoded, and the key of the entry that holds it, when an entry cannot
+  // be written in the file's encoding (then nothing of it is written); empty tells nothing.
+  std::function<void(const text::Unencodable&, std::string_view key)> tellUnencodable;
 };
 
 // A value on its way into a file, before it is laid out in lines.
@@ -136,9 +136,10 @@ struct ValueForFile {
 // Prepares a copy of `value` (of a person-name field when `author`) as every value is written:
 // unbalanced braces repaired after the user was told, a raw expression's "@" taken off, accent
 // commands put in, and the text encoded in the file's encoding with its TeX fallback. Nothing
-// when a character cannot be encoded; tellUnencodable was told.
+// when a character cannot be encoded; tellUnencodable was told, with `key`, the key of the
+// entry the value belongs to.
 std::optional<ValueForFile> PrepareValueForFile(std::string_view value, bool author,
-                                                const WriteContext& context);
+                                                std::string_view key, const WriteContext& context);
 
 // Writes `entry` in `form` to `out`, the fields of `selection` only. `byteCount` is set to the
 // number of bytes written, line endings included. The entry itself is never changed: values are

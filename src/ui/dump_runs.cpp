@@ -55,9 +55,9 @@ store::WriteContext MakeWriteContext(const BrowseContext& context, bool& unencod
   write.encoding = context.files.Current().encoding;
   write.texFallback = context.texFallback;
   Dialogs& dialogs = context.dialogs;
-  write.tellUnencodable = [&dialogs, &unencodableTold,
-                           encoding = write.encoding](const text::Unencodable& failure) {
-    dialogs.ShowError(text::UnencodableMessage(failure, encoding));
+  write.tellUnencodable = [&dialogs, &unencodableTold, encoding = write.encoding](
+                              const text::Unencodable& failure, std::string_view key) {
+    dialogs.ShowError(text::UnencodableMessage(failure, encoding, key));
     unencodableTold = true;
   };
   write.askButtons = [&dialogs](std::string_view text, std::string_view title,

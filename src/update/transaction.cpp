@@ -36,9 +36,11 @@ Transaction::Transaction(UpdateContext& context, store::Entry& current,
   // New text goes into the file in the file's own encoding.
   writeContext_.encoding = encoding_;
   writeContext_.texFallback = context.texFallback;
-  // The refusal names the character, in the one box that also says where the typed entries went.
-  writeContext_.tellUnencodable = [this](const text::Unencodable& failure) {
+  // The refusal names the character and the entry that holds it (one of perhaps many imported),
+  // in the one box that also says where the typed entries went.
+  writeContext_.tellUnencodable = [this](const text::Unencodable& failure, std::string_view key) {
     unencodable_ = failure;
+    unencodableKey_ = key;
   };
 }
 

@@ -150,8 +150,10 @@ class Transaction : public NewEntryQueue {
   std::uint32_t savedPosition_;
   std::int32_t savedLine_;
   store::WriteContext writeContext_;
-  // The first character of a new entry the file's encoding could not hold; writing stopped there.
+  // The first character of a new entry the file's encoding could not hold, and that entry's key;
+  // writing stopped there.
   std::optional<text::Unencodable> unencodable_;
+  std::string unencodableKey_;
 
   // Where the scan found the current entry's header line, in the version of the file it read,
   // and the entry's header tail there.

@@ -46,7 +46,9 @@ Status Transaction::WriteNewTextFile() {
       Messages(), [this](std::string_view step) { Step(step); }, Steps());
   if (text.failure != NewTextResult::Failure::kNone) {
     // Nothing went wrong with the disk: a new entry holds a character the file cannot.
-    if (unencodable_) return Refusal(text::UnencodableMessage(*unencodable_, encoding_));
+    if (unencodable_) {
+      return Refusal(text::UnencodableMessage(*unencodable_, encoding_, unencodableKey_));
+    }
     // Another program's change to the file can make its new text unwritable; that is the cause
     // the user needs to know.
     if (SizeAndTimeOf(path_) != stamp_) return Refusal(kFileChangedOnDisk);

@@ -242,6 +242,43 @@ TEST(EncodingTest, ADecomposedLetterIsWrittenComposed) {
   }
 }
 
+// The refusal of an entry names it by its key; a long key is cut by whole characters so that the
+// message stays on one line of a box (74 cells).
+TEST(EncodingTest, TheRefusalNamesTheEntryByItsKey) {
+  const Unencodable chinese{.character = U'中'};
+  const std::string cjkKey = "文献" + std::string(40, 'x');
+  const std::string decomposedKey = [] {
+    std::string key;
+    for (int i = 0; i < 30; ++i)
+      key += "e\u0301";
+    return key;
+  }();
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no key", "", " A CP1252 file cannot hold U+4E2D 中! "},
+      {"a key", "Li2020", " A CP1252 file cannot hold U+4E2D 中 (entry Li2020)! "},
+      {"a key of just the room", std::string(24, 'k'),
+       " A CP1252 file cannot hold U+4E2D 中 (entry " + std::string(24, 'k') + ")! "},
+      {"a long key", std::string(25, 'k') + "END",
+       " A CP1252 file cannot hold U+4E2D 中 (entry " + std::string(21, 'k') + "...)! "},
+      // 文献 and 17 x fill 21 cells; never half of a wide character.
+      {"wide characters", cjkKey,
+       " A CP1252 file cannot hold U+4E2D 中 (entry 文献" + std::string(17, 'x') + "...)! "},
+      {"a letter with its mark stays whole", "x" + decomposedKey,
+       " A CP1252 file cannot hold U+4E2D 中 (entry x" + decomposedKey.substr(0, 20 * 3) +
+           "...)! "},
+  };
+  for (const Case& c : cases) {
+    const std::string message = UnencodableMessage(chinese, Encoding::kCp1252, c.key);
+    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_LE(CellsOf(message), 74) << c.name;
+  }
+}
+
 TEST(EncodingTest, DetectsTheEncodingFromTheFirstBytes) {
   const std::string full(kDetectionBytes - 2, 'a');
   struct Case {

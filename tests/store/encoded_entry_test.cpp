@@ -42,7 +42,10 @@ class EncodedEntryTest : public ::testing::Test {
     }
     fields.MarkAllDeclared();
     write.texFallback = HungarianO;
-    write.tellUnencodable = [this](const text::Unencodable& failure) { told.push_back(failure); };
+    write.tellUnencodable = [this](const text::Unencodable& failure, std::string_view key) {
+      told.push_back(failure);
+      toldKeys.emplace_back(key);
+    };
   }
 
   // Reads the one entry of `bytes`, a file in `encoding`.
@@ -79,6 +82,7 @@ class EncodedEntryTest : public ::testing::Test {
   WriteContext write{fields};
   std::vector<std::string> translated;
   std::vector<text::Unencodable> told;
+  std::vector<std::string> toldKeys;  // the entry each refusal was for
 };
 
 // The file's bytes already stand in the writer's layout, so what is read and written back must
@@ -169,6 +173,7 @@ TEST_F(EncodedEntryTest, AnEntryTheFileCannotHoldIsNotWrittenAtAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     told.clear();
+    toldKeys.clear();
     Entry entry;
     entry.entryType = "misc";
     entry.key = c.key;
@@ -181,6 +186,7 @@ TEST_F(EncodedEntryTest, AnEntryTheFileCannotHoldIsNotWrittenAtAll) {
     EXPECT_EQ(Write(entry, Encoding::kCp1252), std::nullopt);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(text::DescribeUnencodable(told.front()), c.described);
+    EXPECT_EQ(toldKeys, std::vector<std::string>{c.key});
     // The same entry goes into a UTF-8 file as it is.
     EXPECT_TRUE(Write(entry, Encoding::kUtf8).has_value());
   }

@@ -478,13 +478,16 @@ INSTANTIATE_TEST_SUITE_P(Refusals, EntrySpliceFallbacks, ::testing::ValuesIn(kEn
 TEST_F(EntrySpliceTest, ACharacterTheFileCannotHoldIsToldOrBecomesItsTexCommand) {
   UseEncoding(text::Encoding::kCp1252);
   std::vector<char32_t> told;
-  context.tellUnencodable = [&told](const text::Unencodable& failure) {
+  std::vector<std::string> toldKeys;  // the entry each refusal names
+  context.tellUnencodable = [&](const text::Unencodable& failure, std::string_view key) {
     told.push_back(failure.character);
+    toldKeys.emplace_back(key);
   };
   const SpliceResult result = Splice(kLatin1, SetValue("note", "\xE4\xB8\xAD"));
   EXPECT_EQ(result.fallback, SpliceFallback::kUnencodable);
   EXPECT_EQ(result.detail, "note");
   EXPECT_EQ(told, std::vector<char32_t>{U'\u4E2D'});
+  EXPECT_EQ(toldKeys, std::vector<std::string>{"l"});
 
   // With the TeX fallback the character is written as its command, as the writer writes it,
   // and the translation in reads it back as the character.

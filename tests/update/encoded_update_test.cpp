@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/tex_accents.h"
+#include "store/aux_location.h"
 #include "update/update_fixture.h"
 
 namespace quarto::update {
@@ -74,7 +75,8 @@ std::vector<std::string> LeftBeside(const std::filesystem::path& directory,
 // one box that names it (and says where typed entries went), not as a failed write as well; the
 // file and its directory stay as they were.
 TEST_F(EncodedUpdateTest, AnEntryTheFileCannotHoldIsRefusedInOneBoxNamingTheCharacter) {
-  const std::string refusal = " A CP1252 file cannot hold U+4E2D 中! ";
+  // The entry is named: an import may bring many.
+  const std::string refusal = " A CP1252 file cannot hold U+4E2D 中 (entry two)! ";
   const struct {
     const char* name;
     UpdateOperation operation;
@@ -163,6 +165,27 @@ TEST_F(EncodedUpdateTest, DecomposedLettersGoInComposed) {
         << ::testing::PrintToString(messages.errors);
     EXPECT_EQ(Text(), text);
   }
+}
+
+// An import of many entries is refused as a whole for one it cannot write, and the box says
+// which. Its queue lived in a working file beside the working copy: that goes with the update.
+TEST_F(EncodedUpdateTest, ARefusedImportNamesTheEntryAndLeavesNoWorkingFile) {
+  Open(kLatin1);
+  auxFileName = store::CreateUniqueFile(dir.Path().string());
+  ASSERT_FALSE(auxFileName.empty());
+  const std::string workingCopy = std::filesystem::path(auxFileName).filename().string();
+  StandAt(1);
+  std::vector<store::Entry> entries;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string title = i == 7 ? "Iq\u0301bal" : "Entry " + std::to_string(i);
+    entries.push_back(Make("misc", "imported" + std::to_string(i), {{"title", title}}));
+  }
+  EntriesAtTheEnd source(entries);
+  EXPECT_FALSE(Run({.operation = UpdateOperation::kImport, .source = &source}));
+  EXPECT_EQ(messages.errors, std::vector<std::string>{
+                                 " A CP1252 file cannot hold U+0301 \u0301 (entry imported7)! "});
+  EXPECT_EQ(Text(), kLatin1);
+  EXPECT_EQ(LeftBeside(dir.Path(), Path()), std::vector<std::string>{workingCopy});
 }
 
 TEST_F(EncodedUpdateTest, AnEntryWhoseKeyIsNotAsciiIsFoundAndReplaced) {
