@@ -131,8 +131,11 @@ Status Transaction::CallOffKeepingTypedEntries() {
 }
 
 // Every way out of a change that was not made: the user is told why, and the current entry goes
-// back where it stood.
+// back where it stood. The queued entries (typed ones were kept by then) go first, with the
+// working file that held them: a box may stand open for long, and nothing may be left behind
+// should the program end before it closes.
 void Transaction::Abandon(const Status& status) {
+  DropAll();
   Tell(Messages(), status);
   PutBack();
 }

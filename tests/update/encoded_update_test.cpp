@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -168,7 +169,7 @@ TEST_F(EncodedUpdateTest, DecomposedLettersGoInComposed) {
 }
 
 // An import of many entries is refused as a whole for one it cannot write, and the box says
-// which. Its queue lived in a working file beside the working copy: that goes with the update.
+// which. Its queue lived in a working file beside the working copy: that goes with the refusal.
 TEST_F(EncodedUpdateTest, ARefusedImportNamesTheEntryAndLeavesNoWorkingFile) {
   Open(kLatin1);
   auxFileName = store::CreateUniqueFile(dir.Path().string());
@@ -180,8 +181,26 @@ TEST_F(EncodedUpdateTest, ARefusedImportNamesTheEntryAndLeavesNoWorkingFile) {
     const std::string title = i == 7 ? "Iq\u0301bal" : "Entry " + std::to_string(i);
     entries.push_back(Make("misc", "imported" + std::to_string(i), {{"title", title}}));
   }
-  EntriesAtTheEnd source(entries);
+  // The entries did wait in a working file of their own; none is left once the box is up.
+  class WatchedImport : public EntriesAtTheEnd {
+   public:
+    WatchedImport(std::vector<store::Entry> entries, std::function<void()> queued)
+        : EntriesAtTheEnd(std::move(entries)), queued_(std::move(queued)) {}
+    void QueueEntries(NewEntryQueue& queue) override {
+      EntriesAtTheEnd::QueueEntries(queue);
+      queued_();
+    }
+
+   private:
+    std::function<void()> queued_;
+  };
+  std::size_t namesWhileQueued = 0;
+  WatchedImport source(entries, [&] { namesWhileQueued = LeftBeside(dir.Path(), Path()).size(); });
+  std::vector<std::string> leftWhileTold;
+  messages.whileShown = [&] { leftWhileTold = LeftBeside(dir.Path(), Path()); };
   EXPECT_FALSE(Run({.operation = UpdateOperation::kImport, .source = &source}));
+  EXPECT_EQ(namesWhileQueued, 2u) << "the working copy and the queue";
+  EXPECT_EQ(leftWhileTold, std::vector<std::string>{workingCopy});
   EXPECT_EQ(messages.errors, std::vector<std::string>{
                                  " A CP1252 file cannot hold U+0301 \u0301 (entry imported7)! "});
   EXPECT_EQ(Text(), kLatin1);
