@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -33,6 +34,27 @@ inline std::vector<std::filesystem::path> CorpusBibFiles() {
   std::sort(files.begin(), files.end());
   files.push_back(std::filesystem::path(QUARTO_SHIPPED_DATA_DIR).parent_path() / "examples" /
                   "sample.bib");
+  return files;
+}
+
+// The corpus files and, after them, the .bib files of the directories named in
+// QUARTO_EXTRA_CORPUS (separated by ":"), a copy of a file already listed left out.
+inline std::vector<std::filesystem::path> CorpusAndExtraBibFiles() {
+  std::vector<std::filesystem::path> files = CorpusBibFiles();
+  const char* extra = std::getenv("QUARTO_EXTRA_CORPUS");
+  if (extra == nullptr) return files;
+  for (const std::string& dir : text::Split(extra, ":", /*skipEmpty=*/true)) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& item : std::filesystem::directory_iterator(dir)) {
+      const bool listed =
+          std::any_of(files.begin(), files.end(), [&item](const std::filesystem::path& file) {
+            return file.filename() == item.path().filename();
+          });
+      if (item.path().extension() == ".bib" && !listed) found.push_back(item.path());
+    }
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+  }
   return files;
 }
 

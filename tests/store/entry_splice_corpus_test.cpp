@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -23,25 +22,6 @@ namespace quarto::store {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> FilesToWalk() {
-  std::vector<fs::path> files = testing::CorpusBibFiles();
-  const char* extra = std::getenv("QUARTO_EXTRA_CORPUS");
-  if (extra == nullptr) return files;
-  for (const std::string& dir : text::Split(extra, ":", /*skipEmpty=*/true)) {
-    std::vector<fs::path> found;
-    for (const auto& item : fs::directory_iterator(dir)) {
-      // A copy of a file already walked is not walked again.
-      const bool walked = std::any_of(files.begin(), files.end(), [&item](const fs::path& file) {
-        return file.filename() == item.path().filename();
-      });
-      if (item.path().extension() == ".bib" && !walked) found.push_back(item.path());
-    }
-    std::sort(found.begin(), found.end());
-    files.insert(files.end(), found.begin(), found.end());
-  }
-  return files;
-}
 
 // A value as the reader joins it from the bytes between its delimiters: each line without the
 // blanks at its ends, blank lines left out, the rest joined by one blank.
@@ -213,7 +193,7 @@ class CorpusSplice {
 
 TEST(EntrySpliceCorpusTest, EveryEntryMapsAsReadAndChangesOnlyTheEditedField) {
   Tally tally;
-  for (const fs::path& file : FilesToWalk()) {
+  for (const fs::path& file : testing::CorpusAndExtraBibFiles()) {
     SCOPED_TRACE(file.string());
     CorpusSplice(file, tally).Walk();
   }
