@@ -24,6 +24,7 @@
 #include "store/entry_end.h"
 #include "store/entry_filter.h"
 #include "store/entry_offsets.h"
+#include "store/entry_text_read.h"
 #include "store/entry_type_table.h"
 #include "store/reader.h"
 
@@ -92,6 +93,14 @@ class Scanner {
   const EntryTypeTable& EntryTypes() const { return entryTypes_; }
   // The encoding of the file being read.
   text::Encoding FileEncoding() const { return reading_.encoding; }
+  // How the scan reads an entry's fields: an entry's own text read with it reads as scanned.
+  EntryTextReading TextReading() const {
+    EntryTextReading reading(reading_.fields);
+    reading.encoding = reading_.encoding;
+    reading.translateIn = reading_.translateIn;
+    reading.entryTypes = &entryTypes_;
+    return reading;
+  }
 
   // The header line of the entry the scan stands at, from its "@".
   const std::string& HeaderLine() const { return headerLine_; }

@@ -261,6 +261,18 @@ bool LineEndBeforeNewText(ByteFile& file, std::uint64_t last, std::optional<Byte
   return true;
 }
 
+// The new text in place of exactly the removed bytes, the bytes around them copied as they are.
+bool SpliceExactly(const std::string& path, ByteFile& file, const SplicePlan& plan, TextSink& sink,
+                   const NewEntriesWriter& writeNewEntries, std::uint64_t* unchangedBytes) {
+  if (!writeNewEntries || plan.insertAt != plan.removed.begin || plan.removed.Empty() ||
+      plan.removed.end > file.Size()) {
+    return false;
+  }
+  if (unchangedBytes != nullptr) *unchangedBytes = plan.removed.begin;
+  return Copy(path, file, Without({0, plan.removed.begin}, {}), sink) && writeNewEntries(sink) &&
+         Copy(path, file, Without({plan.removed.end, file.Size()}, {}), sink);
+}
+
 }  // namespace
 
 std::optional<SpliceCut> ResolveSplice(const std::string& sourcePath, const SplicePlan& plan) {
@@ -273,6 +285,8 @@ bool SpliceFile(const std::string& sourcePath, const SplicePlan& plan, TextSink&
                 const NewEntriesWriter& writeNewEntries, std::uint64_t* unchangedBytes) {
   ByteFile file;
   if (!file.Open(sourcePath)) return false;
+  if (plan.exact)
+    return SpliceExactly(sourcePath, file, plan, sink, writeNewEntries, unchangedBytes);
   const std::optional<SpliceCut> cut = Resolve(file, plan, static_cast<bool>(writeNewEntries));
   if (!cut) return false;
   if (unchangedBytes != nullptr) {

@@ -21,6 +21,9 @@ struct SplicePlan {
   // Where the new entries go (see LocateEntryStart); none puts them at the end of the file's
   // text, before a Ctrl-Z that ends it.
   std::optional<std::uint64_t> insertAt;
+  // The new text takes exactly the removed bytes' place (insertAt is removed.begin): no line
+  // rule applies, and no line end is put before or after it, so every byte around it stays.
+  bool exact = false;
 };
 
 // What a plan comes to once the line rules are applied.

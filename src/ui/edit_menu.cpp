@@ -135,7 +135,8 @@ bool EditEntry(const BrowseContext& context, display::EntryDisplay& display, int
   return RunUpdate(context, {.operation = update::UpdateOperation::kReplace,
                              .newEntries = std::span(&edited, 1),
                              .equivalent = SortsAlike(context, context.entry, edited),
-                             .keepTypedEntries = true});
+                             .keepTypedEntries = true,
+                             .editedEntry = true});
 }
 
 void CopyEntry(const BrowseContext& context) {

@@ -60,6 +60,7 @@ bool Transaction::Run() {
       &Transaction::TakeFileAsItIsNow,   // the version the change is made to
       &Transaction::FindPlacesOfChange,  // the entry taken out, the place of new ones
       &Transaction::PlanNewText,         // the places of the new entries in file order
+      &Transaction::KeepOwnText,         // an edited entry: its own text, changed
       &Transaction::WriteChange,         // backup, new text, rename
   });
   if (!status.Ok()) {

@@ -109,6 +109,7 @@ class Transaction : public NewEntryQueue {
   Status TakeFileAsItIsNow();
   Status FindPlacesOfChange();
   Status PlanNewText();
+  Status KeepOwnText();
   Status WriteChange();
   Status MakeBackup();
   Status WriteNewTextFile();
@@ -135,6 +136,7 @@ class Transaction : public NewEntryQueue {
   bool QueueNewEntry(store::Entry& entry, bool interactive, std::string_view oldName);
   void QueueRequestedEntries();
   bool BackupMadeOrWaived();
+  bool KeepsOwnText() const;
   bool WriteGroup(store::TextSink& sink, const InsertionGroup& group);
   bool RepositionDirectly(const std::string& key, const std::string& label);
   void Reposition();
@@ -169,6 +171,8 @@ class Transaction : public NewEntryQueue {
   // The file as the update found it, to tell the scanner what of its notes still holds after.
   std::optional<::quarto::store::FileStamp> readerStamp_;
   NewTextPlan plan_;
+  // The edited entry's own text with the user's changes in it; none: the writer lays it out.
+  std::optional<std::string> splicedText_;
   std::optional<std::uint64_t> insertAt_;  // where the entries go when not sorted; none: the end
   search::SortState sortState_;
   search::Pattern sortPattern_;

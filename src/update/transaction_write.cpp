@@ -72,13 +72,18 @@ bool Transaction::WriteGroup(store::TextSink& sink, const InsertionGroup& group)
       return false;
     }
   }
-  store::Entry entry;
-  for (const std::size_t index : group.entries) {
-    std::int64_t bytes = 0;
-    if (!queue_.Read(index, entry) ||
-        !WriteEntry(sink, entry, store::FieldSelection::All(), store::EntryForm::kBibTeX,
-                    writeContext_, bytes)) {
-      return false;
+  if (splicedText_) {
+    // The one edited entry a replace queues: its own text, as it was spliced.
+    if (!sink.Write(*splicedText_)) return false;
+  } else {
+    store::Entry entry;
+    for (const std::size_t index : group.entries) {
+      std::int64_t bytes = 0;
+      if (!queue_.Read(index, entry) ||
+          !WriteEntry(sink, entry, store::FieldSelection::All(), store::EntryForm::kBibTeX,
+                      writeContext_, bytes)) {
+        return false;
+      }
     }
   }
   if (++groupsWritten_ == plan_.groups.size()) Step("After writing new entries");

@@ -12,6 +12,12 @@ std::string KeptEntriesNote(std::size_t count) {
          " entries are on the clipboard - Paste brings them back. ";
 }
 
+std::string WritersLayoutNote(std::string_view reason, std::string_view detail) {
+  std::string note = " Entry written in the writer's layout: " + std::string(reason);
+  if (!detail.empty()) note += " (" + std::string(detail) + ")";
+  return note + " ";
+}
+
 std::string LatestContentsMessage(std::string_view workingFile) {
   return " Latest BIB contents can be found in file " + std::string(workingFile) + ". ";
 }

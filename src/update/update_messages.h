@@ -32,6 +32,10 @@ inline constexpr std::string_view kNewTextFailed =
 inline constexpr std::string_view kOtherHardLinks =
     " File has other hard links - they keep the old text ";
 
+// The debug note of an edited entry written in the writer's layout instead of its own text:
+// why (and, when one is concerned, which field or part).
+std::string WritersLayoutNote(std::string_view reason, std::string_view detail);
+
 // " " + the file + " is Read Only! ": the file may no longer be written.
 std::string ReadOnlyRefusal(std::string_view fileName);
 

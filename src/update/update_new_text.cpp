@@ -44,6 +44,7 @@ std::vector<Pass> Passes(const NewTextPlan& plan) {
   });
   if (withRemoval == passes.end()) withRemoval = std::prev(passes.end());
   withRemoval->plan.removed = plan.removed;
+  withRemoval->plan.exact = plan.exactPlace && withRemoval->plan.insertAt == plan.removed.begin;
   return passes;
 }
 

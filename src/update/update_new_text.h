@@ -22,6 +22,9 @@ struct NewTextPlan {
   store::ByteRange removed;
   // The places new entries go, in file order. At most one while something is removed.
   std::vector<InsertionGroup> groups;
+  // The one group takes exactly the removed bytes' place: its text is an entry's own text
+  // changed, and the bytes around it stay as they are (see SplicePlan::exact).
+  bool exactPlace = false;
 };
 
 // Writes the entries of one group.

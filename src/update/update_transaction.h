@@ -132,6 +132,9 @@ struct UpdateRequest {
   // The entries were typed by the user (Add, Edit Entry): when the change is refused after all,
   // they are handed to `keepEntries` and the refusal says so, so that no typing is lost.
   bool keepTypedEntries = false;
+  // "replace": the one new entry is the current entry as the user edited it. With
+  // `rewriteentries` off it keeps its own text in the file: only what the user changed is new.
+  bool editedEntry = false;
 };
 
 // Runs one update of the open file on `current`, the current entry, which afterwards stands on

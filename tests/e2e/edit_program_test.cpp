@@ -1,7 +1,8 @@
 // The real program editing an entry in a real terminal: a field chosen, changed and saved goes
-// into the file in the program's layout in place of the old entry, every other byte of the file
-// stays, the old text is in the backup, and Quit after a change asks before saving. An edit that
-// changes nothing writes nothing and asks nothing.
+// into the file in place of the old entry (in the program's layout when the configuration asks
+// for it, else only the changed value is new), every other byte of the file stays, the old text
+// is in the backup, and Quit after a change asks before saving. An edit that changes nothing
+// writes nothing and asks nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,10 +21,22 @@ using testing::Press;
 using testing::PressToEntry;
 using testing::TempDir;
 
+// The shipped configuration with `parameter = value` in place of the line it ships with.
+std::string ShippedConfigurationWith(const std::string& parameter, const std::string& value) {
+  std::string config = TempDir::Read(std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg");
+  const std::size_t at = config.find("\n" + parameter + " = ");
+  EXPECT_NE(at, std::string::npos) << parameter;
+  if (at == std::string::npos) return config;
+  const std::size_t end = config.find('\n', at + 1);
+  return config.replace(at + 1, end - at - 1, parameter + " = " + value);
+}
+
 TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
   dir.Write("refs.bib", sample);
+  // The configuration in the current directory is the one read: it asks for the program's layout.
+  dir.Write("quarto.cfg", ShippedConfigurationWith("rewriteentries", "on"));
   auto session = testing::StartProgram(dir);
   ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
 
@@ -70,6 +83,41 @@ TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
   EXPECT_EQ(after.substr(0, now.begin), sample.substr(0, old.begin));
   EXPECT_EQ(after.substr(now.end), sample.substr(old.end));
   EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), sample);
+}
+
+// As shipped, a saved edit of an entry of a real file changes the one line that holds the value:
+// the entry's header, alignment, field order and other values stay as the file has them.
+TEST(EditProgramTest, ASavedEditOfACorpusEntryChangesOnlyThatLine) {
+  TempDir dir;
+  const std::string original =
+      TempDir::Read(std::string(QUARTO_TEST_DATA_DIR) + "/corpus/dtk-bibliography.bib");
+  const std::string titleLine = "  title         = {Editorial},\n";
+  const std::size_t at = original.find("@article {dtk89.0:kruljac.burr:editorial,\n");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(original.find(titleLine), original.find(titleLine, at));
+  dir.Write("refs.bib", original);
+  auto session = testing::StartProgram(dir);
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+
+  ASSERT_TRUE(PressToEntry(*session, {"n"}, "dtk89.0:kruljac.burr:editorial"));
+  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
+  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
+  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
+  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: Editorial"));
+  ASSERT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
+  session->SendText("s");
+  ASSERT_TRUE(Press(*session, {"Enter"}, "Editorials"));
+  session->SendKeys({"s"});
+  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  ASSERT_TRUE(testing::ShowsEntry(*session, "dtk89.0:kruljac.burr:editorial"));
+  ASSERT_TRUE(Press(*session, {"q"}, " Really leave? "));
+  session->SendKeys({"y"});
+  ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
+
+  std::string expected = original;
+  expected.replace(original.find(titleLine), titleLine.size(), "  title         = {Editorials},\n");
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"), expected);
+  EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bak"), original);
 }
 
 // With AutoCapitalize on (as shipped), a title it would change, opened and left as it is, is no
