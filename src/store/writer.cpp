@@ -201,10 +201,53 @@ void PutKeepingCr(Output& out, std::string_view text) {
   if (text.ends_with('\r')) out.Put(' ');
 }
 
+// What stands before a field's value: the indentation, the name and the "=" with its blanks.
+struct FieldLead {
+  std::string indent = "  ";
+  std::string name;
+  std::string equals = " = ";
+  std::size_t Size() const { return indent.size() + name.size() + equals.size(); }
+};
+
+std::string NameInCase(std::string_view name, NameCase nameCase) {
+  switch (nameCase) {
+    case NameCase::kUpper:
+      return text::Upper(name);
+    case NameCase::kCapitalised: {
+      std::string capitalised = text::Lower(name);
+      if (!capitalised.empty()) capitalised[0] = text::Upper(capitalised.substr(0, 1))[0];
+      return capitalised;
+    }
+    case NameCase::kLower:
+      break;
+  }
+  return std::string(name);
+}
+
+// The writer's own lead, or the one of the entry whose style new entries take. An entry whose
+// fields share its header's line has no indentation to give: the writer's stays.
+FieldLead LeadOf(std::string_view name, const EntryLayout* style) {
+  FieldLead lead;
+  lead.name = name;
+  if (style == nullptr) return lead;
+  if (!style->indent.empty()) lead.indent = style->indent;
+  lead.name = NameInCase(name, style->nameCase);
+  lead.equals.clear();
+  if (style->equalsColumn > 0) {
+    const std::size_t used = lead.indent.size() + lead.name.size();
+    lead.equals.append(style->equalsColumn > used ? style->equalsColumn - used : 1, ' ');
+  } else {
+    lead.equals = style->beforeEquals;
+  }
+  lead.equals += '=';
+  lead.equals += style->afterEquals;
+  return lead;
+}
+
 // Unparsed text as the file held it, each of its lines on a line of its own.
-void WriteUnparsed(Output& out, std::string_view text) {
+void WriteUnparsed(Output& out, std::string_view text, const std::string& indent) {
   for (std::string& line : text::Split(text, "\n", /*skipEmpty=*/false)) {
-    out.Put("  ");
+    out.Put(indent);
     out.Encode(line, /*withFallback=*/true);
     PutKeepingCr(out, line);
     out.EndLine();
@@ -214,10 +257,11 @@ void WriteUnparsed(Output& out, std::string_view text) {
 // "  name = " and the value, delimited as it needs, its words re-flowed into lines of at most
 // 76 columns; continuation lines line up under the opening delimiter. No line end after it.
 void WriteField(Output& out, const FieldToWrite& field, const WriteContext& context) {
-  out.Put("  ");
-  out.PutText(field.name);
-  out.Put(" = ");
-  const std::size_t indent = field.name.size() + 5;
+  const FieldLead lead = LeadOf(field.name, context.newEntryStyle);
+  out.Put(lead.indent);
+  out.PutText(lead.name);
+  out.Put(lead.equals);
+  const std::size_t indent = lead.Size();
   std::size_t column = indent + 1;
 
   // An entry already refused asks nothing more and tells no further character.
@@ -280,7 +324,7 @@ void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selectio
       out.EndLine();
     }
     if (field.unparsed) {
-      WriteUnparsed(out, *field.value);
+      WriteUnparsed(out, *field.value, LeadOf({}, context.newEntryStyle).indent);
     } else {
       WriteField(out, field, context);
     }

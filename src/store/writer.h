@@ -15,6 +15,7 @@
 
 #include "common/encoding.h"
 #include "store/entry.h"
+#include "store/entry_layout.h"
 #include "store/field_delimiter.h"
 #include "store/field_table.h"
 #include "store/reader.h"
@@ -123,6 +124,9 @@ struct WriteContext {
   // Told what could not be encoded, and the key of the entry that holds it, when an entry cannot
   // be written in the file's encoding (then nothing of it is written); empty tells nothing.
   std::function<void(const text::Unencodable&, std::string_view key)> tellUnencodable;
+  // New entries take this entry's style: its fields' indentation, where they put "=" and the
+  // letter case of their names. None: the writer's own layout.
+  const EntryLayout* newEntryStyle = nullptr;
 };
 
 // A value on its way into a file, before it is laid out in lines.

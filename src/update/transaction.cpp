@@ -61,6 +61,7 @@ bool Transaction::Run() {
       &Transaction::FindPlacesOfChange,  // the entry taken out, the place of new ones
       &Transaction::PlanNewText,         // the places of the new entries in file order
       &Transaction::KeepOwnText,         // an edited entry: its own text, changed
+      &Transaction::TakeFileStyle,       // new entries: the style of the file's first
       &Transaction::WriteChange,         // backup, new text, rename
   });
   if (!status.Ok()) {

@@ -110,6 +110,7 @@ class Transaction : public NewEntryQueue {
   Status FindPlacesOfChange();
   Status PlanNewText();
   Status KeepOwnText();
+  Status TakeFileStyle();
   Status WriteChange();
   Status MakeBackup();
   Status WriteNewTextFile();
@@ -137,6 +138,7 @@ class Transaction : public NewEntryQueue {
   void QueueRequestedEntries();
   bool BackupMadeOrWaived();
   bool KeepsOwnText() const;
+  bool TakesFileStyle() const;
   bool WriteGroup(store::TextSink& sink, const InsertionGroup& group);
   bool RepositionDirectly(const std::string& key, const std::string& label);
   void Reposition();
@@ -173,6 +175,8 @@ class Transaction : public NewEntryQueue {
   NewTextPlan plan_;
   // The edited entry's own text with the user's changes in it; none: the writer lays it out.
   std::optional<std::string> splicedText_;
+  // The file's first entry, whose style new entries take; none: the writer's own layout.
+  std::optional<store::EntryLayout> fileStyle_;
   std::optional<std::uint64_t> insertAt_;  // where the entries go when not sorted; none: the end
   search::SortState sortState_;
   search::Pattern sortPattern_;

@@ -1,0 +1,47 @@
+// With `newentrystyle = file`, pasted, added and imported entries are written in the style of
+// the file's first entry: its fields' indentation, "=" alignment and name case.
+#include <string>
+
+#include "store/entry_filter.h"
+#include "store/entry_layout.h"
+#include "update/transaction.h"
+
+namespace quarto::update {
+
+bool Transaction::TakesFileStyle() const {
+  return context_.settings.newEntryStyle == config::NewEntryStyle::kFile &&
+         (request_.operation == UpdateOperation::kInsert ||
+          request_.operation == UpdateOperation::kAdd ||
+          request_.operation == UpdateOperation::kImport) &&
+         queue_.Count() > 0;
+}
+
+// Maps the file's first entry as it stands now. A file without entries, or a first entry whose
+// text cannot be mapped, leaves the writer's own layout. The scan is put back by the end of the
+// update, as after every change.
+Status Transaction::TakeFileStyle() {
+  if (!TakesFileStyle()) return {};
+  store::Scanner& scanner = context_.scanner;
+  store::Entry first;
+  const store::PassEveryEntry everyEntry;
+  scanner.RewindFiles(first);
+  const bool found =
+      scanner.LocateEntry(first, 1, /*readFields=*/false, "", everyEntry) && first.number == 1;
+  const std::optional<store::Scanner::HeaderLinePlace> place = scanner.CurrentHeaderLinePlace();
+  context_.reading.bibText.Close();
+  if (!found) return {};
+  const std::optional<store::EntrySpan> span = store::LocateEntrySpan(
+      path_, scanner.EntryTypes(), first.lineNumber, CurrentHeaderTail(scanner, first),
+      first.key == store::kUnNamedKey ? std::string() : KeyInFile(first.key),
+      place ? std::optional(place->lineOffset) : std::nullopt);
+  std::string text;
+  store::ByteFile file;
+  if (!span || !file.Open(path_) || !file.Read(*span, text)) return {};
+  store::EntryLayout layout = store::ParseEntryLayout(text);
+  if (layout.headerRepaired || layout.closer == store::kNoPosition) return {};
+  fileStyle_ = std::move(layout);
+  writeContext_.newEntryStyle = &*fileStyle_;
+  return {};
+}
+
+}  // namespace quarto::update
