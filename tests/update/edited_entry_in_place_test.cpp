@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "store/value_balance.h"
 #include "update/update_fixture.h"
 
 namespace quarto::update {
@@ -92,6 +93,21 @@ TEST_F(EditedEntryInPlaceTest, OnlyTheChangedValuesBytesChange) {
     EXPECT_EQ(entry.number, 1u);
     EXPECT_EQ(entry.slots.size(), EditedCopy(c.field, c.newValue).slots.size());
   }
+}
+
+// An unbalanced value is shown once and repaired, and the repaired value alone is new.
+TEST_F(EditedEntryInPlaceTest, AnUnbalancedValueIsToldOnceAndRepairedInPlace) {
+  const std::string head = "@article{a,\n  title   = ";
+  const std::string tail = ",\n  year    = 1999\n}\n";
+  Open(head + "{Old}" + tail);
+  StandAt(1);
+  buttonAnswers = {true};
+  ASSERT_TRUE(SaveEdited(EditedCopy("title", "Open {brace")));
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text, "Open {brace");
+  std::string repaired = "Open {brace";
+  store::RepairFieldBraces(repaired);
+  EXPECT_EQ(Text(), head + "{" + repaired + "}" + tail);
 }
 
 // With `rewriteentries` on (as when it is absent) an edited entry is laid out by the writer, and
