@@ -1,6 +1,8 @@
 // With `newentrystyle = file`, pasted, added and imported entries are written in the style of
 // the file's first entry: its fields' indentation, "=" alignment and name case.
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "store/entry_filter.h"
 #include "store/entry_layout.h"

@@ -2,6 +2,8 @@
 // changed are all that is new, and the rest of the entry stays as the file holds it. Where that
 // cannot be done safely, the writer lays the entry out as it does for every new entry.
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "store/entry_splice.h"
 #include "store/entry_text_read.h"
