@@ -4,8 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "store/bib_file_set.h"
 #include "store/entry_filter.h"
 #include "store/entry_layout.h"
+#include "store/field_table.h"
+#include "store/reader.h"
+#include "store/scanner.h"
 #include "update/transaction.h"
 
 namespace quarto::update {
@@ -19,18 +23,26 @@ bool Transaction::TakesFileStyle() const {
 }
 
 // Maps the file's first entry as it stands now. A file without entries, or a first entry whose
-// text cannot be mapped, leaves the writer's own layout. The scan is put back by the end of the
-// update, as after every change.
+// text cannot be mapped, leaves the writer's own layout. A scanner of its own finds that entry:
+// the one that follows the user keeps its place and what it noted of the file, so the update
+// does not have to scan the file again to show the current entry.
 Status Transaction::TakeFileStyle() {
   if (!TakesFileStyle()) return {};
-  store::Scanner& scanner = context_.scanner;
+  store::BibFileSet files;
+  files.File(1).fileName = path_;
+  files.File(1).encoding = encoding_;
+  files.File(1).encodingDecidedFor = path_;
+  store::ReadingState state;
+  store::FieldTable fields = context_.fields;
+  store::ReadContext reading(state, fields);
+  reading.encoding = encoding_;
+  store::Scanner scanner(files, reading, context_.scanner.EntryTypes(), Messages());
   store::Entry first;
   const store::PassEveryEntry everyEntry;
   scanner.RewindFiles(first);
   const bool found =
       scanner.LocateEntry(first, 1, /*readFields=*/false, "", everyEntry) && first.number == 1;
   const std::optional<store::Scanner::HeaderLinePlace> place = scanner.CurrentHeaderLinePlace();
-  context_.reading.bibText.Close();
   if (!found) return {};
   const std::optional<store::EntrySpan> span = store::LocateEntrySpan(
       path_, scanner.EntryTypes(), first.lineNumber, CurrentHeaderTail(scanner, first),
