@@ -1,9 +1,11 @@
 #include "store/raw_text_search.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/fold.h"
@@ -40,12 +42,30 @@ bool EndsKey(char c) {
   return c == ',' || c == '}' || c == ')' || c == '\r' || c == '\n' || c == LineReader::kCtrlZ;
 }
 
-// Whether the line [start, end) may hold an entry's key up to its end: it holds an "@" with no
-// comma after it (a header's key ends at the first comma of its line).
+// Whether the "@" at `at` opens a string definition, a preamble or a comment, which hold no key:
+// "@string{jfr = "Journal für ..."}" has no comma, yet its bytes stand in no key.
+bool OpensNoEntry(const char* data, std::size_t at, std::size_t end) {
+  std::size_t p = at + 1;
+  while (p < end && (data[p] == ' ' || data[p] == '\t'))
+    ++p;
+  std::string word;
+  while (p < end && word.size() <= 8 && std::isalpha(static_cast<unsigned char>(data[p])) != 0)
+    word += text::AsciiLower(data[p++]);
+  while (p < end && (data[p] == ' ' || data[p] == '\t'))
+    ++p;
+  const bool delimited = p < end && (data[p] == '{' || data[p] == '(');
+  return delimited && (word == "string" || word == "preamble" || word == "comment");
+}
+
+// Whether the line [start, end) may hold an entry's key up to its end: it holds an "@" that may
+// open an entry with no comma after it (a header's key ends at the first comma of its line).
 bool KeyMayRunTo(const char* data, std::size_t start, std::size_t end) {
+  // Most lines hold no "@": they are ruled out at memchr's speed.
+  const void* firstAt = std::memchr(data + start, '@', end - start);
+  if (firstAt == nullptr) return false;
   bool open = false;
-  for (std::size_t p = start; p < end; ++p) {
-    if (data[p] == '@') open = true;
+  for (auto p = static_cast<std::size_t>(static_cast<const char*>(firstAt) - data); p < end; ++p) {
+    if (data[p] == '@') open = !OpensNoEntry(data, p, end);
     if (data[p] == ',') open = false;
   }
   return open;
@@ -60,9 +80,10 @@ bool IsBlankLine(const char* data, std::size_t start, std::size_t end) {
 
 // The start of the line that ends just before `end` (at a line feed or the buffer's start).
 std::size_t LineStartBefore(const char* data, std::size_t end) {
-  while (end > 0 && data[end - 1] != '\n')
-    --end;
-  return end;
+  const void* lineFeed = memrchr(data, '\n', end);
+  return lineFeed == nullptr
+             ? 0
+             : static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) + 1;
 }
 
 // Whether the byte at `at` may stand in a key the reader takes: on a header's line before its

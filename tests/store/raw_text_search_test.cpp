@@ -49,6 +49,14 @@ TEST(MayHoldTextTest, NeverRulesOutAKeyThatFoldsToTheText) {
        "@book{a, title={\u00c5}}\n@book{b,\n  author = {M\u00fcller2020},\n  note = {\u00e9\n  "
        "\u00e9}\n}\n",
        "Muller2020", false},
+      // A string definition, a preamble or a comment holds no key, though it has no comma.
+      {"Utf8InAStringDefinition",
+       "@string{jfp = \"Journal f\u00fcr Physik\"}\n@STRING ( k = {\u00c5} )\n"
+       "@preamble{\"\u00e9\"}\n@comment{M\u00fcller2020}\n@book{a,\n}\n",
+       "Muller2020", false},
+      {"EntryAfterAStringDefinitionOnItsLine", "@string{j = \"x\"} @book{M\u00fcller2020,\n}\n",
+       "Muller2020", true},
+      {"TypeThatOnlyBeginsLikeString", "@stringent{M\u00fcller2020,\n}\n", "Muller2020", true},
   };
   testing::TempDir dir;
   for (const FoldedLook& c : cases) {
