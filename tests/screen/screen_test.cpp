@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,6 +245,20 @@ struct CharacterCase {
   std::vector<Cell> cells;  // from `column` on
 };
 
+// Writes each case's text on row 7 of a patterned screen: only its cells change, to those given.
+void ExpectCellsWritten(std::span<const CharacterCase> cases) {
+  for (const CharacterCase& c : cases) {
+    Screen screen;
+    FillWithPattern(screen);
+    Cells expected = screen.Cells();
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      CellOf(expected, 7, c.column + static_cast<int>(i)) = c.cells[i];
+    }
+    screen.WriteAt(7, c.column, c.text, 0x4E);
+    EXPECT_EQ(FirstDifference(screen.Cells(), expected), "") << c.name;
+  }
+}
+
 TEST(ScreenCellTest, WriteAtPutsEachCharacterInTheCellsOfItsWidth) {
   const Cell kWideLeft = Shown(U'中', 0x4E, 2);
   const Cell kWideRight = Shown(U'中', 0x4E, 0);
@@ -277,16 +292,7 @@ TEST(ScreenCellTest, WriteAtPutsEachCharacterInTheCellsOfItsWidth) {
        {Shown(U'☺'), Shown(U'▲'), Shown(U'▼'), Shown(U'⌂')}},
       {"CR LF is one cell", 1, "\r\nx", {Shown(U'♪'), Shown('x')}},
   };
-  for (const CharacterCase& c : cases) {
-    Screen screen;
-    FillWithPattern(screen);
-    Cells expected = screen.Cells();
-    for (std::size_t i = 0; i < c.cells.size(); ++i) {
-      CellOf(expected, 7, c.column + static_cast<int>(i)) = c.cells[i];
-    }
-    screen.WriteAt(7, c.column, c.text, 0x4E);
-    EXPECT_EQ(FirstDifference(screen.Cells(), expected), "") << c.name;
-  }
+  ExpectCellsWritten(cases);
 }
 
 TEST(ScreenCellTest, WriteAtGivesEachCharacterOfAClusterItsOwnCells) {
@@ -357,16 +363,7 @@ TEST(ScreenCellTest, WriteAtGivesEachCharacterOfAClusterItsOwnCells) {
        "\u0301\u093E",
        {Shown(' ', 0x4E, 1, {U'\u0301', 0}), Shown(U'\u093E')}},
   };
-  for (const CharacterCase& c : cases) {
-    Screen screen;
-    FillWithPattern(screen);
-    Cells expected = screen.Cells();
-    for (std::size_t i = 0; i < c.cells.size(); ++i) {
-      CellOf(expected, 7, c.column + static_cast<int>(i)) = c.cells[i];
-    }
-    screen.WriteAt(7, c.column, c.text, 0x4E);
-    EXPECT_EQ(FirstDifference(screen.Cells(), expected), "") << c.name;
-  }
+  ExpectCellsWritten(cases);
 }
 
 TEST(ScreenCellTest, ClustersOfSeveralCharactersReadBackAsWritten) {
