@@ -38,6 +38,16 @@ struct FlowCase {
   std::vector<std::string> lines;
 };
 
+// The screen after the case's text flows, its `before` put there first.
+screen::Screen Flowed(const FlowCase& c) {
+  screen::Screen screen;
+  DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
+  for (const char ch : c.before)
+    writer.PutChar(ch);
+  writer.FlowText(c.text);
+  return screen;
+}
+
 TEST(FlowTextTest, WrapsWordsAtColumn78) {
   const std::string a70(70, 'a');
   const std::vector<FlowCase> cases = {
@@ -64,11 +74,7 @@ TEST(FlowTextTest, WrapsWordsAtColumn78) {
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    screen::Screen screen;
-    DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
-    for (const char ch : c.before)
-      writer.PutChar(ch);
-    writer.FlowText(c.text);
+    const screen::Screen screen = Flowed(c);
     EXPECT_EQ(ShownLines(screen, static_cast<int>(c.lines.size())), c.lines);
   }
 }
@@ -132,11 +138,7 @@ TEST(FlowTextTest, WrapsByCellsAndNeverSplitsACharacter) {
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    screen::Screen screen;
-    DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
-    for (const char ch : c.before)
-      writer.PutChar(ch);
-    writer.FlowText(c.text);
+    const screen::Screen screen = Flowed(c);
     EXPECT_EQ(ShownUtf8Lines(screen, static_cast<int>(c.lines.size())), c.lines);
   }
 }
