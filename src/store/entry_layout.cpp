@@ -317,6 +317,7 @@ void FindStyle(std::string_view text, std::string_view raw, EntryLayout& layout)
   layout.afterEquals = after;
   layout.usualDelimiter = MostFrequent<char>(delimiters, 0);
   if (nameCases.size() == 1) layout.nameCase = nameCases.begin()->first;
+  if (!layout.type.Empty()) layout.typeCase = CaseOf(layout.type.Of(text));
   // Lined up: names of different lengths put "=" in the same column, most of them.
   if (nameLengths.size() > 1) {
     const std::size_t column = MostFrequent<std::size_t>(equalsColumns, 0);
@@ -329,6 +330,21 @@ void FindStyle(std::string_view text, std::string_view raw, EntryLayout& layout)
 }
 
 }  // namespace
+
+std::string WrittenInCase(std::string_view name, NameCase nameCase) {
+  switch (nameCase) {
+    case NameCase::kUpper:
+      return text::Upper(name);
+    case NameCase::kCapitalised: {
+      std::string capitalised = text::Lower(name);
+      if (!capitalised.empty()) capitalised.front() = text::AsciiUpper(capitalised.front());
+      return capitalised;
+    }
+    case NameCase::kLower:
+      break;
+  }
+  return std::string(name);
+}
 
 int EntryLayout::LastField() const {
   for (int i = static_cast<int>(fields.size()) - 1; i >= 0; --i) {

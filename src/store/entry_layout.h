@@ -52,8 +52,11 @@ struct FieldLayout {
   std::size_t End() const { return comma != kNoPosition ? comma + 1 : value.end; }
 };
 
-// How the entry writes its fields' names, when all of them alike.
+// How the entry writes its fields' names, when all of them alike, or its type.
 enum class NameCase { kLower, kUpper, kCapitalised };
+
+// `name` (lower case) written in `nameCase`.
+std::string WrittenInCase(std::string_view name, NameCase nameCase);
 
 struct EntryLayout {
   TextSpan type;                   // the type as written, blanks around it left out
@@ -71,13 +74,14 @@ struct EntryLayout {
   // The style an added field follows: the indentation of fields that begin their line (empty
   // when none does), where they put "=" when they line it up (bytes from the line's start; 0
   // when they do not), else the blanks around it, the delimiter most values have, and names in
-  // capitals.
+  // capitals; the letter case of the type in the header.
   std::string indent;
   std::size_t equalsColumn = 0;
   std::string beforeEquals = " ";
   std::string afterEquals = " ";
   char usualDelimiter = 0;
   NameCase nameCase = NameCase::kLower;
+  NameCase typeCase = NameCase::kLower;
 
   // The index in `fields` of the last slot that is a field; -1 when there is none.
   int LastField() const;

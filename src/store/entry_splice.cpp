@@ -203,30 +203,10 @@ Change RemoveField(std::string_view text, const EntryLayout& layout, const Field
   return {field.name.begin, next, {}};
 }
 
-std::string NameAsWritten(std::string_view name, const EntryLayout& layout) {
-  std::string written(name);
-  if (layout.nameCase == NameCase::kUpper) written = text::Upper(name);
-  if (layout.nameCase == NameCase::kCapitalised && !written.empty()) {
-    written.front() = text::AsciiUpper(written.front());
-  }
-  return written;
-}
-
-// The type in the letter case the old one was written in.
-std::string TypeAsWritten(std::string_view type, std::string_view old) {
-  const bool upper = text::Upper(old) == old && text::Lower(old) != old;
-  if (upper) return text::Upper(type);
-  std::string written(type);
-  const bool capitalised = !old.empty() && text::AsciiUpper(old.front()) == old.front() &&
-                           text::Lower(old.substr(1)) == old.substr(1);
-  if (capitalised && !written.empty()) written.front() = text::AsciiUpper(written.front());
-  return written;
-}
-
 // One added field: name, "=" placed as the others have it, and the value.
 std::string AddedFieldText(std::string_view name, const ValueForFile& value,
                            const EntryLayout& layout, const WriteContext& context, bool ownLine) {
-  std::string out = NameAsWritten(name, layout);
+  std::string out = WrittenInCase(name, layout.nameCase);
   if (ownLine && layout.equalsColumn > 0) {
     // Counted in bytes, as the column was.
     const std::size_t used = layout.indent.size() + out.size();
@@ -385,7 +365,7 @@ class SpliceWork {
   std::optional<SpliceResult> ChangeHeader() {
     if (after_.entryType != before_.entryType) {
       const std::optional<std::string> type = EncodedHeaderText(
-          TypeAsWritten(after_.entryType, layout_.type.Of(text_)), after_.key, context_);
+          WrittenInCase(after_.entryType, layout_.typeCase), after_.key, context_);
       if (!type) return Refused(SpliceFallback::kUnencodable, "type");
       changes_.push_back({layout_.type.begin, layout_.type.end, *type});
     }

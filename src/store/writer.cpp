@@ -209,21 +209,6 @@ struct FieldLead {
   std::size_t Size() const { return indent.size() + name.size() + equals.size(); }
 };
 
-std::string NameInCase(std::string_view name, NameCase nameCase) {
-  switch (nameCase) {
-    case NameCase::kUpper:
-      return text::Upper(name);
-    case NameCase::kCapitalised: {
-      std::string capitalised = text::Lower(name);
-      if (!capitalised.empty()) capitalised[0] = text::Upper(capitalised.substr(0, 1))[0];
-      return capitalised;
-    }
-    case NameCase::kLower:
-      break;
-  }
-  return std::string(name);
-}
-
 // The writer's own lead, or the one of the entry whose style new entries take. An entry whose
 // fields share its header's line has no indentation to give: the writer's stays.
 FieldLead LeadOf(std::string_view name, const EntryLayout* style) {
@@ -231,7 +216,7 @@ FieldLead LeadOf(std::string_view name, const EntryLayout* style) {
   lead.name = name;
   if (style == nullptr) return lead;
   if (!style->indent.empty()) lead.indent = style->indent;
-  lead.name = NameInCase(name, style->nameCase);
+  lead.name = WrittenInCase(name, style->nameCase);
   lead.equals.clear();
   if (style->equalsColumn > 0) {
     const std::size_t used = lead.indent.size() + lead.name.size();
@@ -307,8 +292,10 @@ void WriteField(Output& out, const FieldToWrite& field, const WriteContext& cont
 
 void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selection,
                  const WriteContext& context) {
+  const EntryLayout* style = context.newEntryStyle;
   out.Put('@');
-  out.PutText(text::Upper(entry.entryType));
+  out.PutText(style != nullptr ? WrittenInCase(entry.entryType, style->typeCase)
+                               : text::Upper(entry.entryType));
   out.Put('{');
   if (entry.key != kUnNamedKey) out.PutText(entry.key);
   out.Put(',');
@@ -324,7 +311,7 @@ void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selectio
       out.EndLine();
     }
     if (field.unparsed) {
-      WriteUnparsed(out, *field.value, LeadOf({}, context.newEntryStyle).indent);
+      WriteUnparsed(out, *field.value, LeadOf({}, style).indent);
     } else {
       WriteField(out, field, context);
     }
@@ -332,6 +319,8 @@ void WriteBibTeX(Output& out, const Entry& entry, const FieldSelection& selectio
     lineOpen = afterField;
   }
 
+  // An entry that ends its last field with a comma has new entries do the same.
+  if (afterField && style != nullptr && style->trailingComma) out.Put(',');
   if (lineOpen) out.EndLine();
   out.Put('}');
   out.EndLine();

@@ -66,11 +66,12 @@ TEST(ExchangeProgramTest, ImportRenamesADuplicateAndKeepsEveryEntry) {
   ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
 
   const std::string after = TempDir::Read(dir.Path() / "refs.bib");
-  // The file's own text comes first, unchanged; the imported entries follow in their order.
+  // The file's own text comes first, unchanged; the imported entries follow in their order, in
+  // the style of the file's first entry (the shipped configuration).
   EXPECT_EQ(after.substr(0, sample.size()), sample);
-  const std::size_t wirth = after.find("@BOOK{wirth:1976,");
+  const std::size_t wirth = after.find("@book{wirth:1976,");
   const std::size_t renamed = after.find("{ctan2,");
-  const std::size_t dijkstra = after.find("@ARTICLE{dijkstra:1968,");
+  const std::size_t dijkstra = after.find("@article{dijkstra:1968,");
   ASSERT_NE(wirth, std::string::npos) << after;
   ASSERT_NE(renamed, std::string::npos) << after;
   ASSERT_NE(dijkstra, std::string::npos) << after;
@@ -87,6 +88,7 @@ TEST(ExchangeProgramTest, ImportRenamesADuplicateAndKeepsEveryEntry) {
 
 // A UTF-8 file imported into a Latin-1 one: its entry arrives in Latin-1 bytes, a character
 // Latin-1 lacks as its TeX accent command, and the Latin-1 text already there keeps its bytes.
+// The shipped configuration writes it in the style of the file's first entry (a lower-case type).
 TEST(ExchangeProgramTest, ImportIntoALatin1FileWritesLatin1AndTexCommands) {
   TempDir dir;
   const std::string latin1 = "% Bibliographie\n\n@book{cafe,\n  title = {Caf\xE9 \xE0 Paris}\n}\n";
@@ -104,7 +106,7 @@ TEST(ExchangeProgramTest, ImportIntoALatin1FileWritesLatin1AndTexCommands) {
   ASSERT_EQ(session->WaitForExit(), 0) << session->Capture();
 
   EXPECT_EQ(TempDir::Read(dir.Path() / "refs.bib"),
-            latin1 + "@BOOK{erdos,\n  author = {Paul Erd{\\H{o}}s and P\xE1l Tur\xE1n}\n}\n");
+            latin1 + "@book{erdos,\n  author = {Paul Erd{\\H{o}}s and P\xE1l Tur\xE1n}\n}\n");
 }
 
 }  // namespace

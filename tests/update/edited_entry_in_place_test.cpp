@@ -95,19 +95,26 @@ TEST_F(EditedEntryInPlaceTest, OnlyTheChangedValuesBytesChange) {
   }
 }
 
-// An unbalanced value is shown once and repaired, and the repaired value alone is new.
-TEST_F(EditedEntryInPlaceTest, AnUnbalancedValueIsToldOnceAndRepairedInPlace) {
-  const std::string head = "@article{a,\n  title   = ";
-  const std::string tail = ",\n  year    = 1999\n}\n";
-  Open(head + "{Old}" + tail);
-  StandAt(1);
-  buttonAnswers = {true};
-  ASSERT_TRUE(SaveEdited(EditedCopy("title", "Open {brace")));
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].text, "Open {brace");
+// An unbalanced value is shown once and repaired: in place the repaired value alone is new; when
+// the splice falls back after asking, the writer lays the entry out without asking again.
+TEST_F(EditedEntryInPlaceTest, AnUnbalancedValueIsToldOnceAndRepaired) {
   std::string repaired = "Open {brace";
   store::RepairFieldBraces(repaired);
-  EXPECT_EQ(Text(), head + "{" + repaired + "}" + tail);
+  const std::string head = "@article{a,\n  title   = ";
+  const std::string tail = ",\n  year    = 1999\n}\n";
+  const std::string twice = "@article{a, note={x}, note={y}, title={Old}, year=1999}\n";
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "a name twice: the writer's layout");
+    questions.clear();
+    Open(inPlace ? head + "{Old}" + tail : twice);
+    StandAt(1);
+    buttonAnswers = {true};
+    const store::Entry edited = EditedCopy("title", "Open {brace");
+    ASSERT_TRUE(SaveEdited(edited));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, "Open {brace");
+    EXPECT_EQ(Text(), inPlace ? head + "{" + repaired + "}" + tail : Written(edited));
+  }
 }
 
 // With `rewriteentries` on (as when it is absent) an edited entry is laid out by the writer, and

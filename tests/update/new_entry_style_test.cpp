@@ -1,6 +1,6 @@
-// With `newentrystyle = file`, a pasted entry is written with the indentation, "=" alignment and
-// name case of the file's first entry; with `design` (or the parameter absent) in the writer's
-// own layout.
+// With `newentrystyle = file`, a pasted entry is written with the indentation, "=" alignment,
+// name and type case and trailing comma of the file's first entry; with `design` (or the
+// parameter absent) in the writer's own layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,14 +19,14 @@ TEST_F(NewEntryStyleTest, APastedEntryTakesTheStyleOfTheFilesFirstEntry) {
     std::string first;     // the file's first entry, then another in another style
     std::string expected;  // what the pasted entry is written as
   } cases[] = {
-      {"four blanks, aligned", config::NewEntryStyle::kFile,
+      {"four blanks, aligned, a trailing comma", config::NewEntryStyle::kFile,
        "@article{first,\n    author  = {A},\n    title   = {T},\n}\n",
-       "@BOOK{new,\n    title   = {A new title},\n    year    = 2001\n}\n"},
-      {"a tab, capitalised names", config::NewEntryStyle::kFile,
-       "@article{first,\n\tAuthor = {A},\n\tTitle = {T}\n}\n",
-       "@BOOK{new,\n\tTitle = {A new title},\n\tYear = 2001\n}\n"},
-      {"upper-case names, no blanks around =", config::NewEntryStyle::kFile,
-       "@article{first,\n  AUTHOR={A},\n  TITLE={T}}\n",
+       "@book{new,\n    title   = {A new title},\n    year    = 2001,\n}\n"},
+      {"a tab, capitalised names and type", config::NewEntryStyle::kFile,
+       "@Article{first,\n\tAuthor = {A},\n\tTitle = {T}\n}\n",
+       "@Book{new,\n\tTitle = {A new title},\n\tYear = 2001\n}\n"},
+      {"upper-case names and type, no blanks around =", config::NewEntryStyle::kFile,
+       "@ARTICLE{first,\n  AUTHOR={A},\n  TITLE={T}}\n",
        "@BOOK{new,\n  TITLE={A new title},\n  YEAR=2001\n}\n"},
       {"the writer's layout", config::NewEntryStyle::kDesign,
        "@article{first,\n    author  = {A},\n    title   = {T},\n}\n",
