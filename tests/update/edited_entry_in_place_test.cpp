@@ -117,6 +117,26 @@ TEST_F(EditedEntryInPlaceTest, AnUnbalancedValueIsToldOnceAndRepaired) {
   }
 }
 
+// In a sorted file an entry whose key the user changed moves to its sorted place with its own
+// text: its layout, its comment and the other entries' bytes stay.
+TEST_F(EditedEntryInPlaceTest, AnEntryTheSortMovesKeepsItsOwnText) {
+  const std::string alpha = "@Book{alpha,\n    title   = {A},  % kept\n    year    = 1999,\n}\n";
+  Open(alpha + "\n@book{charlie, title={C}}\n@book{echo, title={E}}\n");
+  sortParameters.mode = search::kSortModeOn;
+  StandAt(1);
+  store::Entry edited = entry;
+  edited.key = "delta";
+  ASSERT_TRUE(Run({.operation = UpdateOperation::kReplace,
+                   .newEntries = std::span(&edited, 1),
+                   .equivalent = false,
+                   .keepTypedEntries = true,
+                   .editedEntry = true}));
+  // The blank line after the entry went with it, as with any entry taken out.
+  EXPECT_EQ(Text(), "@book{charlie, title={C}}\n" + Replaced(alpha, "alpha", "delta") +
+                        "@book{echo, title={E}}\n");
+  EXPECT_EQ(entry.key, "delta");
+}
+
 // With `rewriteentries` on (as when it is absent) an edited entry is laid out by the writer, and
 // so is an entry that replaces another from the clipboard whatever the setting.
 TEST_F(EditedEntryInPlaceTest, TheWriterLaysOutUnlessAnEditIsKeptInPlace) {
