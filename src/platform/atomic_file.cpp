@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -293,6 +295,47 @@ bool CanBeRenamedTo(const std::string& source, const std::string& target) {
          SameFileSystemObject(targetDirectory, sourceDirectory);
 }
 
+// A name in `directory` shaped like the working files' names, its unique part drawn at random.
+std::string RandomWorkingName(const std::string& directory, std::mt19937& random) {
+  static constexpr std::string_view kCharacters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = directory + kTemporaryPattern;
+  std::uniform_int_distribution<std::size_t> pick(0, kCharacters.size() - 1);
+  for (std::size_t at = name.rfind("XXXXXX"); at < name.size(); ++at) {
+    name[at] = kCharacters[pick(random)];
+  }
+  return name;
+}
+
+// Gives the file `source` names the `target` name as well, replacing what stands there: a link
+// under a new working name, renamed over the target, so that the target is never missing or
+// half made. False, with nothing left behind, where the file system cannot link (another file
+// system, FAT) or a step fails.
+bool LinkIntoPlace(const std::string& target, const std::string& source, FileSteps& steps) {
+  struct stat sourceInfo {};
+  struct stat targetInfo {};
+  if (::stat(source.c_str(), &sourceInfo) != 0) return false;
+  // Already the same file: a rename between two names of one file would leave both.
+  if (::lstat(target.c_str(), &targetInfo) == 0 && SameFileSystemObject(sourceInfo, targetInfo)) {
+    return true;
+  }
+  std::mt19937 random(std::random_device{}());
+  constexpr int kTries = 100;
+  for (int tries = 0; tries < kTries; ++tries) {
+    const std::string name = RandomWorkingName(DirectoryOf(target), random);
+    if (steps.Link(source.c_str(), name.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    CreatedName created(name);
+    if (steps.Rename(name.c_str(), target.c_str()) != 0) return false;
+    created.Keep();
+    SyncDirectory(DirectoryOf(target), steps);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath,
@@ -329,13 +372,24 @@ std::string BackupNameFor(const std::string& filePath) {
   return filePath.substr(0, dot) + ".bak";
 }
 
-BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps) {
+BackupResult MakeBackup(const std::string& filePath, FileSteps& steps) {
   BackupResult backup{BackupNameFor(filePath), {}};
   struct stat info {};
   if (::stat(filePath.c_str(), &info) != 0) {
     backup.result = Failed("open source", errno);
     return backup;
   }
+  // The backup takes the backup name itself: a link found there is replaced, never followed, so
+  // that a link planted in a shared directory cannot make the program overwrite a file of the
+  // link's choosing.
+  if (auto failure = CheckBackupName(backup.name)) {
+    backup.result = *failure;
+    return backup;
+  }
+  // A second name for the file's own text costs neither time nor space, and the old text keeps
+  // its bits, owner and ACL as they are. It stays the old text because the file is never written
+  // in place: its new text takes the name as a new file.
+  if (LinkIntoPlace(backup.name, filePath, steps)) return backup;
   struct statvfs space {};
   if (::statvfs(DirectoryOf(filePath).c_str(), &space) != 0) {
     backup.result = Failed("space", errno);
@@ -347,13 +401,7 @@ BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps) {
     backup.result = Failed("space", ENOSPC);
     return backup;
   }
-  // Always a copy, never a rename: the file itself stays where it is. The copy takes the backup
-  // name itself: a link found there is replaced, never followed, so that a link planted in a
-  // shared directory cannot make the program overwrite a file of the link's choosing.
-  if (auto failure = CheckBackupName(backup.name)) {
-    backup.result = *failure;
-    return backup;
-  }
+  // Where no link can be made, a copy; never a rename: the file itself stays where it is.
   backup.result = CopyIntoPlace(backup.name, filePath, AttributesOf(filePath, info), steps);
   return backup;
 }

@@ -53,10 +53,14 @@ struct BackupResult {
   FileStepResult result;
 };
 
-// Copies `filePath` byte for byte to its backup name, replacing an older backup atomically; the
-// backup takes the file's own permission bits and extended attributes. A symbolic link under the
-// backup name is replaced by the backup, its target left alone. Fails (step "space") without
-// touching anything when the free space where the file lies is not greater than its size.
-BackupResult MakeBackupCopy(const std::string& filePath, FileSteps& steps = SystemFileSteps());
+// Keeps the text of `filePath` under its backup name, replacing an older backup atomically: as a
+// second name (hard link) of the file, so the backup costs no copy. The caller must then change
+// the file only by replacing it (ReplaceFileAtomically), never by writing into it, or the backup
+// would change too. Where no link can be made (the file lies on another file system than its
+// backup name, or on one without links) the file is copied byte for byte, with its permission
+// bits and extended attributes; the copy fails (step "space") without touching anything when the
+// free space where the file lies is not greater than its size. A symbolic link under the backup
+// name is replaced by the backup, its target left alone.
+BackupResult MakeBackup(const std::string& filePath, FileSteps& steps = SystemFileSteps());
 
 }  // namespace quarto::platform

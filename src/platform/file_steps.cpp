@@ -1,5 +1,6 @@
 #include "platform/file_steps.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,6 +29,10 @@ int FileSteps::Close(int fd) {
 
 int FileSteps::Rename(const char* from, const char* to) {
   return ::rename(from, to);
+}
+
+int FileSteps::Link(const char* from, const char* to) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
 }
 
 int FileSteps::SyncDirectory(int fd) {

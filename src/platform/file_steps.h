@@ -1,8 +1,7 @@
 // The system calls by which new text reaches the disk and takes a file's name: writing, syncing,
-// closing, locking the file replaced, renaming and syncing the directory. The program uses the
-// system's own; a test passes
-// in its own set to record the order of the calls and to fail any one of them, which is how it
-// sees that every way out keeps the user's text.
+// closing, locking the file replaced, linking, renaming and syncing the directory. The program uses
+// the system's own; a test passes in its own set to record the order of the calls and to fail any
+// one of them, which is how it sees that every way out keeps the user's text.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +22,8 @@ class FileSteps {
   virtual int Sync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  // linkat following a link at `from`: a second name for the file it names.
+  virtual int Link(const char* from, const char* to);
   // fsync of a directory opened for reading: makes a rename in it durable.
   virtual int SyncDirectory(int fd);
   // flock(fd, LOCK_EX | LOCK_NB), which fails with EWOULDBLOCK at once while another holds the

@@ -53,7 +53,7 @@ bool SaveSortEnvironment(const BrowseContext& context, const search::SortParamet
   std::string text;
   if (size > 0) {
     if (!file.backupDone) {
-      if (platform::MakeBackupCopy(path).result.Succeeded()) {
+      if (platform::MakeBackup(path).result.Succeeded()) {
         file.backupDone = true;
       } else if (context.dialogs.AskButtons(kSortBackupFailed, "", "Abort", "Continue")) {
         return false;

@@ -10,8 +10,8 @@ namespace quarto::update {
 // A file shorter than this is new: it gets a sort environment when the settings ask for one.
 constexpr std::int64_t kNewFileSize = 4;
 
-// The first change of the file in a run copies it to its backup beforehand. A failed backup is
-// asked about: the user may go on without one.
+// The first change of the file in a run keeps its old text as the backup beforehand. A failed
+// backup is asked about: the user may go on without one.
 Status Transaction::MakeBackup() {
   Step("Before Backup");
   if (!BackupMadeOrWaived()) return CallOffKeepingTypedEntries();
@@ -23,7 +23,7 @@ Status Transaction::MakeBackup() {
 bool Transaction::BackupMadeOrWaived() {
   store::BibFile& file = context_.files.Current();
   if (file.backupDone) return true;
-  if (platform::MakeBackupCopy(path_, Steps()).result.Succeeded()) {
+  if (platform::MakeBackup(path_, Steps()).result.Succeeded()) {
     file.backupDone = true;
     return true;
   }
@@ -103,7 +103,9 @@ Status Transaction::TakeFileName() {
   }
   // Made read-only while the update ran: the user's protection stands.
   if (WriteProtected()) return Refusal(ReadOnlyRefusal(path_));
-  const bool otherLinks = lock->LinkCount() > 1;
+  // The backup may be a second name of the file itself; only names beyond it are other links.
+  const nlink_t ownNames = lock->StillNames(platform::BackupNameFor(path_)) ? 2 : 1;
+  const bool otherLinks = lock->LinkCount() > ownNames;
   context_.reading.bibText.Close();
   const bool replaced =
       platform::ReplaceFileAtomically(path_, newText_.Name(), Steps()).Succeeded();

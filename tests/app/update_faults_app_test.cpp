@@ -141,7 +141,8 @@ class UpdateFaultsAppTest : public ::testing::Test {
     return code;
   }
 
-  void RunCases(const std::vector<FaultCase>& cases);
+  void RunCases(const std::vector<FaultCase>& cases,
+                platform::FileSteps& steps = platform::SystemFileSteps());
 
   bool Showed(std::string_view text) const {
     for (const testing::PresentedScreen& screen : terminal->Presented()) {
@@ -201,7 +202,8 @@ const std::string kReadOnly = "refs.bib is Read Only! ";
 // comes just before the command's last key, the user answers the boxes, lifts a lock or limit
 // again, and quits. Then the boxes were shown, the file is as the fault left it, and the
 // directory holds nothing the program made.
-void UpdateFaultsAppTest::RunCases(const std::vector<FaultCase>& cases) {
+void UpdateFaultsAppTest::RunCases(const std::vector<FaultCase>& cases,
+                                   platform::FileSteps& steps) {
   // The entry the user works on, rewritten by another program (a line put in above it would
   // only move it, and the change would go ahead).
   std::string moved = kOriginal;
@@ -258,7 +260,7 @@ void UpdateFaultsAppTest::RunCases(const std::vector<FaultCase>& cases) {
     const std::string quit = "qy";
     const std::string after = c.command.save + c.answers + quit;
     const int code = Run(std::string(c.name) + "/refs.bib", c.command.before + after,
-                         {{after, fault}, {quit, mend}});
+                         {{after, fault}, {quit, mend}}, steps);
     if (c.fault == Fault::kReadOnlyFile || c.fault == Fault::kReadOnlyDirectory) {
       EXPECT_TRUE(locked) << "the lock did not hold";
     }
@@ -279,19 +281,30 @@ TEST_F(UpdateFaultsAppTest, AFullDiskIsToldAndLeavesTheFileAndNoWorkingFile) {
   if (const SmallDisk probe(dir.Path() / "probe", 64 * 1024); !probe.Mounted()) {
     GTEST_SKIP() << "no full disk to be had: " << probe.Reason();
   }
-  RunCases({
-      {"DiskFullCut", Fault::kDiskFull, kCut, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
-      {"DiskFullEdit", Fault::kDiskFull, kEdit, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
-  });
+  // Where the backup can be a hard link it needs no room (the update tests show that case).
+  testing::NoHardLinks copiedBackups;
+  RunCases(
+      {
+          {"DiskFullCut", Fault::kDiskFull, kCut, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
+          {"DiskFullEdit", Fault::kDiskFull, kEdit, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
+      },
+      copiedBackups);
 }
 
-// Without privileges: the process may not write files beyond a size, which fails the backup and
-// the new text as a full disk would.
+// Without privileges: the process may not write files beyond a size, which fails a copied backup
+// and the new text as a full disk would.
 TEST_F(UpdateFaultsAppTest, AFileSizeLimitIsToldLikeAFullDisk) {
-  RunCases({
-      {"SizeLimitCut", Fault::kSizeLimit, kCut, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
-      {"SizeLimitEdit", Fault::kSizeLimit, kEdit, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
-  });
+  testing::NoHardLinks copiedBackups;
+  RunCases(
+      {
+          {"SizeLimitCut", Fault::kSizeLimit, kCut, "c<Enter>", {kBackupQuestion, kNewTextFailed}},
+          {"SizeLimitEdit",
+           Fault::kSizeLimit,
+           kEdit,
+           "c<Enter>",
+           {kBackupQuestion, kNewTextFailed}},
+      },
+      copiedBackups);
 }
 
 TEST_F(UpdateFaultsAppTest, AFileOrDirectoryMadeReadOnlyIsToldAndLeftAlone) {

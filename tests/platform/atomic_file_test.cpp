@@ -372,7 +372,7 @@ TEST(ReplaceFileAtomicallyTest, ExtendedAttributesAndTheAclAreKept) {
        },
        "refs.bib"},
       {"Backup",
-       [](const std::string& target, const std::string&) { return MakeBackupCopy(target).result; },
+       [](const std::string& target, const std::string&) { return MakeBackup(target).result; },
        "refs.bak"},
   };
   for (const auto& c : cases) {
@@ -422,43 +422,101 @@ TEST(BackupNameForTest, ExtensionOfTheLastComponentBecomesBak) {
   }
 }
 
-TEST(MakeBackupCopyTest, BackupHoldsEveryByteAndTheFilesBits) {
-  TempDir dir;
+// The system's steps, except that the first rename fails.
+class FirstRenameFails : public FileSteps {
+ public:
+  int Rename(const char* from, const char* to) override {
+    if (renames_++ == 0) {
+      errno = EACCES;
+      return -1;
+    }
+    return FileSteps::Rename(from, to);
+  }
+
+ private:
+  int renames_ = 0;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Linked or copied, the backup holds every byte with the file's bits, replaces an older one, and
+// stays the old text when the file takes its new text; nothing else is left in the directory.
+TEST(MakeBackupTest, BackupHoldsEveryByteAndTheFilesBits) {
   std::string text = "% " + std::string(300, 'a') + "\r\n";
   text += "@misc{long,\r\n  note = {" + std::string(5000, 'b') + "}\r\n}\r\n";
   text += "\n\n@comment{lf only}\n";
   text += "caf\xc3\xa9 \x1a after ctrl-z\0nul"s;  // no line end at the end
-  const std::string file = dir.Write("refs.bib", text);
-  SetMode(file, 0640);
-  const std::string older =
-      dir.Write("refs.bak", "an older backup that is much longer than nothing");
+  testing::NoHardLinks noLinks(EPERM);
+  testing::NoHardLinks otherFileSystem(EXDEV);
+  FirstRenameFails renameFails;
+  const struct {
+    const char* name;
+    FileSteps& steps;
+    bool linked;
+  } cases[] = {
+      {"linked", SystemFileSteps(), true},
+      {"no links on this file system", noLinks, false},
+      {"backup name on another file system", otherFileSystem, false},
+      {"the link cannot take the name", renameFails, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir.Write("refs.bib", text);
+    SetMode(file, 0640);
+    const std::string older =
+        dir.Write("refs.bak", "an older backup that is much longer than nothing");
 
-  const BackupResult backup = MakeBackupCopy(file);
+    const BackupResult backup = MakeBackup(file, c.steps);
 
-  ASSERT_TRUE(backup.result.Succeeded()) << backup.result.step << ": " << backup.result.error;
-  EXPECT_EQ(backup.name, older);
-  EXPECT_EQ(TempDir::Read(older), text);
-  EXPECT_EQ(ModeOf(older), 0640u);
-  EXPECT_EQ(TempDir::Read(file), text);
+    ASSERT_TRUE(backup.result.Succeeded()) << backup.result.step << ": " << backup.result.error;
+    EXPECT_EQ(backup.name, older);
+    EXPECT_EQ(SameFile(older, file), c.linked);
+    EXPECT_EQ(TempDir::Read(older), text);
+    EXPECT_EQ(ModeOf(older), 0640u);
+    EXPECT_EQ(TempDir::Read(file), text);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"refs.bak", "refs.bib"}));
+
+    ASSERT_TRUE(ReplaceFileWithText(file, kNewText).Succeeded());
+    EXPECT_EQ(TempDir::Read(older), text);
+    EXPECT_EQ(TempDir::Read(file), kNewText);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"refs.bak", "refs.bib"}));
+  }
+}
+
+// A backup that is already a second name of the file (a change refused after the backup was
+// made) is left as it is.
+TEST(MakeBackupTest, ABackupThatIsTheFileItselfStays) {
+  TempDir dir;
+  const std::string file = dir.Write("refs.bib", kOldText);
+  ASSERT_TRUE(MakeBackup(file).result.Succeeded());
+  const BackupResult again = MakeBackup(file);
+  ASSERT_TRUE(again.result.Succeeded()) << again.result.step << ": " << again.result.error;
+  EXPECT_TRUE(SameFile(again.name, file));
   EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"refs.bak", "refs.bib"}));
 }
 
-TEST(MakeBackupCopyTest, NameWithoutExtensionGetsBakAppended) {
+TEST(MakeBackupTest, NameWithoutExtensionGetsBakAppended) {
   TempDir dir;
   const std::string file = dir.Write("library", kOldText);
 
-  const BackupResult backup = MakeBackupCopy(file);
+  const BackupResult backup = MakeBackup(file);
 
   ASSERT_TRUE(backup.result.Succeeded()) << backup.result.step << ": " << backup.result.error;
   EXPECT_EQ(backup.name, file + ".bak");
   EXPECT_EQ(TempDir::Read(file + ".bak"), kOldText);
 }
 
-TEST(MakeBackupCopyTest, MissingFileFailsAndCreatesNothing) {
+TEST(MakeBackupTest, MissingFileFailsAndCreatesNothing) {
   TempDir dir;
   const std::string file = (dir.Path() / "gone.bib").string();
 
-  const BackupResult backup = MakeBackupCopy(file);
+  const BackupResult backup = MakeBackup(file);
 
   EXPECT_FALSE(backup.result.Succeeded());
   EXPECT_EQ(backup.result.step, "open source");
@@ -469,7 +527,7 @@ TEST(MakeBackupCopyTest, MissingFileFailsAndCreatesNothing) {
 
 // A link under the backup name (planted by someone else in a shared directory, say) is replaced
 // by the backup; whatever it pointed to stays as it was.
-TEST(MakeBackupCopyTest, LinkUnderTheBackupNameIsReplacedNotFollowed) {
+TEST(MakeBackupTest, LinkUnderTheBackupNameIsReplacedNotFollowed) {
   const struct {
     const char* name;
     bool targetInOtherDirectory;
@@ -490,7 +548,7 @@ TEST(MakeBackupCopyTest, LinkUnderTheBackupNameIsReplacedNotFollowed) {
     const fs::path link = dir.Path() / "refs.bak";
     fs::create_symlink(target, link);
 
-    const BackupResult backup = MakeBackupCopy(file);
+    const BackupResult backup = MakeBackup(file);
 
     ASSERT_TRUE(backup.result.Succeeded()) << backup.result.step << ": " << backup.result.error;
     EXPECT_FALSE(fs::is_symlink(link));
@@ -504,14 +562,15 @@ TEST(MakeBackupCopyTest, LinkUnderTheBackupNameIsReplacedNotFollowed) {
   }
 }
 
-TEST(MakeBackupCopyTest, FailedWriteKeepsTheOlderBackupWhole) {
+TEST(MakeBackupTest, FailedWriteKeepsTheOlderBackupWhole) {
   TempDir dir;
   const std::string file = dir.Write("refs.bib", std::string(100000, 'z'));
   const std::string older = dir.Write("refs.bak", kOldText);
   BackupResult backup;
   {
     const FileSizeLimit limit(8192);
-    backup = MakeBackupCopy(file);
+    testing::NoHardLinks noLinks;
+    backup = MakeBackup(file, noLinks);
   }
 
   EXPECT_FALSE(backup.result.Succeeded());

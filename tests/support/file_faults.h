@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+
+#include "platform/file_steps.h"
 
 namespace quarto::testing {
 
@@ -82,6 +85,20 @@ class WriteLock {
 // own.
 ::testing::AssertionResult KillWhileRepeating(const std::function<bool(long round)>& step,
                                               long delayMicroseconds);
+
+// The system's steps on a file system without hard links (FAT), or with a backup name on another
+// file system than the file: every link fails with `error`, so backups are copied.
+class NoHardLinks : public platform::FileSteps {
+ public:
+  explicit NoHardLinks(int error = EPERM) : error_(error) {}
+  int Link(const char*, const char*) override {
+    errno = error_;
+    return -1;
+  }
+
+ private:
+  int error_;
+};
 
 // The names in `directory` (not below it), hidden ones included.
 std::set<std::string> NamesIn(const std::filesystem::path& directory);

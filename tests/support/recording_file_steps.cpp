@@ -46,6 +46,8 @@ const char* StepName(RecordingFileSteps::Step step) {
       return "Unlock";
     case RecordingFileSteps::Step::kRename:
       return "Rename";
+    case RecordingFileSteps::Step::kLink:
+      return "Link";
     case RecordingFileSteps::Step::kSyncDirectory:
       return "SyncDirectory";
   }
@@ -128,6 +130,11 @@ int RecordingFileSteps::Close(int fd) {
 int RecordingFileSteps::Rename(const char* from, const char* to) {
   if (!Enter(Step::kRename, "rename " + ShownName(from) + " " + ShownName(to))) return -1;
   return FileSteps::Rename(from, to);
+}
+
+int RecordingFileSteps::Link(const char* from, const char* to) {
+  if (!Enter(Step::kLink, "link " + ShownName(from) + " " + ShownName(to))) return -1;
+  return FileSteps::Link(from, to);
 }
 
 int RecordingFileSteps::SyncDirectory(int fd) {

@@ -1,4 +1,4 @@
-// File steps for tests: each write, sync, close, lock, rename and directory sync goes to the
+// File steps for tests: each write, sync, close, lock, rename, link and directory sync goes to the
 // system as usual and is recorded as "<step> <file name>", and any one call can be made to fail
 // with a chosen errno (EIO, ENOSPC) or be preceded by an action of the test (a second update of
 // the same file just before a rename, say). The random names of working files are recorded as
@@ -18,7 +18,7 @@ namespace quarto::testing {
 
 class RecordingFileSteps : public platform::FileSteps {
  public:
-  enum class Step { kWrite, kSync, kClose, kLock, kUnlock, kRename, kSyncDirectory };
+  enum class Step { kWrite, kSync, kClose, kLock, kUnlock, kRename, kLink, kSyncDirectory };
 
   // The `occurrence`-th call of `step` (counted from 1, over every file; a run of writes to one
   // file counts once) fails with `error` without reaching the system.
@@ -37,6 +37,7 @@ class RecordingFileSteps : public platform::FileSteps {
   int Sync(int fd) override;
   int Close(int fd) override;
   int Rename(const char* from, const char* to) override;
+  int Link(const char* from, const char* to) override;
   int SyncDirectory(int fd) override;
   int TryLock(int fd) override;
   int Unlock(int fd) override;

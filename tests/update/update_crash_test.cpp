@@ -1,6 +1,7 @@
 // An update killed at any moment leaves the file complete: a child process replaces an entry of
 // a large file over and over and is killed without warning; afterwards the file is exactly one
-// of the texts the updates produce, and a backup made in that run is the original text.
+// of the texts the updates produce, and a backup made in that run, linked or copied, is the
+// original text.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -60,9 +61,12 @@ TEST_F(UpdateCrashTest, AKilledUpdateLeavesTheOldOrTheNewTextAndAWholeBackup) {
 
   std::mt19937 random(20260707);
   std::uniform_int_distribution<long> delay(0, 3 * once);
+  // The backup a second name of the file, or (where links cannot be made) a copy.
+  testing::NoHardLinks noLinks;
   int changedRuns = 0;
-  for (int run = 0; run < 50; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
+  for (int run = 0; run < 100; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + (run % 2 == 0 ? ", linked" : ", copied"));
+    fileSteps = run % 2 == 0 ? &platform::SystemFileSteps() : &noLinks;
     ClearDirectory();
     Open(original);
     StandAt(kTargetNumber);
@@ -79,6 +83,7 @@ TEST_F(UpdateCrashTest, AKilledUpdateLeavesTheOldOrTheNewTextAndAWholeBackup) {
       EXPECT_TRUE(testing::TempDir::Read(backup) == original) << "the backup is not the original";
     }
   }
+  fileSteps = &platform::SystemFileSteps();
   // The kills fell while updates were running, not only before the first one.
   EXPECT_GT(changedRuns, 0);
 }

@@ -46,20 +46,41 @@ class UpdateDurabilityTest : public UpdateFaultsTest {
 };
 
 TEST_F(UpdateDurabilityTest, TheNewTextReachesTheDiskBeforeItTakesTheNameUnderALock) {
-  OpenIn(dir.Path());
-  fileSteps = &steps;
-  ASSERT_TRUE(Replace());
-  EXPECT_TRUE(TempDir::Read(Path()) == Replaced());
-  const std::vector<std::string> expected = {
-      // The backup: a copy that reaches the disk, then takes the backup's name.
-      "write .quarto-*", "fsync .quarto-*", "close .quarto-*", "rename .quarto-* refs.bak",
-      "fsync directory",
+  const std::vector<std::string> newText = {
       // The new text, written beside the file.
       "write .quarto-*", "fsync .quarto-*", "close .quarto-*",
       // Its place taken with the file locked from the last check to the rename.
       "lock refs.bib", "fsync .quarto-*", "close .quarto-*", "rename .quarto-* refs.bib",
       "fsync directory", "unlock refs.bib"};
-  EXPECT_EQ(steps.Calls(), expected);
+  const struct {
+    const char* name;
+    bool links;
+    std::vector<std::string> backup;
+  } cases[] = {
+      // A second name of the file that takes the backup's name.
+      {"linked", true, {"link refs.bib .quarto-*", "rename .quarto-* refs.bak", "fsync directory"}},
+      // Where no link can be made, a copy that reaches the disk, then takes the backup's name.
+      {"copied",
+       false,
+       {"link refs.bib .quarto-*", "write .quarto-*", "fsync .quarto-*", "close .quarto-*",
+        "rename .quarto-* refs.bak", "fsync directory"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : NamesIn(dir.Path()))
+      fs::remove_all(dir.Path() / name);
+    OpenIn(dir.Path());
+    RecordingFileSteps recording;
+    if (!c.links) recording.Fail(Step::kLink, 1, EPERM);
+    fileSteps = &recording;
+    ASSERT_TRUE(Replace());
+    fileSteps = &platform::SystemFileSteps();
+    EXPECT_TRUE(TempDir::Read(Path()) == Replaced());
+    EXPECT_TRUE(TempDir::Read(dir.Path() / "refs.bak") == kOriginal);
+    std::vector<std::string> expected = c.backup;
+    expected.insert(expected.end(), newText.begin(), newText.end());
+    EXPECT_EQ(recording.Calls(), expected);
+  }
 }
 
 // How an update that met a failing step ends.
@@ -81,6 +102,7 @@ struct StepFault {
   Ending ending;
   bool backup;                       // refs.bak holds the original text afterwards
   std::vector<std::string> notes{};  // the message boxes
+  bool links = false;                // the backup may be a link; else it is copied
 };
 
 // What a refusal adds to its box, or says in a box of its own, when it keeps the edit.
@@ -201,6 +223,41 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        {kNewTextFailedKept},
        Ending::kRefused,
        true},
+      // A link that cannot be made or take the backup's name leaves a copy to be made instead.
+      {"LinkOfTheBackup", Step::kLink, 1, false, {}, {}, {}, Ending::kReplaced, true, {}, true},
+      {"RenameOfTheLinkedBackup",
+       Step::kRename,
+       1,
+       false,
+       {},
+       {},
+       {},
+       Ending::kReplaced,
+       true,
+       {},
+       true},
+      {"SyncOfTheLinkedBackupDirectory",
+       Step::kSyncDirectory,
+       1,
+       false,
+       {},
+       {},
+       {},
+       Ending::kReplaced,
+       true,
+       {},
+       true},
+      {"WriteOfTheNewTextAfterALinkedBackup",
+       Step::kWrite,
+       1,
+       false,
+       {},
+       {},
+       {kNewTextFailedKept},
+       Ending::kRefused,
+       true,
+       {},
+       true},
   };
   for (const StepFault& c : cases) {
     for (const int error : {EIO, ENOSPC}) {
@@ -210,6 +267,7 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
       OpenIn(dir.Path(), c.backupDone);
       RecordingFileSteps failing;
       failing.Fail(c.step, c.occurrence, error);
+      if (!c.links && c.step != Step::kLink) failing.Fail(Step::kLink, 1, EPERM);
       fileSteps = &failing;
       buttonAnswers = c.answers;
       keepTypedEntries = true;  // as Edit Entry asks
@@ -392,6 +450,23 @@ TEST_F(UpdateDurabilityTest, OtherHardLinksAreToldOnceAndKeepTheOldText) {
   EXPECT_EQ(messages.errors.size(), 1u) << "told again";
   EXPECT_TRUE(TempDir::Read(Path()) == kBefore + Written(again) + kAfter);
   EXPECT_TRUE(TempDir::Read(dir.Path() / "third.bib") == Replaced());
+}
+
+// A backup made as a second name of the file is no other link to tell about; a name beyond it is.
+TEST_F(UpdateDurabilityTest, ALinkedBackupIsNoOtherHardLink) {
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "and a second name" : "the backup alone");
+    for (const std::string& name : NamesIn(dir.Path()))
+      fs::remove_all(dir.Path() / name);
+    OpenIn(dir.Path());
+    if (secondName) fs::create_hard_link(Path(), dir.Path() / "second.bib");
+    ASSERT_TRUE(Replace());
+    EXPECT_TRUE(TempDir::Read(dir.Path() / "refs.bak") == kOriginal);
+    EXPECT_EQ(messages.errors,
+              secondName ? std::vector<std::string>{" File has other hard links - they keep the "
+                                                    "old text "}
+                         : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ inline void WriteFile(const std::filesystem::path& name, const std::string& cont
 
 class UpdateFaultsTest : public UpdateFixture {
  protected:
+  // Steps under which a backup is copied, as on a file system without hard links.
+  testing::NoHardLinks noHardLinks;
+
   // Writes the original text as "refs.bib" in `directory`, opens it and stands on the entry
   // "two", as the user does before cutting or editing it.
   void OpenIn(const std::filesystem::path& directory, bool backupDone = false) {

@@ -51,6 +51,8 @@ struct RoomCase {
   std::vector<Question> asked;
   std::vector<std::string> errors;
   BackupAfter backup;
+  // The backup may be a hard link, which needs no room; else it is a copy.
+  bool linkable = false;
 };
 
 void ExpectBackup(const fs::path& directory, BackupAfter backup) {
@@ -106,10 +108,20 @@ TEST_F(UpdateFaultsTest, AFullDiskIsToldAndLeavesTheFileAndItsBackupWhole) {
        {},
        {kNewTextFailedBox},
        BackupAfter::kNone},
+      {"NoRoomButTheBackupIsALink",
+       size / 2,
+       false,
+       true,
+       {},
+       {},
+       {kNewTextFailedBox},
+       BackupAfter::kOriginal,
+       true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const RoomCase& c = cases[i];
     SCOPED_TRACE(c.name);
+    fileSteps = c.linkable ? &platform::SystemFileSteps() : &noHardLinks;
     const SmallDisk disk(dir.Path() / ("disk" + std::to_string(i)), 1024 * 1024);
     ASSERT_TRUE(disk.Mounted()) << disk.Reason();
     OpenIn(disk.Path(), c.backupDone);
@@ -155,10 +167,20 @@ TEST_F(UpdateFaultsTest, AFileSizeLimitFailsTheWritesLikeAFullDisk) {
        {kBackupQuestion},
        {},
        BackupAfter::kNone},
+      {"TheBackupIsALinkNewTextTooLarge",
+       half,
+       false,
+       true,
+       {},
+       {},
+       {kNewTextFailedBox},
+       BackupAfter::kOriginal,
+       true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const RoomCase& c = cases[i];
     SCOPED_TRACE(c.name);
+    fileSteps = c.linkable ? &platform::SystemFileSteps() : &noHardLinks;
     const fs::path directory = dir.Path() / ("limited" + std::to_string(i));
     OpenIn(directory, c.backupDone);
     if (c.oldBackup) WriteFile(directory / "refs.bak", kOldBackup);
