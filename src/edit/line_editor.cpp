@@ -24,8 +24,6 @@ namespace button = screen::button;
 namespace scan = screen::keys::scan;
 
 constexpr std::string_view kUnbalanced = " Braces in text not balanced! ";
-constexpr std::string_view kHelpTopic = "Edit String";
-constexpr std::string_view kRegisterHelpTopic = "Edit Pattern String";
 
 // Drawn on the caller's frame: the close button at the left of the top edge, "[ok]" at the
 // right of the bottom edge, the register buttons at the left of the bottom edge.
@@ -74,8 +72,8 @@ class EditSession {
         saved_(text),
         withRegisters_(width == LineEditor::kRegisterPromptWidth),
         helpTopic_(!helpTopic.empty() ? helpTopic
-                   : withRegisters_   ? kRegisterHelpTopic
-                                      : kHelpTopic) {}
+                   : withRegisters_   ? LineEditor::kRegisterHelpTopic
+                                      : LineEditor::kHelpTopic) {}
 
   void Run();
 

@@ -50,6 +50,9 @@ class LineEditor {
   // Prompts exactly this wide offer the memory registers ("[S]" and "[R]", Alt-S and Alt-R).
   static constexpr int kRegisterPromptWidth = 74;
   static constexpr int kMaxLength = 255;
+  // The help pages of a prompt without and with the memory registers.
+  static constexpr std::string_view kHelpTopic = "Edit String";
+  static constexpr std::string_view kRegisterHelpTopic = "Edit Pattern String";
 
   explicit LineEditor(LineEditorContext context) : context_(std::move(context)) {}
 

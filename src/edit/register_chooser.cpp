@@ -15,7 +15,6 @@ using config::ColourRole;
 namespace keys = screen::keys;
 
 constexpr std::string_view kAllEmpty = " All memory registers are empty! ";
-constexpr std::string_view kHelpTopic = "Memory Registers";
 
 // The window and its two halves.
 constexpr int kTop = 4;
@@ -123,7 +122,7 @@ std::optional<char> ChooseRegister(RegisterMode mode, const config::MemoryRegist
       keyboard.WaitMouseRelease();
     } else if (key == keys::kExtended) {
       if (keyboard.NextKeyCode() == keys::scan::kF1 && context.showHelp)
-        context.showHelp(kHelpTopic);
+        context.showHelp(kRegisterScreenHelpTopic);
     } else if (key == keys::kEsc) {
       choice.done = true;
     } else {

@@ -16,6 +16,9 @@ namespace quarto::edit {
 
 enum class RegisterMode { kStore, kRecall };
 
+// The help page of the register screen.
+inline constexpr std::string_view kRegisterScreenHelpTopic = "Memory Registers";
+
 // Shows the help page of a topic ("Memory Registers", "Edit String", ...).
 using ShowHelpFunction = std::function<void(std::string_view topic)>;
 

@@ -15,6 +15,7 @@
 #include "ui/entry_moves.h"
 #include "ui/file_switch.h"
 #include "ui/goto_menu.h"
+#include "ui/help_topics.h"
 #include "ui/misc_menu.h"
 #include "ui/pattern_editor.h"
 #include "ui/widgets/menu_bar.h"
@@ -80,7 +81,7 @@ class BrowseSession {
   void RunCommand(int code) {
     switch (code) {
       case kMenuBarF1:
-        context_.help.ShowHelp("Browse");
+        context_.help.ShowHelp(help_topic::kBrowse);
         return;
       case kAltView:
         context_.viewMode = context_.viewMode == 0 ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
+#include "ui/help_topics.h"
 
 namespace quarto::ui {
 
@@ -33,8 +34,6 @@ constexpr int kNameCells = kColumnWidth - kNameOffset - 1;
 
 // The mark of a field the entry holds.
 constexpr char32_t kCheckMark = U'√';
-
-constexpr const char* kHelpTopic = "Choose Edit Field";
 
 constexpr int kRequired = 0;
 constexpr int kOptional = 1;
@@ -278,7 +277,7 @@ class FieldChooser {
           MoveCursor(0, 1);
           break;
         case keys::scan::kF1:
-          if (context_.showHelp) context_.showHelp(kHelpTopic);
+          if (context_.showHelp) context_.showHelp(std::string(help_topic::kChooseEditField));
           break;
         default:
           break;

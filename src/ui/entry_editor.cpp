@@ -16,6 +16,7 @@
 #include "screen/frame_glyphs.h"
 #include "screen/keyboard.h"
 #include "ui/edit_fields_chooser.h"
+#include "ui/help_topics.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
@@ -26,7 +27,6 @@ namespace {
 
 using config::ColourRole;
 
-constexpr const char* kHelpTopic = "Edit Entry";
 constexpr const char* kNewEntryType = "article";
 constexpr const char* kEmptyType = "misc";
 
@@ -151,7 +151,7 @@ class EntryEditor {
   void RunCommand(int result) {
     switch (result) {
       case kMenuBarF1:
-        context_.help.ShowHelp(kHelpTopic);
+        context_.help.ShowHelp(help_topic::kEditEntry);
         return;
       case kMenuBarPgUp:
         if (scroll_ > 0) --scroll_;

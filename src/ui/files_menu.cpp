@@ -16,6 +16,7 @@
 #include "screen/key_codes.h"
 #include "store/file_names.h"
 #include "ui/file_prompts.h"
+#include "ui/help_topics.h"
 #include "ui/working_copy_choice.h"
 
 namespace quarto::ui {
@@ -56,7 +57,6 @@ constexpr char32_t kDownArrow = U'↓';
 constexpr std::string_view kTitle = "Files";
 constexpr std::string_view kLinkLabel = "[link]";
 constexpr std::string_view kUnlinkLabel = "[unlink]";
-constexpr const char* kHelpTopic = "File Menu";
 
 // The screen row of line 1-9.
 constexpr int LineRow(int line) {
@@ -326,7 +326,7 @@ class FilesScreen {
 
   Outcome ExtendedKey(std::uint8_t code) {
     if (code == keys::scan::kF1) {
-      context_.help.ShowHelp(kHelpTopic);
+      context_.help.ShowHelp(help_topic::kFileMenu);
       return Outcome::kGoOn;
     }
     if (Linked()) return Outcome::kGoOn;

@@ -5,6 +5,7 @@
 
 #include "ui/entry_lists.h"
 #include "ui/entry_moves.h"
+#include "ui/help_topics.h"
 #include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
@@ -58,7 +59,7 @@ void GotoLabel(const BrowseContext& context, int& scrollOffset) {
                                  .prompt = " Goto where? ",
                                  .maxLength = 40,
                                  .fieldWidth = 54,
-                                 .helpTopic = "Goto Label"},
+                                 .helpTopic = help_topic::kGotoLabel},
                                 EntryNameExcluded());
   if (label.empty()) return;
   const std::uint32_t number = context.entry.number;

@@ -7,6 +7,7 @@
 #include "common/unicode.h"
 #include "display/cell_cuts.h"
 #include "store/dir_list.h"
+#include "ui/help_topics.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/prompt_box.h"
 #include "ui/widgets/settings_window.h"
@@ -28,7 +29,6 @@ enum OptionLine {
   kTexInput
 };
 
-constexpr const char* kHelpTopic = "Options Screen";
 // The shell runs as a child process here: there is no swapping the program out to switch.
 constexpr const char* kSwapNotAvailable = "Not available on this system";
 constexpr int kSwapWidth = 48;
@@ -118,7 +118,7 @@ class OptionsEditor {
         .labelEnd = 24,
         .valueColumn = 26,
         .changeColumn = 24,
-        .helpTopic = kHelpTopic,
+        .helpTopic = std::string(help_topic::kOptions),
         .valueOf = [this](int line) { return Value(line); },
         .change = [this](int line) { Change(line); },
         .load = {},

@@ -12,6 +12,7 @@
 #include "screen/key_codes.h"
 #include "search/pattern_program.h"
 #include "ui/entry_moves.h"
+#include "ui/help_topics.h"
 #include "ui/pattern_files.h"
 #include "ui/pattern_screen.h"
 #include "ui/widgets/choose_list.h"
@@ -81,8 +82,6 @@ constexpr int kTextBoxWidth = 76;
 // The multiple choice list of "Other field(s)".
 constexpr int kOtherFieldsColumns = 4;
 constexpr int kOtherFieldsWidth = 16;
-
-constexpr const char* kHelpTopic = "Pattern";
 
 bool PressedButton(Action action, PatternButton& button) {
   switch (action) {
@@ -264,7 +263,7 @@ class Editor {
         pattern_.ignoreCase = !pattern_.ignoreCase;
         break;
       case Action::kHelp:
-        context_.help.ShowHelp(kHelpTopic);
+        context_.help.ShowHelp(help_topic::kPattern);
         break;
       case Action::kScrollUp:
         scroll_ = std::max(0, scroll_ - 1);

@@ -11,6 +11,7 @@
 #include "search/sort_state.h"
 #include "store/file_names.h"
 #include "store/resolve_file_name.h"
+#include "ui/help_topics.h"
 #include "ui/sort_environment_save.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/file_chooser.h"
@@ -33,7 +34,6 @@ enum SortLine {
   kAddToNewFiles
 };
 
-constexpr const char* kHelpTopic = "Sort Options Screen";
 constexpr int kShortValueWidth = 31;
 constexpr std::size_t kKeyFieldLength = 32;
 constexpr std::size_t kPatternFileLength = 79;
@@ -151,7 +151,7 @@ class SortScreen {
         .labelEnd = 21,
         .valueColumn = 23,
         .changeColumn = 21,
-        .helpTopic = kHelpTopic,
+        .helpTopic = std::string(help_topic::kSortOptions),
         .valueOf = [this](int line) { return SortLineValue(line, edited_, addToNewFiles_); },
         .change = [this](int line) { Change(line); },
         .load = [this] { Load(); },
