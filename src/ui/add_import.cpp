@@ -22,6 +22,7 @@
 #include "ui/duplicate_name_prompt.h"
 #include "ui/edit_menu.h"
 #include "ui/entry_editor.h"
+#include "ui/help_topics.h"
 #include "ui/update_adapter.h"
 #include "ui/widgets/file_chooser.h"
 #include "ui/widgets/prompt_box.h"
@@ -64,7 +65,7 @@ class AddSource : public update::NewEntrySource {
       : context_(context), display_(display) {}
 
   std::optional<update::InsertionPoint> ChooseInsertion() override {
-    return ChooseAddPosition(context_, kAddMenuColumn, barPressed_);
+    return ChooseAddPosition(context_, kAddMenuColumn, help_topic::kAddMenu, barPressed_);
   }
 
   void QueueEntries(update::NewEntryQueue& queue) override {
@@ -117,7 +118,7 @@ class ImportSource : public update::NewEntrySource {
   explicit ImportSource(const BrowseContext& context) : context_(context) {}
 
   std::optional<update::InsertionPoint> ChooseInsertion() override {
-    return ChooseAddPosition(context_, kImportMenuColumn, barPressed_);
+    return ChooseAddPosition(context_, kImportMenuColumn, help_topic::kImportMenu, barPressed_);
   }
 
   void QueueEntries(update::NewEntryQueue& queue) override {

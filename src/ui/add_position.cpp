@@ -70,11 +70,13 @@ std::optional<update::InsertionPoint> BeforeNumber(const BrowseContext& context)
 }  // namespace
 
 std::optional<update::InsertionPoint> ChooseAddPosition(const BrowseContext& context,
-                                                        int menuColumn, bool& barPressed) {
+                                                        int menuColumn, std::string_view helpTopic,
+                                                        bool& barPressed) {
   store::Entry& current = context.entry;
   const bool hasCurrent = current.position > 0 && current.lineNumber > 0;
   context.scanner.RewindFiles(current);
   MenuDef& menu = context.menus.add;
+  menu.helpTopic = helpTopic;
   barPressed = false;
   for (;;) {
     context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "ui/browse_context.h"
 #include "update/update_transaction.h"
@@ -30,7 +31,9 @@ inline constexpr int kImportMenuColumn = 36;  // under " Imp. "
 // list, or a press on the menu bar, which sets `barPressed` for the caller to hand on). The
 // scan is rewound first; the current entry keeps its key and header line, by which "Current" and
 // "After Current" find it, but its numbers are those of the rewound scan.
+// The menu is the same for both commands; F1 shows the page `helpTopic`.
 std::optional<update::InsertionPoint> ChooseAddPosition(const BrowseContext& context,
-                                                        int menuColumn, bool& barPressed);
+                                                        int menuColumn, std::string_view helpTopic,
+                                                        bool& barPressed);
 
 }  // namespace quarto::ui

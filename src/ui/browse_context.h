@@ -120,7 +120,9 @@ struct BrowseContext {
   // a character stops the entry from being written.
   text::TexFallback texFallback{};
 
-  MenuContext Menus() const { return {screen, keyboard, colours}; }
+  MenuContext Menus() const {
+    return {screen, keyboard, colours, [this](std::string_view topic) { help.ShowHelp(topic); }};
+  }
   ChooseListContext Lists() const {
     return {screen, keyboard, colours, shadowKind,
             [this](const std::string& topic) { help.ShowHelp(topic); }};

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/help_topics.h"
+
 namespace quarto::ui {
 namespace {
 
@@ -38,6 +40,7 @@ BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
   menus.gotoMenu =
       DropDown({"Label   ", "Number  ", "Entry?  ", "Overview", "First   ", "lAst    ", "Quit    "},
                "LNEOFAQ");
+  menus.gotoMenu.helpTopic = help_topic::kGotoMenu;
   menus.misc =
       DropDown({"About        ", "Count entries", "Options      ", "sorTing      ", "cHange dir   ",
                 "DOS shell    ", "Suspend      ", "toggle View  ", "Quit         "},
@@ -49,6 +52,7 @@ BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
       DropDown({"Dump current    ", "All             ", "Range           ", "Order file      ",
                 "Format of dump  ", "Normal/Sort Mode", "Quit            "},
                "DAROFNQ");
+  menus.dump.helpTopic = help_topic::kDumpMenu;
   menus.dumpMode = DropDown({"[X] Normal", "[ ] Sort  "}, "NS");
   menus.clipboard = DropDown({"Cut  ", "cOpy ", "Paste", "cLear", "Quit "}, "COPLQ");
   menus.patternFormats = PatternFormatMenu(patternFormats);

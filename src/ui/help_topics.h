@@ -16,6 +16,10 @@ inline constexpr std::string_view kSortOptions = "Sort Options Screen";
 inline constexpr std::string_view kOptions = "Options Screen";
 inline constexpr std::string_view kFileMenu = "File Menu";
 inline constexpr std::string_view kGotoLabel = "Goto Label";
+inline constexpr std::string_view kGotoMenu = "Goto Menu";
+inline constexpr std::string_view kDumpMenu = "Dump Menu";
+inline constexpr std::string_view kAddMenu = "Add Menu";
+inline constexpr std::string_view kImportMenu = "Import Menu";
 
 // Every topic any screen may ask for: those above, the editors' own, and the topics of the
 // choice lists in each of their paging forms.

@@ -1,5 +1,5 @@
-// The shipped help file has a page for every topic a screen asks for on F1, and each page fits
-// the box its header asks for.
+// The shipped help file has a page for every topic a screen asks for on F1, each page fits the
+// box its header asks for, and F1 in the Goto, Dump, Add and Import menus shows its page.
 #include "ui/help_topics.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "common/unicode.h"
+#include "display/entry_display.h"
+#include "display/show_format.h"
+#include "display/show_format_compiler.h"
+#include "support/browse_world.h"
+#include "ui/browse_menus.h"
 #include "ui/widgets/help_viewer.h"
 
 namespace quarto::ui {
@@ -21,7 +27,14 @@ std::string ShippedHelpFile() {
 }
 
 TEST(HelpTopicsTest, EveryTopicAScreenAsksForHasAPage) {
-  for (const std::string& topic : help_topic::All()) {
+  std::vector<std::string> topics = help_topic::All();
+  // The menus of the browse loop name theirs in the menu itself.
+  const BrowseMenus menus = BuildBrowseMenus({}, {});
+  for (const MenuDef* menu : {&menus.gotoMenu, &menus.dump}) {
+    EXPECT_FALSE(menu->helpTopic.empty()) << menu->items.front();
+    topics.push_back(menu->helpTopic);
+  }
+  for (const std::string& topic : topics) {
     HelpPage page;
     EXPECT_EQ(ReadHelpPage(ShippedHelpFile(), topic, page), HelpLookup::kFound) << topic;
   }
@@ -59,6 +72,40 @@ TEST(HelpTopicsTest, EveryPageFitsItsBox) {
     i += 2 + static_cast<std::size_t>(height);
   }
   EXPECT_GE(pages, static_cast<int>(help_topic::All().size()));
+}
+
+// F1 in each of the four menus shows its page over the menu; after a key the menu is back and
+// Esc leaves it without a change to the file.
+TEST(HelpTopicsTest, F1InTheGotoDumpAddAndImportMenusShowsTheirPages) {
+  const std::string file = "@book{one, title={First}}\n@misc{two, title={Second}}\n";
+  const struct {
+    const char* keys;  // the bar's hot key opens the menu
+    const char* title;
+    const char* item;  // an item of the menu, seen again after the page
+  } cases[] = {
+      {"G", "Going to another entry", "Overview"},
+      {"D", "Writing entries to the dump file", "Order file"},
+      {"A", "Where new entries go", "After Current"},
+      {"I", "Where imported entries go", "After Current"},
+  };
+  for (const auto& c : cases) {
+    testing::BrowseWorld world;
+    world.settings.LeaveConfirm = false;
+    world.auxFileName = (world.dir.Path() / "work.tmp").string();
+    display::ShowFormat showFormat;
+    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
+    display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
+                                   world.settings, world.colours, world.dialogs}};
+    world.UseFile(file);
+    const std::size_t mark = world.RunBrowseLoop(std::string(c.keys) + "<F1><Esc><Esc>Q", display);
+    EXPECT_TRUE(world.Showed(mark, c.title)) << c.keys << world.ScreensSince(mark);
+    const auto& screens = world.terminal.Presented();
+    std::size_t page = mark;
+    while (page < screens.size() && screens[page].Text().find(c.title) == std::string::npos)
+      ++page;
+    EXPECT_TRUE(world.Showed(page + 1, c.item)) << c.keys << " menu not back after its page";
+    EXPECT_EQ(world.dir.Read(world.files.File(1).fileName), file) << c.keys;
+  }
 }
 
 }  // namespace

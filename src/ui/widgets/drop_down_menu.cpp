@@ -213,6 +213,8 @@ bool DropDownMenu(const MenuContext& context, MenuDef& menu, int row, int column
     if (key == keys::kExtended) {
       if (second == keys::scan::kUp) moveTo(menu.selection > 1 ? menu.selection - 1 : count);
       if (second == keys::scan::kDown) moveTo(menu.selection < count ? menu.selection + 1 : 1);
+      if (second == keys::scan::kF1 && !menu.helpTopic.empty() && context.showHelp)
+        context.showHelp(menu.helpTopic);
       continue;
     }
     if (menu.hotKeysEnabled) {

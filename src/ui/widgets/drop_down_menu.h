@@ -32,6 +32,8 @@ struct MenuDef {
   // On return: the last item was taken by Esc or a press outside the items, not chosen. A menu
   // whose last item is a choice of its own (not "Quit") tells a cancel by this.
   bool cancelled = false;
+  // The help page F1 shows while the menu is open; empty: F1 is passed over.
+  std::string helpTopic = {};
 
   int Count() const { return static_cast<int>(items.size()); }
 };
@@ -42,7 +44,8 @@ screen::FrameSpec MenuFrame(const config::Colours& colours, int shadowKind, int 
                             int height, int width);
 
 // Runs `menu` in the window the caller has opened with exactly this frame (and closes after
-// the call) until an item is chosen; `menu.selection` then holds it. Esc and a press outside
+// the call) until an item is chosen; `menu.selection` then holds it. F1 shows the menu's help
+// page and leaves the menu as it was. Esc and a press outside
 // the items choose the last item. Returns true when the menu was left by a press on the menu
 // bar's row: that press was not waited for, and the caller hands it on to the bar by calling
 // MenuBar with the click flag set, as a user who clicks another bar item expects.

@@ -3,6 +3,7 @@
 // entry view's frame turned into fixed codes, so that callers only interpret numbers.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,13 @@
 
 namespace quarto::ui {
 
-// What the menus draw on and read from.
+// What the menus draw on and read from, and how F1 shows a help page (may be empty: F1 is then
+// passed over).
 struct MenuContext {
   screen::Screen& screen;
   screen::Keyboard& keyboard;
   const config::Colours& colours;
+  std::function<void(std::string_view topic)> showHelp = {};
 };
 
 struct MenuBarItem {

@@ -4,7 +4,10 @@
 
 #include "common/unicode.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -181,6 +184,34 @@ TEST_F(DropDownMenuTest, UpOnTheFirstOfSixItemsShowsTheLastAndEscReturnsIt) {
   EXPECT_EQ(RunEdit(menu, "<Up><Esc>").selection, 6);
   EXPECT_EQ(Colours(Shown(1), 3, 25, 10), "3111111111");
   EXPECT_EQ(Colours(Shown(1), 8, 25, 10), "2222222222");
+}
+
+// F1 shows the menu's help page and the menu goes on where it was: the next Enter chooses the
+// item highlighted before. A menu without a page, or a caller without help, passes F1 over.
+TEST_F(DropDownMenuTest, F1ShowsTheMenusHelpPageAndTheMenuGoesOn) {
+  std::vector<std::string> asked;
+  const auto record = [&asked](std::string_view topic) { asked.emplace_back(topic); };
+  const struct {
+    const char* name;
+    const char* topic;
+    bool withHelp;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"menu with a page", "Edit Menu", true, {"Edit Menu"}},
+      {"menu without a page", "", true, {}},
+      {"caller without help", "Edit Menu", false, {}},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    context.showHelp = c.withHelp ? std::function<void(std::string_view)>(record) : nullptr;
+    MenuDef menu = EditMenu();
+    menu.helpTopic = c.topic;
+    const Outcome outcome = RunEdit(menu, "<Down><F1><Enter>");
+    EXPECT_EQ(outcome.selection, 2) << c.name;
+    EXPECT_FALSE(menu.cancelled) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(terminal.Remaining(), 0u) << c.name;
+  }
 }
 
 TEST_F(DropDownMenuTest, HotKeysOnlyWhenEnabledAndOnlyInUpperCase) {
