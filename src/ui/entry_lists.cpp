@@ -12,6 +12,7 @@
 #include "display/cell_cuts.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
+#include "store/entry_year.h"
 #include "ui/entry_moves.h"
 
 namespace quarto::ui {
@@ -63,6 +64,15 @@ std::string Shown(std::string_view text, bool showAccents) {
   return showAccents ? text::ShowAccents(text) : std::string(text);
 }
 
+// The text of one overview column. An entry that gives a date instead of a year (biblatex)
+// shows the year its date begins with in the year column, which would otherwise stay empty.
+std::string_view OverviewValue(const BrowseContext& context, int field) {
+  if (field < 1 || field > context.fields.Length()) return {};
+  const std::string_view value = text::Trim(context.entry.ShortValue(field));
+  if (!value.empty() || context.fields.Row(field).name != "year") return value;
+  return store::LeadingYear(store::ValueNamed(context.entry, "date"));
+}
+
 ListedEntry Listed(const BrowseContext& context, bool withValues) {
   const store::Entry& entry = context.entry;
   const bool showAccents = context.settings.ShowAccents;
@@ -72,11 +82,8 @@ ListedEntry Listed(const BrowseContext& context, bool withValues) {
                      .position = entry.position,
                      .values = {}};
   if (withValues) {
-    for (int field : context.overviewFields) {
-      const bool known = field >= 1 && field <= store::FieldTable::kMaxFields;
-      listed.values.push_back(known ? Shown(text::Trim(entry.ShortValue(field)), showAccents)
-                                    : std::string());
-    }
+    for (int field : context.overviewFields)
+      listed.values.push_back(Shown(OverviewValue(context, field), showAccents));
   }
   return listed;
 }

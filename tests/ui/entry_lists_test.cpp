@@ -354,6 +354,32 @@ TEST(OverviewListTest, LongLinesAreCut) {
   EXPECT_EQ(shown.CellAt(79, 4).character, U'║');
 }
 
+// An entry that gives a date instead of a year (biblatex) shows in the year column the year its
+// date begins with; a year, even with a date beside it, is shown as it is; a blank year counts as
+// none; a date that does not begin with a year leaves the column empty.
+TEST(OverviewListTest, TheYearColumnTakesTheYearOfADateWhenThereIsNoYear) {
+  testing::BrowseWorld world;
+  world.UseFile(
+      "@misc{web, author={Web}, date={2021-03-04}}\n"
+      "@book{both, author={Both}, year={1999}, date={2000-01-01}}\n"
+      "@misc{vague, author={Vague}, date={circa 1850}}\n"
+      "@article{blank, author={Blank}, year={ }, date={1874/1875}}\n");
+  ASSERT_EQ(world.fields.Find("date"), 0) << "the year column must not depend on a declared date";
+  const std::size_t mark = world.Script("");
+  RunOverview(world, "<Esc>");
+  const testing::PresentedScreen& shown = world.terminal.Presented().at(mark);
+  const std::vector<std::string> lines = {
+      "web   Web   2021 ",
+      "both  Both  1999 ",
+      "vague Vague      ",
+      "blank Blank 1874 ",
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int row = 4 + static_cast<int>(i);
+    EXPECT_EQ(shown.RowText(row).substr(2, 76), lines[i] + std::string(59, ' ')) << row;
+  }
+}
+
 // Columns line up by cells whatever the characters take: two-byte letters one cell, CJK two.
 // With showaccents, accent commands in keys and values show as their characters and take the
 // cells of what shows; without it they show as written. A line too long is cut without halving
