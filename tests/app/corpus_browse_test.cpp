@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/environment.h"
+#include "config/config_reader.h"
 #include "store/bib_file_set.h"
 #include "store/corpus_files.h"
 #include "store/entry_type_table.h"
 #include "store/field_table.h"
+#include "store/line_reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "support/headless_app.h"
@@ -21,17 +24,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // The entry types of the shipped configuration.
-const std::vector<std::string> kShippedTypes = {
-    "article",      "book",          "booklet",    "conference",    "inbook",
-    "incollection", "inproceedings", "manual",     "mastersthesis", "misc",
-    "phdthesis",    "proceedings",   "techreport", "unpublished"};
+store::EntryTypeTable ShippedTypes() {
+  Environment environment;
+  testing::RecordingMessages messages;
+  store::LineReader file;
+  EXPECT_TRUE(file.Open(std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg"));
+  config::Config config;
+  config::ReadConfigurationFirst(file, config, {environment, messages});
+  EXPECT_GT(config.entryTypes.Length(), 0);
+  return config.entryTypes;
+}
 
 // The keys of the entries of `file` the shipped configuration sees, in order.
 std::vector<std::string> EntryKeys(const std::string& file) {
   store::FieldTable fields;
-  store::EntryTypeTable types;
-  for (const std::string& type : kShippedTypes)
-    types.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
+  const store::EntryTypeTable types = ShippedTypes();
   store::ReadingState state;
   store::ReadContext context{state, fields};
   store::BibFileSet files;
