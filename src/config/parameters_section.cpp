@@ -255,7 +255,7 @@ const std::array<BooleanKey, 10> kBooleanKeys = {{
     {"rewriteentries", &Settings::RewriteEntries},
 }};
 
-const std::array<KeyEntry, 19> kKeys = {{
+const std::array<KeyEntry, 20> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -278,6 +278,11 @@ const std::array<KeyEntry, 19> kKeys = {{
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        s.newEntryStyle =
            text::Contains(p.value, "file") ? NewEntryStyle::kFile : NewEntryStyle::kDesign;
+     }},
+    {"allfieldsorder",
+     [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
+       s.allFieldsOrder =
+           text::Contains(p.value, "file") ? AllFieldsOrder::kFile : AllFieldsOrder::kTable;
      }},
     {"mouse", ReadMouse},
     {"codepage", ReadCodePage},

@@ -17,6 +17,9 @@ enum class CodePageSetting { kAutodetect, kUS, kMultilingual, kNone };
 // How pasted, imported and added entries are laid out: in the writer's layout, or with the
 // indentation and "=" alignment of the file's first entry.
 enum class NewEntryStyle { kDesign, kFile };
+// The order of the all-fields view: the declared fields in table order and then the others as
+// the file has them, or every field as the file has it.
+enum class AllFieldsOrder { kTable, kFile };
 using store::FieldDelimiter;
 
 // The two scan-line numbers of a hardware mouse cursor.
@@ -72,6 +75,7 @@ struct Settings {
   // the fields the user changed rewritten (off).
   bool RewriteEntries = true;
   NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
+  AllFieldsOrder allFieldsOrder = AllFieldsOrder::kTable;
   std::string EolString = "\\Cr{";
   FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
   std::int16_t DebugLevel = 0;

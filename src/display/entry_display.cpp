@@ -136,13 +136,27 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
 }
 
 int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& request) {
-  const std::vector<std::uint8_t>& code =
-      request.viewMode == 0 ? context_.showFormat.allFieldsFormat : context_.showFormat.formatCode;
-  const config::Colours& colours = context_.colours;
   const config::Settings& settings = context_.settings;
-  DisplayWriter writer(context_.screen, request.top, colours.Get(config::ColourRole::kEntry, 1),
+  DisplayWriter writer(context_.screen, request.top,
+                       context_.colours.Get(config::ColourRole::kEntry, 1),
                        FlowOptions{settings.EolDisplay, settings.EolString, settings.TildeToSpace});
+  if (request.viewMode != 0) {
+    RunCode(context_.showFormat.formatCode, entry, writer);
+  } else if (settings.allFieldsOrder == config::AllFieldsOrder::kFile) {
+    ShowNamedSlots(entry, writer, /*every=*/true);
+  } else {
+    RunCode(context_.showFormat.allFieldsFormat, entry, writer);
+    ShowNamedSlots(entry, writer, /*every=*/false);
+  }
+  const int lastLine = writer.Line();
+  writer.EndLine();
+  writer.ClearRowsFrom(writer.Row());
+  return lastLine;
+}
 
+void EntryDisplay::RunCode(const std::vector<std::uint8_t>& code, const store::Entry& entry,
+                           DisplayWriter& writer) {
+  const config::Colours& colours = context_.colours;
   const std::size_t size = code.size();
   std::size_t at = 0;
   // The operand byte after a code; a format cut short reads as 0.
@@ -215,32 +229,11 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
       case kFieldNameValue: {
         const int field = operand() - kFieldBase;
         if (field < 1 || field > store::FieldTable::kMaxFields || !entry.Has(field)) break;
-        const bool recorded = static_cast<int>(zones_.size()) < kMaxFieldZones;
-        FieldZone zone{field, writer.Column() + 1, writer.Row(), 0, 0};
-        writer.MarkZoneStart();
-        if (byte == kFieldNameValue) {
-          const screen::Attr kept = writer.Attr();
-          writer.SetAttr(colours.Get(config::ColourRole::kEntry, 2));
-          std::string name =
-              field <= context_.fields.Length() ? context_.fields.Row(field).name : "";
-          if (!name.empty()) name[0] = text::AsciiUpper(name[0]);
-          writer.FlowText(name + ": ");
-          writer.SetAttr(kept);
+        std::string name;
+        if (byte == kFieldNameValue && field <= context_.fields.Length()) {
+          name = context_.fields.Row(field).name;
         }
-        if (settings.ShowAccents) {
-          writer.FlowText(text::ShowAccents(entry.Value(field)));
-        } else {
-          writer.FlowText(entry.Value(field));
-        }
-        if (writer.Column() == 1) {
-          // The value filled its last line to the end.
-          zone.endColumn = 79;
-          zone.endRow = writer.RowOf(writer.LastWrittenLine());
-        } else {
-          zone.endColumn = writer.Column();
-          zone.endRow = writer.Row();
-        }
-        if (recorded) zones_.push_back(zone);
+        ShowValue(entry, field, entry.slotOf[field], name, writer);
         break;
       }
       case kLineEnd:
@@ -253,11 +246,57 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
     }
   }
   writer.PutText(text);
+}
 
-  const int lastLine = writer.Line();
-  writer.EndLine();
-  writer.ClearRowsFrom(writer.Row());
-  return lastLine;
+void EntryDisplay::ShowNamedSlots(const store::Entry& entry, DisplayWriter& writer, bool every) {
+  const store::FieldTable& fields = context_.fields;
+  for (int slot = 1; slot <= entry.SlotCount(); ++slot) {
+    const store::EntrySlot& held = entry.slots[slot - 1];
+    if (held.unparsed || held.name.empty()) continue;
+    // Rows the reader appended for undeclared names may belong to another entry by now: only a
+    // declared row names a field here.
+    int field = fields.Find(held.name);
+    if (field > fields.DeclaredLength()) field = 0;
+    // A declared field the table-order listing has shown already, or a slot of it that a later
+    // one of the same name overrides.
+    if (!every && field > 0) continue;
+    const bool numbered = field > 0 && entry.slotOf[field] == slot;
+    ShowValue(entry, numbered ? field : 0, slot, held.name, writer);
+    // A line break unless the line is still empty, as the table-order listing does.
+    writer.LineBreaks(0);
+  }
+}
+
+void EntryDisplay::ShowValue(const store::Entry& entry, int field, int slot,
+                             const std::string& name, DisplayWriter& writer) {
+  if (slot < 1 || slot > entry.SlotCount()) return;
+  const config::Colours& colours = context_.colours;
+  const bool recorded = static_cast<int>(zones_.size()) < kMaxFieldZones;
+  FieldZone zone{field, writer.Column() + 1, writer.Row(), 0, 0, field > 0 ? 0 : slot};
+  writer.MarkZoneStart();
+  if (!name.empty()) {
+    const screen::Attr kept = writer.Attr();
+    writer.SetAttr(colours.Get(config::ColourRole::kEntry, 2));
+    std::string shown = name;
+    shown[0] = text::AsciiUpper(shown[0]);
+    writer.FlowText(shown + ": ");
+    writer.SetAttr(kept);
+  }
+  const std::string& value = entry.slots[slot - 1].value;
+  if (context_.settings.ShowAccents) {
+    writer.FlowText(text::ShowAccents(value));
+  } else {
+    writer.FlowText(value);
+  }
+  if (writer.Column() == 1) {
+    // The value filled its last line to the end.
+    zone.endColumn = 79;
+    zone.endRow = writer.RowOf(writer.LastWrittenLine());
+  } else {
+    zone.endColumn = writer.Column();
+    zone.endRow = writer.Row();
+  }
+  if (recorded) zones_.push_back(zone);
 }
 
 }  // namespace quarto::display

@@ -2,12 +2,14 @@
 // display format against it, and records where each field's value landed for mouse clicks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/message_sink.h"
 #include "config/colours.h"
 #include "config/settings.h"
+#include "display/flow_text.h"
 #include "display/show_format.h"
 #include "screen/screen.h"
 #include "store/entry.h"
@@ -19,11 +21,12 @@ namespace quarto::display {
 // Where one field's value is shown: from its start to its end cell, in screen coordinates.
 // Rows lie outside 3-24 for a value scrolled out of the view.
 struct FieldZone {
-  int field = 0;
+  int field = 0;  // the declared field shown; 0 for a field the table does not declare
   int startColumn = 0;
   int startRow = 0;
   int endColumn = 0;
   int endRow = 0;
+  int slot = 0;  // the entry's slot shown (1-based), when the all-fields view drew it
   bool operator==(const FieldZone&) const = default;
 };
 
@@ -38,7 +41,7 @@ struct DrawRequest {
   int top = 0;               // display lines scrolled off the top
   bool editing = false;      // entry editor and add command: frame in `entry` colour 3, no label
   bool showNumbers = false;  // both entry numbers on the top edge (while a pattern is active)
-  int viewMode = 1;          // 1 the compiled format, 0 every declared field with its name
+  int viewMode = 1;          // 1 the compiled format, 0 every field with its name
 };
 
 // The tables and settings the display reads; all owned by the caller.
@@ -71,6 +74,15 @@ class EntryDisplay {
  private:
   void DrawFrame(const store::Entry& entry, const FrameLabel& label, const DrawRequest& request);
   int Interpret(const store::Entry& entry, const DrawRequest& request);
+  void RunCode(const std::vector<std::uint8_t>& code, const store::Entry& entry,
+               DisplayWriter& writer);
+  // The fields of the all-fields view that the table does not declare (every field, in file
+  // order, with `every`), each with its name.
+  void ShowNamedSlots(const store::Entry& entry, DisplayWriter& writer, bool every);
+  // Flows the value of slot `slot` (1-based), after `name` in bold when one is given, and
+  // records its zone.
+  void ShowValue(const store::Entry& entry, int field, int slot, const std::string& name,
+                 DisplayWriter& writer);
 
   EntryDisplayContext context_;
   std::vector<FieldZone> zones_;

@@ -73,6 +73,7 @@ TEST_F(ConfigParametersTest, NewerParametersKeepTheOldBehaviourWhenMissing) {
   EXPECT_FALSE(settings.ShowAccents);
   EXPECT_TRUE(settings.RewriteEntries);
   EXPECT_EQ(settings.newEntryStyle, NewEntryStyle::kDesign);
+  EXPECT_EQ(settings.allFieldsOrder, AllFieldsOrder::kTable);
 }
 
 // "file" anywhere in the value takes the file's style; anything else is the writer's layout.
@@ -90,6 +91,24 @@ TEST_F(ConfigParametersTest, NewEntryStyle) {
         expected == NewEntryStyle::kFile ? NewEntryStyle::kDesign : NewEntryStyle::kFile;
     Read(line + "\n");
     EXPECT_EQ(settings.newEntryStyle, expected);
+  }
+}
+
+// "file" anywhere in the value lists every field as the file has it; anything else keeps the
+// declared fields in table order.
+TEST_F(ConfigParametersTest, AllFieldsOrder) {
+  const std::vector<std::pair<std::string, AllFieldsOrder>> cases = {
+      {"allfieldsorder = file", AllFieldsOrder::kFile},
+      {"AllFieldsOrder{File}", AllFieldsOrder::kFile},
+      {"all fields order = table", AllFieldsOrder::kTable},
+      {"allfieldsorder =", AllFieldsOrder::kTable},
+  };
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    settings.allFieldsOrder =
+        expected == AllFieldsOrder::kFile ? AllFieldsOrder::kTable : AllFieldsOrder::kFile;
+    Read(line + "\n");
+    EXPECT_EQ(settings.allFieldsOrder, expected);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/encoding.h"
 #include "display/entry_view_fixture.h"
+#include "display/show_format_compiler.h"
 #include "screen/screen.h"
 
 namespace quarto::display {
@@ -461,6 +462,54 @@ TEST_F(EntryDisplayTest, AllFieldsViewListsPresentFieldsWithNames) {
 
   display_.DrawEntry(entry_, {}, {.viewMode = 1});
   EXPECT_EQ(Shown(3), "format");
+}
+
+// Every field of the entry, declared or not, shows with its name. In table order the declared
+// fields come first as the table lists them (the later of two "title" slots counts), then the
+// others as the file has them; in file order every named slot shows where the file has it. Text
+// that is no field never shows, and each zone tells which field or slot it shows.
+TEST_F(EntryDisplayTest, AllFieldsViewShowsUndeclaredFieldsInEitherOrder) {
+  showFormat_.allFieldsFormat = AllFieldsFormat(fields_);
+  // The reader appended a row for "zeta", which later entries may since have taken.
+  fields_.Append({"zeta"});
+  entry_ = MakeEntry("book", "k", {{kYear, "1984"}});
+  entry_.slots.insert(entry_.slots.begin(), {"zeta", "Z"});
+  entry_.slotOf.at(6) = 1;
+  entry_.slotOf.at(kYear) = 2;
+  entry_.slots.push_back({"", "% a comment", true});
+  entry_.slots.push_back({"title", "First"});
+  entry_.slots.push_back({"urldate", "2024-01-02"});
+  entry_.slots.push_back({"title", "Second"});
+  entry_.slotOf.at(kTitle) = 6;
+
+  const struct {
+    config::AllFieldsOrder order;
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, int>> zones;  // field, slot
+  } cases[] = {
+      {config::AllFieldsOrder::kTable,
+       {"Title: Second", "Year: 1984", "Zeta: Z", "Urldate: 2024-01-02", ""},
+       {{kTitle, 0}, {kYear, 0}, {0, 1}, {0, 5}}},
+      {config::AllFieldsOrder::kFile,
+       {"Zeta: Z", "Year: 1984", "Title: First", "Urldate: 2024-01-02", "Title: Second", ""},
+       {{0, 1}, {kYear, 0}, {0, 4}, {0, 5}, {kTitle, 0}}},
+  };
+  for (const auto& c : cases) {
+    settings_.allFieldsOrder = c.order;
+    const int lines = display_.DrawEntry(entry_, {}, {.viewMode = 0});
+    std::vector<std::string> rows;
+    for (int row = 3; row < 3 + static_cast<int>(c.rows.size()); ++row)
+      rows.push_back(Shown(row));
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(lines, static_cast<int>(c.rows.size()));
+    std::vector<std::pair<int, int>> zones;
+    for (const FieldZone& zone : display_.FieldZones())
+      zones.emplace_back(zone.field, zone.slot);
+    EXPECT_EQ(zones, c.zones);
+    // Names are bright, values plain, whatever the field.
+    EXPECT_EQ(screen_.CellAttrAt(2, 5), kBright);
+    EXPECT_EQ(screen_.CellAttrAt(12, 6), kPlain);
+  }
 }
 
 }  // namespace

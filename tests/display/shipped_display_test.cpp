@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -51,12 +52,12 @@ class ShippedDisplayTest : public ::testing::Test {
   }
 
   // Reads the one entry of `bibText` and draws it; the rows of the view, 3 to 24.
-  std::vector<std::string> Draw(const std::string& bibText) {
+  std::vector<std::string> Draw(const std::string& bibText, const DrawRequest& request = {}) {
     store::Entry entry = Read(bibText);
     screen::Screen screen;
     EntryDisplay display({screen, config.fields, config.entryTypes, showFormat, config.settings,
                           config.colours, messages});
-    display.DrawEntry(entry, {.fileName = fileName}, {});
+    lastLine = display.DrawEntry(entry, {.fileName = fileName}, request);
     frameTop = screen.RowText(2);
     frameBottom = screen.RowText(25);
     std::vector<std::string> rows;
@@ -96,6 +97,7 @@ class ShippedDisplayTest : public ::testing::Test {
   std::string fileName;
   std::string frameTop;
   std::string frameBottom;
+  int lastLine = 0;
 };
 
 TEST_F(ShippedDisplayTest, ArticleShowsAuthorsTitleJournalAndYearOnTheirOwnLines) {
@@ -258,6 +260,39 @@ TEST_F(ShippedDisplayTest, EveryDeclaredFieldOfRealEntriesIsShown) {
   }
   EXPECT_GT(entries, 60);
   EXPECT_TRUE(messages.errors.empty());
+}
+
+// A biblatex entry of the corpus in the view of every field (Alt+V): all 19 of its fields, most
+// of which the configuration may not declare, each with its name and in the file's order. The
+// view is scrolled through to see them all.
+TEST_F(ShippedDisplayTest, EveryFieldViewListsAllFieldsOfABiblatexEntryInFileOrder) {
+  const std::string corpus =
+      dir.Read(std::string(QUARTO_TEST_DATA_DIR) + "/corpus/biblatex-examples.bib");
+  const std::size_t start = corpus.find("@inbook{nietzsche:historie,");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = corpus.find("\n}\n", start);
+  ASSERT_NE(end, std::string::npos);
+  const std::string entryText = corpus.substr(start, end + 3 - start);
+
+  std::vector<std::string> names;
+  for (int top = 0; top == 0 || top < lastLine; top += 22) {
+    for (const std::string& row : Draw(entryText, {.top = top, .viewMode = 0})) {
+      // A line that starts a field: "Name: value" from the view's first column.
+      const std::string_view inside = std::string_view(row).substr(1);
+      std::size_t letters = 0;
+      while (letters < inside.size() && std::isalpha(static_cast<unsigned char>(inside[letters])))
+        ++letters;
+      if (letters > 0 && std::isupper(static_cast<unsigned char>(inside[0])) &&
+          inside.substr(letters, 2) == ": ") {
+        names.emplace_back(inside.substr(0, letters));
+      }
+    }
+  }
+  const std::vector<std::string> expected = {
+      "Title",     "Date",           "Author",     "Booktitle",  "Bookauthor", "Editor", "Subtitle",
+      "Maintitle", "Mainsubtitle",   "Volume",     "Publisher",  "Location",   "Pages",  "Langid",
+      "Sorttitle", "Indexsorttitle", "Indextitle", "Shorttitle", "Annotation"};
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
