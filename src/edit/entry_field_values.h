@@ -43,6 +43,25 @@ struct ValueIntake {
 bool StoreEditedValue(store::Entry& entry, int field, std::string_view edited, bool hadSlot,
                       const store::FieldTable& fields, const ValueIntake& intake);
 
+// Fields the table does not declare are addressed by their names: the rows the reader appends
+// for them belong to whichever entry it read last.
+
+// The slot (1-based) of the field called `name` that counts, the last of that name; 0 when the
+// entry has none.
+int SlotNamed(const store::Entry& entry, std::string_view name);
+
+// Gives the field called `name` a slot of its own (after the others, with an empty value) when
+// the entry has none. Returns true when it already had one.
+bool EnsureNamedSlot(store::Entry& entry, const std::string& name);
+
+// Removes every slot of the field called `name`; the others keep their values and order.
+void RemoveNamedSlots(store::Entry& entry, std::string_view name);
+
+// StoreEditedValue for the field called `name`, which has a slot (EnsureNamedSlot). It is taken
+// as holding no person names and is never capitalised; emptied, every slot of it goes.
+bool StoreEditedNamedValue(store::Entry& entry, const std::string& name, std::string_view edited,
+                           bool hadSlot, const ValueIntake& intake);
+
 // True when `edited` would put into the file what `original` holds: the same type, key and
 // slots (names, values and text between fields, in their order). Edits undone, a type chosen
 // again or an entry pasted over itself leave an entry that holds the same.

@@ -3,7 +3,9 @@
 // they are cut off again whenever a new entry is read.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "store/named_table.h"
 
@@ -15,6 +17,14 @@ struct FieldDefinition {
   bool num = false;     // compared as a number by the pattern match
   bool author = false;  // holds person names
 };
+
+// True when `name` may be typed as a field's name: lower case letters a-z, digits, "-", "_" and
+// ":", as in "urldate" or "langid".
+inline bool IsFieldName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
+  });
+}
 
 class FieldTable : public NamedTable<FieldDefinition, 36> {
  public:

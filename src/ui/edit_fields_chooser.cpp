@@ -3,9 +3,12 @@
 #include "ui/edit_fields_chooser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "common/unicode.h"
+#include "edit/entry_field_values.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "ui/help_topics.h"
@@ -35,6 +38,10 @@ constexpr int kNameCells = kColumnWidth - kNameOffset - 1;
 // The mark of a field the entry holds.
 constexpr char32_t kCheckMark = U'√';
 
+// The bottom edge's label that adds a field by its name; "+" does the same.
+constexpr std::string_view kAddLabel = "[+field]";
+constexpr std::uint8_t kAddKey = '+';
+
 constexpr int kRequired = 0;
 constexpr int kOptional = 1;
 constexpr int kIgnored = 2;
@@ -49,29 +56,34 @@ class FieldChooser {
         screen_(context.screen),
         type_(type),
         entry_(entry),
-        columns_(ChooserColumns(context.fields, type)),
+        declared_(context.fields.DeclaredLength()),
+        names_(UndeclaredFieldNames(entry, context.fields)),
         plain_(context.colours.Get(ColourRole::kList, 1)),
         chosen_(context.colours.Get(ColourRole::kList, 2)),
-        selected_(static_cast<std::size_t>(context.fields.Length()) + 1, false) {
+        selected_(static_cast<std::size_t>(declared_ + static_cast<int>(names_.size())) + 1,
+                  false) {
     for (const int field : preselected) {
-      if (field >= 1 && field <= context.fields.Length()) selected_[field] = true;
+      if (field >= 1 && field <= declared_) selected_[field] = true;
     }
-    for (const ChooserColumn& column : columns_) {
-      rows_ = std::max(rows_, static_cast<int>(column.fields.size()));
-    }
+    Layout();
   }
 
-  std::optional<std::vector<int>> Run() {
-    if (columns_.empty()) return std::vector<int>{};
+  std::optional<ChosenFields> Run() {
+    if (columns_.empty()) return ChosenFields{};
     Open();
     Outcome outcome = Outcome::kGoOn;
     while (outcome == Outcome::kGoOn)
       outcome = Step();
     screen_.CloseWindow();
     if (outcome == Outcome::kCancel) return std::nullopt;
-    std::vector<int> chosen;
-    for (int field = 1; field < static_cast<int>(selected_.size()); ++field) {
-      if (selected_[field]) chosen.push_back(field);
+    ChosenFields chosen;
+    for (int item = 1; item < static_cast<int>(selected_.size()); ++item) {
+      if (!selected_[item]) continue;
+      if (item <= declared_) {
+        chosen.declared.push_back(item);
+      } else {
+        chosen.named.push_back(names_[item - declared_ - 1]);
+      }
     }
     return chosen;
   }
@@ -84,9 +96,16 @@ class FieldChooser {
   int FieldAt(int column, int row) const {
     return row < Filled(column) ? columns_[column].fields[row] : 0;
   }
+  std::string_view NameOf(int item) const {
+    return item <= declared_ ? std::string_view(context_.fields.Row(item).name)
+                             : std::string_view(names_[item - declared_ - 1]);
+  }
+  bool Holds(int item) const {
+    return item <= declared_ ? entry_.Has(item) : edit::SlotNamed(entry_, NameOf(item)) > 0;
+  }
   // The whole characters of a field's name that fit its column.
   std::string_view Shown(int field) const {
-    const std::string_view name = context_.fields.Row(field).name;
+    const std::string_view name = NameOf(field);
     return name.substr(0, text::PrefixFittingCells(name, kNameCells));
   }
   int ShownCells(int field) const { return text::CellsOf(Shown(field)); }
@@ -120,6 +139,14 @@ class FieldChooser {
     return x >= start && x < start + text::CellsOf(label);
   }
 
+  void Layout() {
+    columns_ = ChooserColumns(context_.fields, type_, names_);
+    rows_ = 0;
+    for (const ChooserColumn& column : columns_) {
+      rows_ = std::max(rows_, static_cast<int>(column.fields.size()));
+    }
+  }
+
   void Open() {
     screen_.OpenWindow(screen::OneColourBox(kWindowRow, kWindowColumn, rows_ + 4, WindowWidth(),
                                             plain_, screen::FrameStyle::kDouble));
@@ -129,6 +156,7 @@ class FieldChooser {
       screen_.WriteOnFrame(3, plain_, button::kErase);
       screen_.WriteOnFrame(6, plain_, button::kOk);
     }
+    if (context_.askFieldName) screen_.WriteOnFrame(4, plain_, kAddLabel);
     const int lastInterior = kFirstColumnStart + ColumnCount() * kColumnWidth - 1;
     screen_.FillArea(kLineRow, kFirstColumnStart, 1, lastInterior - kFirstColumnStart + 1,
                      glyph::kHorizontal, plain_);
@@ -149,7 +177,7 @@ class FieldChooser {
       }
       for (int row = 0; row < Filled(column); ++row) {
         const int field = FieldAt(column, row);
-        if (entry_.Has(field)) {
+        if (Holds(field)) {
           screen_.PutCell(kFirstNameRow + row, ColumnStart(column) + kMarkOffset, kCheckMark,
                           plain_);
         }
@@ -203,6 +231,38 @@ class FieldChooser {
     ShowCursor();
   }
 
+  // Asks for a field's name and selects it: a declared field where it stands, another name at
+  // the end of the list, which then is laid out again. A name beyond what the screen holds is
+  // selected all the same.
+  void AddNamed() {
+    if (!context_.askFieldName) return;
+    const std::optional<std::string> name = context_.askFieldName();
+    if (!name) return;
+    int item = context_.fields.Find(*name);
+    if (item < 1 || item > declared_) {
+      auto known = std::find(names_.begin(), names_.end(), *name);
+      if (known == names_.end()) {
+        names_.push_back(*name);
+        selected_.push_back(false);
+        known = std::prev(names_.end());
+      }
+      item = declared_ + static_cast<int>(known - names_.begin()) + 1;
+    }
+    selected_[item] = true;
+    screen_.CloseWindow();
+    Layout();
+    cursorColumn_ = 0;
+    cursorRow_ = 0;
+    for (int column = 0; column < ColumnCount(); ++column) {
+      for (int row = 0; row < Filled(column); ++row) {
+        if (FieldAt(column, row) != item) continue;
+        cursorColumn_ = column;
+        cursorRow_ = row;
+      }
+    }
+    Open();
+  }
+
   void Toggle(int column, int row) {
     const int field = FieldAt(column, row);
     if (field == 0) return;
@@ -235,6 +295,10 @@ class FieldChooser {
     const int bottomEdge = kFirstNameRow + rows_;
     if (y == kWindowRow || y == bottomEdge) {
       if (!keyboard.MouseEnabled()) return Outcome::kGoOn;
+      if (y == bottomEdge && context_.askFieldName && OnLabel(x, LeftLabelColumn(), kAddLabel)) {
+        AddNamed();
+        return Outcome::kGoOn;
+      }
       // The labels are found by their place: in a narrow window the type's name may touch them.
       if (y == kWindowRow && OnLabel(x, LeftLabelColumn(), button::kClose)) return Outcome::kCancel;
       if (y == kWindowRow && OnLabel(x, RightLabelColumn(button::kErase), button::kErase)) {
@@ -305,6 +369,9 @@ class FieldChooser {
       case keys::Ctrl('C'):
         SelectGroup(-1);
         break;
+      case kAddKey:
+        AddNamed();
+        break;
       default:
         break;
     }
@@ -315,10 +382,12 @@ class FieldChooser {
   screen::Screen& screen_;
   const store::EntryTypeDefinition& type_;
   const store::Entry& entry_;
-  const std::vector<ChooserColumn> columns_;
+  const int declared_;
+  std::vector<std::string> names_;  // fields the table does not declare, in the list's order
+  std::vector<ChooserColumn> columns_;
   const screen::Attr plain_;
   const screen::Attr chosen_;
-  std::vector<bool> selected_;  // by field number
+  std::vector<bool> selected_;  // by item
   int rows_ = 0;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
@@ -327,17 +396,30 @@ class FieldChooser {
 }  // namespace
 
 std::vector<ChooserColumn> ChooserColumns(const store::FieldTable& fields,
-                                          const store::EntryTypeDefinition& type) {
+                                          const store::EntryTypeDefinition& type,
+                                          const std::vector<std::string>& otherNames) {
+  // Rows the reader appended for undeclared names belong to the entry it read last; the names
+  // come in by `otherNames` instead.
+  const int declared = fields.DeclaredLength();
   std::vector<std::vector<int>> groups(3);
-  std::vector<bool> named(static_cast<std::size_t>(fields.Length()) + 1, false);
+  std::vector<bool> named(static_cast<std::size_t>(declared) + 1, false);
   for (const int code : type.fields) {
     const int field = code < 0 ? -code : code;
-    if (field < 1 || field > fields.Length() || named[field]) continue;
+    if (field < 1 || field > declared || named[field]) continue;
     named[field] = true;
     groups[code > 0 ? kRequired : kOptional].push_back(field);
   }
-  for (int field = 1; field <= fields.Length(); ++field) {
+  for (int field = 1; field <= declared; ++field) {
     if (!named[field]) groups[kIgnored].push_back(field);
+  }
+  const auto columnsOf = [](std::size_t members) {
+    return static_cast<int>((members + kMaxRows - 1) / kMaxRows);
+  };
+  const int room = kMaxChooserColumns - columnsOf(groups[kRequired].size()) -
+                   columnsOf(groups[kOptional].size());
+  for (std::size_t n = 0; n < otherNames.size(); ++n) {
+    if (columnsOf(groups[kIgnored].size() + 1) > room) break;
+    groups[kIgnored].push_back(declared + static_cast<int>(n) + 1);
   }
   std::vector<ChooserColumn> columns;
   for (int group = kRequired; group <= kIgnored; ++group) {
@@ -352,9 +434,23 @@ std::vector<ChooserColumn> ChooserColumns(const store::FieldTable& fields,
   return columns;
 }
 
-std::optional<std::vector<int>> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
-                                                 const store::Entry& entry,
-                                                 const std::vector<int>& preselected) {
+std::vector<std::string> UndeclaredFieldNames(const store::Entry& entry,
+                                              const store::FieldTable& fields) {
+  std::vector<std::string> names;
+  for (const store::EntrySlot& slot : entry.slots) {
+    if (slot.unparsed || slot.name.empty()) continue;
+    const int field = fields.Find(slot.name);
+    if (field >= 1 && field <= fields.DeclaredLength()) continue;
+    if (std::find(names.begin(), names.end(), slot.name) == names.end()) {
+      names.push_back(slot.name);
+    }
+  }
+  return names;
+}
+
+std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
+                                             const store::Entry& entry,
+                                             const std::vector<int>& preselected) {
   return FieldChooser(context, context.entryTypes.Row(typeNumber), entry, preselected).Run();
 }
 

@@ -1,6 +1,7 @@
-// The field choice screen of the entry editor: every field of the field table grouped as
-// required, optional or ignored for one entry type, with the fields the entry holds marked, from
-// which the user picks the fields to edit.
+// The field choice screen of the entry editor: every declared field grouped as required,
+// optional or ignored for one entry type, then the fields the entry holds that the table does not
+// declare, with the fields the entry holds marked, from which the user picks the fields to edit
+// or names another one.
 #pragma once
 
 #include <functional>
@@ -24,25 +25,47 @@ struct FieldChooserContext {
   const store::FieldTable& fields;
   const store::EntryTypeTable& entryTypes;
   std::function<void(const std::string& topic)> showHelp;  // may be empty
+  // Asks for the name of a field to add ("+", or a click on the label); a valid lower-case name,
+  // or nothing when the user gave none. May be empty: the screen then adds no names.
+  std::function<std::optional<std::string>()> askFieldName;
 };
 
-// One column of names on the screen: its fields from the top, and the group it belongs to.
+// The chooser's answer: declared fields by number, in ascending order, then the fields the table
+// does not declare by name, in the order listed.
+struct ChosenFields {
+  std::vector<int> declared;
+  std::vector<std::string> named;
+  bool Empty() const { return declared.empty() && named.empty(); }
+};
+
+// One column of names on the screen: its items from the top, and the group it belongs to. An
+// item is a declared field's number, or DeclaredLength() + n for the n-th of the other names.
 struct ChooserColumn {
   int group = 0;  // 0 required, 1 optional, 2 ignored
   std::vector<int> fields;
 };
 
+// The most columns the screen's 80 cells hold.
+inline constexpr int kMaxChooserColumns = 4;
+
 // The screen's columns for type `typeNumber`: required fields and optional ones in the order the
-// type declares them, then every other field of the table in table order; a group of more than
-// 18 fields takes two columns.
+// type declares them, then every other declared field in table order followed by `otherNames`
+// (fields the table does not declare); a group of more than 18 fields takes two columns. Other
+// names that would need more than kMaxChooserColumns columns are left out.
 std::vector<ChooserColumn> ChooserColumns(const store::FieldTable& fields,
-                                          const store::EntryTypeDefinition& type);
+                                          const store::EntryTypeDefinition& type,
+                                          const std::vector<std::string>& otherNames = {});
+
+// The names of the fields `entry` holds that the table does not declare, once each, in the
+// entry's order.
+std::vector<std::string> UndeclaredFieldNames(const store::Entry& entry,
+                                              const store::FieldTable& fields);
 
 // Lets the user choose fields of `entry` for type `typeNumber` (a row of the entry-type table),
-// with `preselected` selected at the start. Nothing when the user cancelled; otherwise the
-// chosen field numbers in ascending order (possibly none).
-std::optional<std::vector<int>> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
-                                                 const store::Entry& entry,
-                                                 const std::vector<int>& preselected);
+// with `preselected` (declared fields) selected at the start. Nothing when the user cancelled;
+// otherwise the chosen fields (possibly none).
+std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
+                                             const store::Entry& entry,
+                                             const std::vector<int>& preselected);
 
 }  // namespace quarto::ui

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/encoding.h"
+#include "common/text.h"
 #include "common/unicode.h"
 #include "edit/capitalize_words.h"
 #include "edit/entry_field_values.h"
@@ -51,6 +52,16 @@ constexpr PromptBox kNameBox{.row = 3,
                              .maxLength = 50,
                              .fieldWidth = 46,
                              .explode = false};
+// The name of a field to add in the field choice.
+constexpr PromptBox kFieldNameBox{.row = 12,
+                                  .column = 6,
+                                  .width = 48,
+                                  .prompt = " Field name: ",
+                                  .maxLength = 40,
+                                  .fieldWidth = 46,
+                                  .explode = false};
+constexpr const char* kBadFieldName =
+    " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
 // The list of entry types.
 constexpr int kTypeColumns = 4;
 constexpr int kTypeWidth = 16;
@@ -227,10 +238,19 @@ class EntryEditor {
     selection_ = kEditorWhich;
     if (column < kZoneFirstColumn || column > kZoneLastColumn) return;
     for (const display::FieldZone& zone : display_.FieldZones()) {
-      if (InZone(zone, column, row)) {
-        EditFields({zone.field});
-        return;
+      if (!InZone(zone, column, row)) continue;
+      if (zone.field > 0) {
+        EditFields({{zone.field}, {}});
+      } else if (zone.slot > 0 && zone.slot <= work_.SlotCount()) {
+        const std::string& name = work_.slots[zone.slot - 1].name;
+        const int field = context_.fields.Find(name);
+        if (field >= 1 && field <= context_.fields.DeclaredLength()) {
+          EditFields({{field}, {}});
+        } else {
+          EditFields({{}, {name}});
+        }
       }
+      return;
     }
   }
 
@@ -271,19 +291,32 @@ class EntryEditor {
     return defaults[static_cast<std::size_t>(type - 1)];
   }
 
-  // The field choice screen for `type` until the user cancels or confirms some fields; a
-  // confirmed choice becomes the type's default fields.
-  std::optional<std::vector<int>> ChooseFields(int type) {
+  // A field's name typed for the field choice, lower-cased; asked again after a name that is
+  // none. Nothing when the user gave none.
+  std::optional<std::string> AskFieldName() {
+    std::string name;
+    for (;;) {
+      AskInBox(context_.Prompts(), kFieldNameBox, name, EntryNameExcluded());
+      name = text::Lower(text::Trim(name));
+      if (name.empty()) return std::nullopt;
+      if (store::IsFieldName(name)) return name;
+      context_.dialogs.ShowError(kBadFieldName);
+    }
+  }
+
+  // The field choice screen for `type` until the user cancels or confirms some fields; the
+  // declared fields of a confirmed choice become the type's default fields.
+  std::optional<ChosenFields> ChooseFields(int type) {
     const FieldChooserContext chooser{
         .screen = context_.screen,
         .keyboard = context_.keyboard,
         .colours = context_.colours,
         .fields = context_.fields,
         .entryTypes = context_.entryTypes,
-        .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); }};
-    std::optional<std::vector<int>> chosen =
-        ChooseEditFields(chooser, type, work_, DefaultsOf(type));
-    if (chosen) DefaultsOf(type) = *chosen;
+        .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); },
+        .askFieldName = [this] { return AskFieldName(); }};
+    std::optional<ChosenFields> chosen = ChooseEditFields(chooser, type, work_, DefaultsOf(type));
+    if (chosen) DefaultsOf(type) = chosen->declared;
     return chosen;
   }
 
@@ -291,8 +324,8 @@ class EntryEditor {
     for (;;) {
       const std::optional<int> type = ChooseType();
       if (!type) return;
-      const std::optional<std::vector<int>> chosen = ChooseFields(*type);
-      if (!chosen || chosen->empty()) continue;
+      const std::optional<ChosenFields> chosen = ChooseFields(*type);
+      if (!chosen || chosen->Empty()) continue;
       const std::string& name = context_.entryTypes.Row(*type).name;
       if (name != work_.entryType) {
         work_.entryType = name;
@@ -307,9 +340,9 @@ class EntryEditor {
     const int type = context_.entryTypes.Find(work_.entryType);
     if (type == 0) return;
     for (;;) {
-      const std::optional<std::vector<int>> chosen = ChooseFields(type);
+      const std::optional<ChosenFields> chosen = ChooseFields(type);
       if (!chosen) return;
-      if (chosen->empty()) continue;
+      if (chosen->Empty()) continue;
       EditFields(*chosen);
       return;
     }
@@ -321,7 +354,7 @@ class EntryEditor {
       context_.dialogs.ShowError(" No default fields defined! ");
       return;
     }
-    EditFields(DefaultsOf(type));
+    EditFields({DefaultsOf(type), {}});
   }
 
   void Clipboard() {
@@ -387,8 +420,9 @@ class EntryEditor {
     }
   }
 
-  // Edits the fields one after another in the field editor's window.
-  void EditFields(const std::vector<int>& list) {
+  // Edits the fields one after another in the field editor's window: the declared ones, then
+  // those the table does not declare.
+  void EditFields(const ChosenFields& list) {
     const config::Settings& settings = context_.settings;
     const edit::AccentTranslator& accents = context_.accents;
     edit::ValueIntake intake;
@@ -402,7 +436,7 @@ class EntryEditor {
     context_.screen.OpenWindow(screen::OneColourBox(
         kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,
         context_.colours.Get(ColourRole::kEdit, 1), screen::FrameStyle::kDouble));
-    for (const int field : list) {
+    for (const int field : list.declared) {
       if (field < 1 || field > context_.fields.Length()) continue;
       const bool hadSlot = edit::EnsureFieldSlot(work_, field, context_.fields);
       std::string value = work_.Value(field);
@@ -411,6 +445,13 @@ class EntryEditor {
       if (edit::StoreEditedValue(work_, field, value, hadSlot, context_.fields, intake)) {
         changed_ = true;
       }
+    }
+    for (const std::string& name : list.named) {
+      const bool hadSlot = edit::EnsureNamedSlot(work_, name);
+      std::string value = work_.slots[edit::SlotNamed(work_, name) - 1].value;
+      fieldEditor_.EditField(name + ": ", value, kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,
+                             ValueExcluded());
+      if (edit::StoreEditedNamedValue(work_, name, value, hadSlot, intake)) changed_ = true;
     }
     context_.screen.CloseWindow();
   }

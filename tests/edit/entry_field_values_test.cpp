@@ -217,5 +217,47 @@ TEST_F(EntryFieldValuesTest, TranslationGetsTheNameFieldFlagAndLongValuesStayWho
   EXPECT_EQ(entry.Value(fields.Find("note")), longValue + "!");
 }
 
+// A field the table does not declare is edited by its name: the last slot of that name counts,
+// a new one goes after the others, an unchanged value keeps its bytes without any intake, a
+// changed one is tidied but neither treated as names nor capitalised, and emptied every slot of
+// that name goes while the declared fields keep their numbers.
+TEST_F(EntryFieldValuesTest, UndeclaredFieldsAreEditedByName) {
+  ValueIntake intake;
+  std::vector<bool> nameFlags;
+  intake.translate = [&nameFlags](std::string& value, bool nameField) {
+    nameFlags.push_back(nameField);
+    value += "~";
+  };
+  intake.capitalize = [](std::string& value) { value = "CAPITALISED " + value; };
+  const std::vector<store::EntrySlot> slots = {
+      {"urldate", "old"}, {"title", "T"}, {"", "% note", true}, {"urldate", "later"}};
+  const struct {
+    const char* label;
+    std::string name;
+    std::string edited;
+    bool changed;
+    std::string slots;
+  } cases[] = {
+      {"the last slot of the name", "urldate", "later", false,
+       "urldate=old;title=T;=% note;urldate=later;"},
+      {"a changed value", "urldate", "  new   date ", true,
+       "urldate=old;title=T;=% note;urldate=new date ~;"},
+      {"emptied: every slot of the name", "urldate", " ", true, "title=T;=% note;"},
+      {"a new field", "langid", "german", true,
+       "urldate=old;title=T;=% note;urldate=later;langid=german~;"},
+      {"a new field left empty", "langid", "", false, "urldate=old;title=T;=% note;urldate=later;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    store::Entry entry = EntryOf(slots);
+    const bool hadSlot = EnsureNamedSlot(entry, c.name);
+    EXPECT_EQ(hadSlot, SlotNamed(EntryOf(slots), c.name) > 0);
+    EXPECT_EQ(StoreEditedNamedValue(entry, c.name, c.edited, hadSlot, intake), c.changed);
+    EXPECT_EQ(Slots(entry), c.slots);
+    EXPECT_EQ(entry.Value(fields.Find("title")), "T");
+  }
+  EXPECT_EQ(nameFlags, (std::vector<bool>{false, false}));
+}
+
 }  // namespace
 }  // namespace quarto::edit

@@ -632,5 +632,106 @@ TEST_F(EntryEditorTest, ScrollKeysMoveTheViewWithinTheEntry) {
   }
 }
 
+// Fields the configuration does not declare follow the declared ones in the field choice (author,
+// title, year, note, journal, then urldate and langid here), are edited like any other and are
+// saved back: in place only their own line changes; rewritten, they follow the declared fields
+// in the order they were read.
+TEST_F(EntryEditorTest, UndeclaredFieldIsListedEditedAndSavedBack) {
+  const std::string second = "@misc{two, title={Second}}\n";
+  const std::string content =
+      "@book{one,\n  title = {First},\n  urldate = {2020-01-01},\n  langid = {german}\n}\n" +
+      second;
+  const struct {
+    bool rewrite;
+    std::string expected;
+  } cases[] = {
+      {false,
+       "@book{one,\n  title = {First},\n  urldate = {2020-01-01X},\n  langid = {german}\n}\n" +
+           second},
+      {true,
+       "@BOOK{one,\n  title = {First},\n  urldate = {2020-01-01X},\n  langid = {german}\n}\n" +
+           second},
+  };
+  for (const auto& c : cases) {
+    world.settings.RewriteEntries = c.rewrite;
+    Open(content, 0);
+    Browse("NEEF<Down><Down><Down><Down><Down><Space><Enter><End>X<Enter>SQ");
+    EXPECT_EQ(Text(), c.expected) << c.rewrite;
+    const testing::PresentedScreen* choice = ScreenShowing(4, " Permissible");
+    ASSERT_NE(choice, nullptr) << world.ScreensSince(mark);
+    EXPECT_EQ(choice->TextCells(11, 5, 8), "\u221Aurldate");
+    EXPECT_EQ(choice->TextCells(12, 5, 7), "\u221Alangid");
+  }
+}
+
+// The field choice adds a field by its typed name ("+"): a new one is added to the entry after
+// its fields, a declared one is simply chosen, and a name that no field can have is refused with
+// a message and asked again.
+TEST_F(EntryEditorTest, FieldChoiceAddsAFieldByItsTypedName) {
+  const struct {
+    const char* name;
+    std::string keys;
+    bool changed;
+    std::string expected;  // the entry's BibTeX form after Save
+  } cases[] = {
+      {"a new field, typed in capitals", "F+URLdate<Enter><Enter>2024-05-06<Enter>S", true,
+       "@BOOK{one,\n  title = {First},\n  note = {red},\n  urldate = {2024-05-06}\n}\n"},
+      {"a name with digits and marks", "F+zotero:item_2-b<Enter><Enter>x<Enter>S", true,
+       "@BOOK{one,\n  title = {First},\n  note = {red},\n  zotero:item_2-b = {x}\n}\n"},
+      {"a declared field", "F+note<Enter><Enter><End>X<Enter>S", true,
+       "@BOOK{one,\n  title = {First},\n  note = {redX}\n}\n"},
+      {"a name refused, then none given", "F+url/date<Enter><Enter><Esc><Enter><Esc>S", false,
+       "@BOOK{one,\n  title = {First},\n  note = {red}\n}\n"},
+  };
+  for (const auto& c : cases) {
+    Open(kThree);
+    store::Entry entry = world.entry;
+    EXPECT_EQ(Edit(entry, c.keys), c.changed) << c.name;
+    EXPECT_EQ(Written(entry), c.expected) << c.name;
+  }
+  EXPECT_TRUE(world.Showed(mark, "A field name is made of letters a-z"));
+}
+
+// More distinct field names than the field table has rows: the entry's fields beyond its 36 rows
+// are still listed, found by their typed names, edited and saved, and no field is lost.
+TEST_F(EntryEditorTest, FieldsBeyondTheTableRowsAreEditedAndNoneIsLost) {
+  std::string content = "@book{big, title={T}";
+  for (int n = 1; n <= 40; ++n)
+    content += ",\n  f" + std::to_string(n) + " = {v" + std::to_string(n) + "}";
+  content += "\n}\n@misc{other, g1={a}, g2={b}, g3={c}}\n";
+  Open(content);
+  // Five declared rows and 31 for f1 to f31: none was left for f38.
+  ASSERT_EQ(world.fields.Length(), store::FieldTable::kMaxFields);
+  ASSERT_EQ(world.fields.Find("f38"), 0);
+  for (const bool rewrite : {false, true}) {
+    world.settings.RewriteEntries = rewrite;
+    Open(content, 0);
+    Browse("NEEF+f38<Enter><Enter><End>X<Enter>SQ");
+    std::string missing;
+    for (int n = 1; n <= 40; ++n) {
+      const std::string value = "v" + std::to_string(n) + (n == 38 ? "X" : "");
+      const std::string field = "f" + std::to_string(n) + " = {" + value + "}";
+      if (Text().find(field) == std::string::npos) missing += field + "; ";
+    }
+    EXPECT_EQ(missing, "") << rewrite << "\n" << Text();
+    EXPECT_NE(Text().find("@misc{other, g1={a}, g2={b}, g3={c}}"), std::string::npos);
+  }
+}
+
+// A click on a field the configuration does not declare, in the view of every field, edits it.
+TEST_F(EntryEditorTest, ClickOnAnUndeclaredFieldEditsIt) {
+  const std::string content = "@book{one, urldate={2020}, title={First}}\n";
+  Open(content);
+  display.DrawEntry(world.entry, {}, {.viewMode = world.viewMode});
+  display::FieldZone urldate;
+  for (const display::FieldZone& zone : display.FieldZones())
+    if (zone.slot == 1) urldate = zone;
+  ASSERT_EQ(urldate.slot, 1);
+  Open(content, 0);
+  Browse("N<Click " + std::to_string(urldate.startColumn) + "," + std::to_string(urldate.startRow) +
+         "><End>X<Enter>SQ");
+  EXPECT_NE(Text().find("urldate = {2020X}"), std::string::npos) << Text();
+}
+
 }  // namespace
 }  // namespace quarto::ui
