@@ -168,6 +168,15 @@ bool FieldHolds(const store::Entry& entry, std::uint8_t code, const TermText& te
   return Occurs(value, term, scratch);
 }
 
+// A field named rather than numbered: every field of that name the entry holds is searched.
+bool NamedFieldHolds(const store::Entry& entry, std::string_view name, const TermText& term,
+                     std::string& scratch) {
+  for (const store::EntrySlot& slot : entry.slots) {
+    if (!slot.unparsed && slot.name == name && Occurs(slot.value, term, scratch)) return true;
+  }
+  return false;
+}
+
 // The term's text as the values are compared with it: folded into the scratch, its letters
 // keeping their case when case counts. A text that folds to nothing ("{}") is looked for as it
 // is, A-Z as a-z unless case counts.
@@ -193,6 +202,9 @@ bool TermHolds(const store::Entry& entry, const Pattern& pattern, int term,
   const auto& codes = pattern.fieldLists[term - 1];
   for (int j = 0; j < pattern.fieldCounts[term - 1]; ++j) {
     if (FieldHolds(entry, codes[j], prepared, text, fields, scratch.value)) return true;
+  }
+  for (const std::string& name : pattern.fieldNames[term - 1]) {
+    if (NamedFieldHolds(entry, name, prepared, scratch.value)) return true;
   }
   return false;
 }
@@ -223,6 +235,8 @@ std::string PatternCheck::Reason(const Pattern& pattern) const {
       return "term " + at + " searches " + value + " fields; at most 36 are allowed";
     case Problem::kBadFieldCode:
       return "term " + at + " names the field code " + value + ", which is no field";
+    case Problem::kBadFieldName:
+      return "term " + at + " names a field by a name no field can have";
     case Problem::kDepthMismatch:
       return "the stored depth " + value + " does not match the program";
   }
@@ -251,11 +265,15 @@ PatternCheck CheckPattern(const Pattern& pattern) {
   const int expected = pattern.programLength > 0 ? 1 : 0;
   if (values != expected) return {Problem::kIncomplete, 0, values};
   for (int term = 1; term <= pattern.termCount; ++term) {
-    const int count = pattern.fieldCounts[term - 1];
+    const std::vector<std::string>& names = pattern.fieldNames[term - 1];
+    const int count = pattern.fieldCounts[term - 1] + static_cast<int>(names.size());
     if (count > Pattern::kMaxFieldsPerTerm) return {Problem::kTooManyFields, term, count};
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < pattern.fieldCounts[term - 1]; ++j) {
       const std::uint8_t code = pattern.fieldLists[term - 1][j];
       if (!IsFieldCode(code)) return {Problem::kBadFieldCode, term, code};
+    }
+    for (const std::string& name : names) {
+      if (!store::IsFieldName(name)) return {Problem::kBadFieldName, term, 0};
     }
   }
   if (pattern.depth != values) return {Problem::kDepthMismatch, 0, pattern.depth};

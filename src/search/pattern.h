@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/entry.h"
 #include "store/field_table.h"
@@ -27,6 +28,9 @@ struct Pattern {
   std::array<std::uint8_t, kMaxTerms> fieldCounts{};
   std::array<std::string, kMaxTerms> texts{};  // at most 255 characters each
   std::array<std::array<std::uint8_t, kMaxFieldsPerTerm>, kMaxTerms> fieldLists{};
+  // Fields a term searches that the table does not declare, by name, besides its field codes;
+  // codes and names together are at most kMaxFieldsPerTerm.
+  std::array<std::vector<std::string>, kMaxTerms> fieldNames{};
   std::uint8_t programLength = 0;
   std::uint8_t termCount = 0;
   std::uint8_t depth = 0;
@@ -51,6 +55,7 @@ struct PatternCheck {
     kIncomplete,      // the program leaves `what` values instead of one
     kTooManyFields,   // term `where` searches `what` fields, more than 36
     kBadFieldCode,    // term `where` names field code `what`, which is no field
+    kBadFieldName,    // term `where` names a field by a name no field can have
     kDepthMismatch,   // the stored depth `what` differs from what the program leaves
   };
 

@@ -22,6 +22,8 @@ class PatternFilter : public store::EntryFilter {
   bool LooksOnlyAt(store::FieldNumbers& fields) const override {
     fields.reset();
     for (int term = 0; term < pattern_.termCount && term < Pattern::kMaxTerms; ++term) {
+      // A field named rather than numbered needs every field read.
+      if (!pattern_.fieldNames[term].empty()) return false;
       const int count = std::min<int>(pattern_.fieldCounts[term], Pattern::kMaxFieldsPerTerm);
       for (int j = 0; j < count; ++j) {
         const std::uint8_t code = pattern_.fieldLists[term][j];

@@ -18,7 +18,7 @@ bool ProgramFull(const Pattern& pattern) {
 }
 
 ProgramStep AddTerm(Pattern& pattern, const std::vector<std::uint8_t>& fieldCodes,
-                    const std::string& text) {
+                    const std::string& text, const std::vector<std::string>& fieldNames) {
   if (ProgramFull(pattern)) return ProgramStep::kTooComplex;
   const int term = pattern.termCount + 1;
   const std::size_t count =
@@ -27,6 +27,10 @@ ProgramStep AddTerm(Pattern& pattern, const std::vector<std::uint8_t>& fieldCode
   list.fill(0);
   std::copy_n(fieldCodes.begin(), count, list.begin());
   pattern.fieldCounts[term - 1] = static_cast<std::uint8_t>(count);
+  const std::size_t room = Pattern::kMaxFieldsPerTerm - count;
+  pattern.fieldNames[term - 1].assign(
+      fieldNames.begin(),
+      fieldNames.begin() + static_cast<std::ptrdiff_t>(std::min(room, fieldNames.size())));
   pattern.texts[term - 1] = text.substr(0, Pattern::kMaxTextLength);
   pattern.termCount = static_cast<std::uint8_t>(term);
   Append(pattern, static_cast<std::int8_t>(term));
@@ -60,6 +64,7 @@ void RemoveLastToken(Pattern& pattern) {
   const std::int8_t token = pattern.program[pattern.programLength - 1];
   --pattern.programLength;
   if (token > 0) {
+    if (pattern.termCount > 0) pattern.fieldNames[pattern.termCount - 1].clear();
     --pattern.termCount;
     --pattern.depth;
   } else if (token == Pattern::kOr || token == Pattern::kAnd) {
@@ -69,6 +74,8 @@ void RemoveLastToken(Pattern& pattern) {
 }
 
 void ClearProgram(Pattern& pattern) {
+  for (std::vector<std::string>& names : pattern.fieldNames)
+    names.clear();
   pattern.programLength = 0;
   pattern.termCount = 0;
   pattern.depth = 0;
@@ -104,6 +111,10 @@ std::string ProgramText(const Pattern& pattern, const store::FieldTable& fields)
       for (int j = 0; j < count; ++j) {
         if (j > 0) text += '+';
         text += FieldCodeName(pattern.fieldLists[term][j], fields);
+      }
+      for (std::size_t n = 0; n < pattern.fieldNames[term].size(); ++n) {
+        if (count > 0 || n > 0) text += '+';
+        text += pattern.fieldNames[term][n];
       }
       text += ": " + pattern.texts[term] + "\" ";
     }

@@ -21,10 +21,11 @@ enum class ProgramStep {
 // True when no further token fits into the program.
 bool ProgramFull(const Pattern& pattern);
 
-// Appends a new term (number termCount + 1) that searches `fieldCodes` (at most the first 36
-// are kept) for `text` (at most its first 255 characters). The pattern is switched on.
+// Appends a new term (number termCount + 1) that searches `fieldCodes` and then the fields
+// named `fieldNames` (at most the first 36 of both) for `text` (at most its first 255
+// characters). The pattern is switched on.
 ProgramStep AddTerm(Pattern& pattern, const std::vector<std::uint8_t>& fieldCodes,
-                    const std::string& text);
+                    const std::string& text, const std::vector<std::string>& fieldNames = {});
 
 // OR or AND (Pattern::kOr, Pattern::kAnd): needs two values.
 ProgramStep ApplyOperator(Pattern& pattern, std::int8_t op);

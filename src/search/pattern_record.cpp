@@ -1,17 +1,23 @@
 #include "search/pattern_record.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "common/text.h"
 
 namespace quarto::search {
 
 namespace {
 
 using Layout = PatternRecordLayout;
+
+constexpr std::size_t kMaxFieldNamesText = 64 * 1024;
 
 std::size_t TextOffset(int term) {
   return Layout::kTexts + Layout::kTextSize * static_cast<std::size_t>(term - 1);
@@ -50,6 +56,39 @@ PatternRecord EncodePattern(const Pattern& pattern) {
   record[Layout::kActive] = pattern.active ? 1 : 0;
   record[Layout::kIgnoreCase] = pattern.ignoreCase ? 1 : 0;
   return record;
+}
+
+std::string EncodeFieldNames(const Pattern& pattern) {
+  std::string lines;
+  for (int term = 1; term <= pattern.termCount && term <= Pattern::kMaxTerms; ++term) {
+    const std::vector<std::string>& names = pattern.fieldNames[term - 1];
+    if (names.empty()) continue;
+    lines += std::to_string(term);
+    for (const std::string& name : names)
+      lines += " " + name;
+    lines += "\n";
+  }
+  return lines.empty() ? lines : std::string(kFieldNamesHeading) + lines;
+}
+
+void DecodeFieldNames(std::string_view text, LoadedPattern& loaded) {
+  if (!loaded.Ok() || !text.starts_with(kFieldNamesHeading)) return;
+  text.remove_prefix(kFieldNamesHeading.size());
+  Pattern& pattern = loaded.pattern;
+  for (const std::string& line : text::Split(text, "\r\n", true)) {
+    const std::vector<std::string> words = text::Split(line, " ", true);
+    int term = 0;
+    const std::string first = words.empty() ? std::string() : words.front();
+    const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), term);
+    if (words.size() < 2 || error != std::errc() || end != first.data() + first.size() ||
+        term < 1 || term > pattern.termCount) {
+      loaded = Refused(PatternFileError::kInvalid, "the field names after the record are damaged");
+      return;
+    }
+    pattern.fieldNames[term - 1].assign(words.begin() + 1, words.end());
+  }
+  const PatternCheck check = CheckPattern(pattern);
+  if (!check.Ok()) loaded = Refused(PatternFileError::kInvalid, check.Reason(pattern));
 }
 
 LoadedPattern DecodePattern(std::span<const std::uint8_t> record) {
@@ -104,7 +143,13 @@ LoadedPattern LoadPatternFile(const std::string& path) {
                                                      " bytes, less than one record of " +
                                                      std::to_string(Layout::kSize));
   }
-  return DecodePattern(record);
+  LoadedPattern loaded = DecodePattern(record);
+  // 25 terms of 36 names each fit in far less; more is not ours.
+  std::string after(kMaxFieldNamesText, '\0');
+  file.read(after.data(), static_cast<std::streamsize>(after.size()));
+  after.resize(static_cast<std::size_t>(file.gcount()));
+  DecodeFieldNames(after, loaded);
+  return loaded;
 }
 
 bool LoadSortPatternFile(const std::string& path, Pattern& pattern, MessageSink& messages) {

@@ -52,12 +52,29 @@ struct LoadedPattern {
   bool Ok() const { return error == PatternFileError::kNone; }
 };
 
+// Fields a term names rather than numbers (they are not declared) have no room in the record:
+// they follow it in the file as lines of text, after a line that says what they are, e.g.
+//   "quarto pattern field names\n" "1 urldate langid\n" "3 date\n"
+// (term number, then its names). A reader that takes only the record skips them; the term then
+// searches only its declared fields, and a term that names no declared field finds nothing.
+inline constexpr std::string_view kFieldNamesHeading = "quarto pattern field names\n";
+
+// The lines that follow the record for the pattern's named fields; empty when no term names one.
+std::string EncodeFieldNames(const Pattern& pattern);
+
+// The named fields of the text after a record, taken into `loaded` (which DecodePattern made).
+// Text that does not begin with kFieldNamesHeading is ignored, as older writers left nothing
+// there; after the heading, a line that is no term of the pattern followed by field names
+// refuses the pattern, and so do names that make a term search more than 36 fields.
+void DecodeFieldNames(std::string_view text, LoadedPattern& loaded);
+
 // Reads a record of exactly 7355 bytes. A record that CheckPattern refuses is refused here too,
 // so a decoded pattern is always safe to run and to go on editing. Booleans are any non-zero
 // byte.
 LoadedPattern DecodePattern(std::span<const std::uint8_t> record);
 
-// Reads the first record of the pattern file `path`; bytes after it are ignored.
+// Reads the first record of the pattern file `path` and the field names that follow it; other
+// bytes after it are ignored.
 LoadedPattern LoadPatternFile(const std::string& path);
 
 inline constexpr std::string_view kPatternFileUnreadable = " Couldn't open pattern file! ";

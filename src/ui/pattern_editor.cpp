@@ -82,6 +82,16 @@ constexpr int kTextBoxWidth = 76;
 // The multiple choice list of "Other field(s)".
 constexpr int kOtherFieldsColumns = 4;
 constexpr int kOtherFieldsWidth = 16;
+// Its last item asks for fields by name.
+constexpr const char* kByNameItem = "by name...";
+constexpr PromptBox kFieldNamesBox{.row = kTextBoxRow,
+                                   .column = kTextBoxColumn,
+                                   .width = kTextBoxWidth,
+                                   .prompt = "Field names: ",
+                                   .maxLength = edit::LineEditor::kMaxLength,
+                                   .fieldWidth = edit::LineEditor::kRegisterPromptWidth};
+constexpr const char* kBadFieldName =
+    " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
 
 bool PressedButton(Action action, PatternButton& button) {
   switch (action) {
@@ -321,21 +331,25 @@ class Editor {
       return;
     }
     std::vector<std::uint8_t> codes;
-    if (!ChooseFields(codes)) return;
+    std::vector<std::string> names;
+    if (!ChooseFields(codes, names)) return;
     lastFields_ = codes;
+    lastNames_ = names;
     std::string text = AskText();
     text = std::string(text::Trim(text));
     if (text.empty()) return;
-    const bool nameFields = std::all_of(codes.begin(), codes.end(), [this](std::uint8_t code) {
-      return code != Pattern::kKeyField && code != Pattern::kTypeField &&
-             code <= context_.fields.Length() && context_.fields.Row(code).author;
-    });
+    const bool nameFields =
+        names.empty() && std::all_of(codes.begin(), codes.end(), [this](std::uint8_t code) {
+          return code != Pattern::kKeyField && code != Pattern::kTypeField &&
+                 code <= context_.fields.Length() && context_.fields.Row(code).author;
+        });
     context_.accents.ToPatternForm(text, nameFields, context_.settings.accentChars);
-    Report(search::AddTerm(pattern_, codes, text));
+    Report(search::AddTerm(pattern_, codes, text, names));
   }
 
-  // The fields of the new term from the field menu; false when the user chose none.
-  bool ChooseFields(std::vector<std::uint8_t>& codes) {
+  // The fields of the new term from the field menu: declared ones by code, others by name;
+  // false when the user chose none.
+  bool ChooseFields(std::vector<std::uint8_t>& codes, std::vector<std::string>& names) {
     MenuDef& menu = context_.menus.patternFormats;
     const int height = menu.Count() + 2;
     context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kFieldMenuRow,
@@ -358,37 +372,68 @@ class Editor {
       for (const int field : context_.patternFormats.rows[choice - 3].fields)
         codes.push_back(static_cast<std::uint8_t>(field));
     } else if (choice == sameAsLast) {
-      if (lastFields_.empty()) {
+      if (lastFields_.empty() && lastNames_.empty()) {
         context_.dialogs.ShowError(" No previous fields have beed defined! ");
         return false;
       }
       codes = lastFields_;
+      names = lastNames_;
     } else if (choice == sameAsLast + 1) {
-      codes = ChooseOtherFields();
+      ChooseOtherFields(codes, names);
     }
-    return !codes.empty();
+    return !codes.empty() || !names.empty();
   }
 
-  // "entry_name" and every declared field, as many as the user marks.
-  std::vector<std::uint8_t> ChooseOtherFields() {
+  // "entry_name" and every declared field, as many as the user marks; the last item asks for
+  // fields by their names.
+  void ChooseOtherFields(std::vector<std::uint8_t>& codes, std::vector<std::string>& names) {
     ChooseListInput input;
     input.items.push_back("entry_name");
     const int declared = context_.fields.DeclaredLength();
     for (int field = 1; field <= declared; ++field)
       input.items.push_back(context_.fields.Row(field).name);
+    input.items.push_back(kByNameItem);
+    const int byName = static_cast<int>(input.items.size());
     input.columns = kOtherFieldsColumns;
     input.width = kOtherFieldsWidth;
     input.mode = ChoiceMode::kSeveral;
     input.firstNumber = -1;
     const ChooseListResult result = ChooseList(input, context_.Lists());
-    std::vector<std::uint8_t> codes;
-    if (result.kind != ChooseListResult::Kind::kChosen) return codes;
+    if (result.kind != ChooseListResult::Kind::kChosen) return;
     // Item 1 is the entry name (code 0); item k names field k - 1.
     for (const int item : result.chosen) {
+      if (item == byName) continue;
       if (codes.size() == Pattern::kMaxFieldsPerTerm) break;
       codes.push_back(static_cast<std::uint8_t>(item - 1));
     }
-    return codes;
+    if (std::find(result.chosen.begin(), result.chosen.end(), byName) != result.chosen.end()) {
+      AskFieldNames(codes, names);
+    }
+  }
+
+  // Field names typed one after another, separated by blanks: a declared one joins `codes`, any
+  // other `names`. A word that is no field name is refused and the line asked again.
+  void AskFieldNames(std::vector<std::uint8_t>& codes, std::vector<std::string>& names) {
+    std::string typed;
+    for (;;) {
+      AskInBox(context_.Prompts(), kFieldNamesBox, typed, ValueExcluded());
+      const std::vector<std::string> words = text::Split(text::Lower(typed), " ,;+", true);
+      const bool valid = std::all_of(words.begin(), words.end(), store::IsFieldName);
+      if (!valid) {
+        context_.dialogs.ShowError(kBadFieldName);
+        continue;
+      }
+      for (const std::string& word : words) {
+        const int field = context_.fields.Find(word);
+        if (field >= 1 && field <= context_.fields.DeclaredLength()) {
+          const auto code = static_cast<std::uint8_t>(field);
+          if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        } else if (std::find(names.begin(), names.end(), word) == names.end()) {
+          names.push_back(word);
+        }
+      }
+      return;
+    }
   }
 
   std::string AskText() {
@@ -408,8 +453,9 @@ class Editor {
   const Pattern onEntry_;
   PatternScreen screen_;
   std::vector<std::uint8_t> lastFields_;  // of the last term entered in this call
-  std::vector<std::string> lines_;        // the program display
-  int scroll_ = 0;                        // the first line shown
+  std::vector<std::string> lastNames_;
+  std::vector<std::string> lines_;  // the program display
+  int scroll_ = 0;                  // the first line shown
   bool done_ = false;
 };
 

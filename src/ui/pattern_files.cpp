@@ -46,8 +46,9 @@ std::string Quoted(const std::string& name) {
 
 platform::FileStepResult WritePatternFile(const std::string& path, const search::Pattern& pattern) {
   const search::PatternRecord record = search::EncodePattern(pattern);
-  return platform::ReplaceFileWithText(
-      path, std::string_view(reinterpret_cast<const char*>(record.data()), record.size()));
+  std::string bytes(reinterpret_cast<const char*>(record.data()), record.size());
+  bytes += search::EncodeFieldNames(pattern);
+  return platform::ReplaceFileWithText(path, bytes);
 }
 
 bool LoadPattern(const BrowseContext& context, search::Pattern& pattern, const std::string& name) {

@@ -10,8 +10,8 @@
 
 namespace quarto::ui {
 
-// Replaces `path` by the record of `pattern` at one stroke, so that a failed save never leaves
-// half a record under the name.
+// Replaces `path` by the record of `pattern`, followed by the fields its terms name rather than
+// number, at one stroke, so that a failed save never leaves half a record under the name.
 platform::FileStepResult WritePatternFile(const std::string& path, const search::Pattern& pattern);
 
 // Loads a pattern file into `pattern`. With an empty `name` it asks for the name first (in a box

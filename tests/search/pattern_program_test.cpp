@@ -126,6 +126,30 @@ TEST(PatternProgramTest, TermHoldsItsFieldsAndText) {
   EXPECT_EQ(pattern.texts[1].size(), 255u);
 }
 
+// Fields named rather than numbered belong to their term: they show after its numbered fields,
+// count towards its 36 fields, and go with the term when it is taken back.
+TEST(PatternProgramTest, TermHoldsTheFieldsItNames) {
+  store::FieldTable fields;
+  for (const char* name : {"author", "title"})
+    fields.Append(store::FieldDefinition{.name = name});
+  Pattern pattern;
+  ASSERT_EQ(AddTerm(pattern, {1}, "x", {"urldate", "langid"}), ProgramStep::kDone);
+  ASSERT_EQ(AddTerm(pattern, {}, "y", {"date"}), ProgramStep::kDone);
+  EXPECT_EQ(ProgramText(pattern, fields), "\"author+urldate+langid: x\" \"date: y\" ");
+
+  RemoveLastToken(pattern);
+  EXPECT_TRUE(pattern.fieldNames[1].empty());
+  EXPECT_EQ(pattern.fieldNames[0], (std::vector<std::string>{"urldate", "langid"}));
+
+  std::vector<std::uint8_t> many(35, 1);
+  ASSERT_EQ(AddTerm(pattern, many, "w", {"a", "b", "c"}), ProgramStep::kDone);
+  ASSERT_EQ(ApplyOperator(pattern, Pattern::kOr), ProgramStep::kDone);
+  EXPECT_EQ(pattern.fieldNames[1], std::vector<std::string>{"a"});
+  EXPECT_TRUE(CheckPattern(pattern).Ok());
+  pattern.fieldNames[1].push_back("b");
+  EXPECT_EQ(CheckPattern(pattern).problem, PatternCheck::Problem::kTooManyFields);
+}
+
 // The program holds 25 tokens: a term is refused at that limit, and so is an operator, which
 // would otherwise write past the program. A NOT that cancels the last one still works.
 TEST(PatternProgramTest, TwentyFiveTokensAreTheLimit) {

@@ -55,6 +55,7 @@ void ExpectSamePattern(const Pattern& actual, const Pattern& expected) {
   EXPECT_EQ(actual.fieldCounts, expected.fieldCounts);
   EXPECT_EQ(actual.texts, expected.texts);
   EXPECT_EQ(actual.fieldLists, expected.fieldLists);
+  EXPECT_EQ(actual.fieldNames, expected.fieldNames);
   EXPECT_EQ(actual.programLength, expected.programLength);
   EXPECT_EQ(actual.termCount, expected.termCount);
   EXPECT_EQ(actual.depth, expected.depth);
@@ -323,6 +324,48 @@ TEST(PatternFileTest, SaysWhyAFileIsRefused) {
     EXPECT_EQ(loaded.error, c.error);
     EXPECT_EQ(loaded.reason, c.reason);
     EXPECT_EQ(loaded.pattern.programLength, 0);
+  }
+}
+
+// Fields the terms name rather than number follow the record as lines of text: a file with
+// them loads them back, a reader of the record alone still finds a sound pattern (its terms
+// search their declared fields), and lines after the heading that name no term, or no field,
+// refuse the file. Bytes after the record that are not such lines are ignored, as before.
+TEST(PatternFileTest, FieldNamesFollowTheRecord) {
+  testing::TempDir temp;
+  Pattern named = SamplePattern();
+  named.fieldNames[0] = {"urldate"};
+  named.fieldNames[2] = {"langid", "zotero:key"};
+  const std::string record = AsBytes(EncodePattern(named));
+  const std::string names = EncodeFieldNames(named);
+  EXPECT_EQ(names, std::string(kFieldNamesHeading) + "1 urldate\n3 langid zotero:key\n");
+  EXPECT_EQ(EncodeFieldNames(SamplePattern()), "");
+
+  const LoadedPattern loaded = LoadPatternFile(temp.Write("named.ptn", record + names));
+  ASSERT_TRUE(loaded.Ok()) << loaded.reason;
+  ExpectSamePattern(loaded.pattern, named);
+  const LoadedPattern recordOnly = DecodePattern(EncodePattern(named));
+  ASSERT_TRUE(recordOnly.Ok()) << recordOnly.reason;
+  ExpectSamePattern(recordOnly.pattern, SamplePattern());
+
+  const std::string heading(kFieldNamesHeading);
+  const struct {
+    const char* label;
+    std::string after;
+    bool ok;
+  } cases[] = {
+      {"Windows line ends", heading + "1 urldate\r\n", true},
+      {"other bytes", "notes of another program\n1 urldate\n", true},
+      {"a term beyond the pattern's", heading + "4 urldate\n", false},
+      {"no term number", heading + "urldate\n", false},
+      {"a term without names", heading + "1\n", false},
+      {"a name no field can have", heading + "1 Url/Date\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const LoadedPattern read = LoadPatternFile(temp.Write("case.ptn", record + c.after));
+    EXPECT_EQ(read.Ok(), c.ok) << read.reason;
+    EXPECT_EQ(read.error, c.ok ? PatternFileError::kNone : PatternFileError::kInvalid);
   }
 }
 

@@ -229,6 +229,27 @@ TEST(PatternEditorTest, FieldMenuChoices) {
             "\"author+year: knuth\" \"author+year: 1990\" + \"entry_name: x\" * ");
 }
 
+// "by name..." at the end of "Other field(s)" takes typed field names: a declared one as its
+// code, others by name. A word that no field can have is refused and the names asked again.
+// Saved, the names follow the record in the file and come back with it.
+TEST(PatternEditorTest, OtherFieldsTakesFieldsByTheirTypedNames) {
+  testing::BrowseWorld world;
+  const std::size_t mark = Edit(world,
+                                "O<End><Space><Enter>url/date<Enter><Enter>"
+                                "<Esc>urldate Title, langid<Enter>2020<Enter><Enter>");
+  EXPECT_TRUE(world.Showed(mark, "A field name is made of letters a-z"));
+  EXPECT_EQ(Program(world.pattern), std::vector<int>{1});
+  EXPECT_EQ(Fields(world.pattern, 1), std::vector<int>{world.fields.Find("title")});
+  EXPECT_EQ(world.pattern.fieldNames[0], (std::vector<std::string>{"urldate", "langid"}));
+  EXPECT_EQ(FirstProgramLine(world).substr(0, 29), "\"title+urldate+langid: 2020\" ");
+
+  const std::string path = (world.dir.Path() / "named.ptn").string();
+  ASSERT_TRUE(WritePatternFile(path, world.pattern).Succeeded());
+  const search::LoadedPattern loaded = search::LoadPatternFile(path);
+  ASSERT_TRUE(loaded.Ok()) << loaded.reason;
+  EXPECT_EQ(loaded.pattern.fieldNames[0], world.pattern.fieldNames[0]);
+}
+
 // The box the field menu opens over shows its first three items, the third a configured
 // format: a label beyond ASCII keeps its whole characters up to the box's 26 cells.
 TEST(PatternEditorTest, FieldMenuPreviewShowsWholeCharacters) {
