@@ -64,7 +64,7 @@ void ReadConfigurationFirst(store::LineReader& file, Config& config,
     const std::string compact = text::RemoveBlanks(line);
     if (!IsSectionHeader(compact)) continue;
     // A header on the last line of the file starts nothing.
-    if (file.AtEnd()) return;
+    if (file.AtEnd()) break;
     const std::string name = SectionName(compact);
     const auto* entry = std::find_if(kFirstReadingSections.begin(), kFirstReadingSections.end(),
                                      [&name](const SectionEntry& e) { return e.name == name; });
@@ -74,6 +74,8 @@ void ReadConfigurationFirst(store::LineReader& file, Config& config,
       entry->read(file, config, context);
     }
   }
+  // The table answers for every reader of headers whether an "@" line opens an entry.
+  config.entryTypes.SetUndeclaredShown(config.settings.ShowUndeclaredTypes);
 }
 
 bool ReadConfigurationSecond(store::LineReader& file, const ShowFormatCompiler& compile) {

@@ -255,7 +255,7 @@ const std::array<BooleanKey, 10> kBooleanKeys = {{
     {"rewriteentries", &Settings::RewriteEntries},
 }};
 
-const std::array<KeyEntry, 20> kKeys = {{
+const std::array<KeyEntry, 21> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -283,6 +283,10 @@ const std::array<KeyEntry, 20> kKeys = {{
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        s.allFieldsOrder =
            text::Contains(p.value, "file") ? AllFieldsOrder::kFile : AllFieldsOrder::kTable;
+     }},
+    {"undeclaredtypes",
+     [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
+       s.ShowUndeclaredTypes = text::Contains(p.value, "show");
      }},
     {"mouse", ReadMouse},
     {"codepage", ReadCodePage},

@@ -76,6 +76,9 @@ struct Settings {
   bool RewriteEntries = true;
   NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
   AllFieldsOrder allFieldsOrder = AllFieldsOrder::kTable;
+  // "@" entries of types the configuration does not declare are entries too (show), or passed
+  // over like comments (skip).
+  bool ShowUndeclaredTypes = false;
   std::string EolString = "\\Cr{";
   FieldDelimiter FieldDelimit = FieldDelimiter::kBraces;
   std::int16_t DebugLevel = 0;

@@ -21,7 +21,7 @@ struct EntryTextReading {
   const FieldTable& fields;
   text::Encoding encoding = text::Encoding::kUtf8;
   ValueTranslator translateIn;
-  // A line that opens an entry of one of these types ends an entry left open; none: only the
+  // A line that opens an entry by this table ends an entry left open; none: only the
   // closer or the end of the text ends it.
   const EntryTypeTable* entryTypes = nullptr;
 };

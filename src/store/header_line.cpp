@@ -24,12 +24,12 @@ bool IsEntryHeader(std::string_view fromAt, const EntryTypeTable& types) {
   const bool plain = std::none_of(written.begin(), written.end(), [](char c) {
     return IsLineBlank(c) || text::AsciiLower(c) != c;
   });
-  if (plain) return types.Find(written) > 0;
+  if (plain) return types.OpensEntry(written);
   std::string type;
   for (const char c : written) {
     if (!IsLineBlank(c)) type.push_back(text::AsciiLower(c));
   }
-  return types.Find(type) > 0;
+  return types.OpensEntry(type);
 }
 
 bool OpensDeclaredEntry(std::string_view line, const EntryTypeTable* types) {

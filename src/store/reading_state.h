@@ -16,8 +16,8 @@ struct ReadingState {
   std::string pendingLine;
   // The line the entry reader takes in next, kept between lines so that its buffer is reused.
   std::string rawLine;
-  // The declared entry types: a line that opens an entry of one of them ends an entry left open
-  // before it (its closer missing), for the reader and the end finder alike. None: only an
+  // The entry types: a line that opens an entry (EntryTypeTable::OpensEntry) ends an entry left
+  // open before it (its closer missing), for the reader and the end finder alike. None: only an
   // entry's closer or the end of the file ends it.
   const EntryTypeTable* entryTypes = nullptr;
 

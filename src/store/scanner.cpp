@@ -291,8 +291,8 @@ bool Scanner::ScanToHeader(const Entry& entry) {
   FinishBody();
   for (;;) {
     if (NextAtLine()) {
-      // Any other "@" line (a string, a preamble, a comment, an undeclared type) is skipped
-      // with the rest of its line.
+      // Any other "@" line (a string, a preamble, a comment, an undeclared type unless those
+      // are shown) is skipped with the rest of its line.
       if (IsHeader()) {
         bodyPending_ = true;
         // A pending header stands on the line read last, after the end of the entry before it.

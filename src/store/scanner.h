@@ -137,7 +137,7 @@ class Scanner {
 
   // The next "@" line of the open file, the pending line first; false at the end of the file.
   bool NextAtLine();
-  // True when the header line names a declared entry type before its delimiter.
+  // True when the header line names a type that opens an entry before its delimiter.
   bool IsHeader();
   // Consumes the body of the entry whose header was found last, when nothing has yet.
   void FinishBody();

@@ -448,10 +448,11 @@ std::vector<std::string> UndeclaredFieldNames(const store::Entry& entry,
   return names;
 }
 
-std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
+std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context,
+                                             const store::EntryTypeDefinition& type,
                                              const store::Entry& entry,
                                              const std::vector<int>& preselected) {
-  return FieldChooser(context, context.entryTypes.Row(typeNumber), entry, preselected).Run();
+  return FieldChooser(context, type, entry, preselected).Run();
 }
 
 }  // namespace quarto::ui

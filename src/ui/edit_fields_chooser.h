@@ -61,10 +61,11 @@ std::vector<ChooserColumn> ChooserColumns(const store::FieldTable& fields,
 std::vector<std::string> UndeclaredFieldNames(const store::Entry& entry,
                                               const store::FieldTable& fields);
 
-// Lets the user choose fields of `entry` for type `typeNumber` (a row of the entry-type table),
-// with `preselected` (declared fields) selected at the start. Nothing when the user cancelled;
-// otherwise the chosen fields (possibly none).
-std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context, int typeNumber,
+// Lets the user choose fields of `entry` for `type` (a type the table does not declare has no
+// required or optional fields), with `preselected` (declared fields) selected at the start.
+// Nothing when the user cancelled; otherwise the chosen fields (possibly none).
+std::optional<ChosenFields> ChooseEditFields(const FieldChooserContext& context,
+                                             const store::EntryTypeDefinition& type,
                                              const store::Entry& entry,
                                              const std::vector<int>& preselected);
 

@@ -62,9 +62,18 @@ constexpr PromptBox kFieldNameBox{.row = 12,
                                   .explode = false};
 constexpr const char* kBadFieldName =
     " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
-// The list of entry types.
+// The list of entry types, and with undeclared types shown its last item, which asks for a name
+// (no type holds parentheses).
 constexpr int kTypeColumns = 4;
 constexpr int kTypeWidth = 16;
+constexpr const char* kOtherType = "(other)";
+constexpr PromptBox kTypeBox{.row = 3,
+                             .column = 6,
+                             .width = 48,
+                             .prompt = " Entry Type is: ",
+                             .maxLength = 50,
+                             .fieldWidth = 46,
+                             .explode = false};
 // The clipboard drop-down, below the bar's " Edit ".
 constexpr int kClipboardRow = 2;
 constexpr int kClipboardColumn = 44;
@@ -254,28 +263,53 @@ class EntryEditor {
     }
   }
 
-  // The entry types to choose one from; nothing when none was chosen.
-  std::optional<int> ChooseType() {
+  // The name of the entry type chosen from the declared ones; with undeclared types shown also
+  // the copy's own type, or any name typed. Nothing when none was chosen.
+  std::optional<std::string> ChooseType() {
+    const store::EntryTypeTable& types = context_.entryTypes;
     ChooseListInput input;
     input.columns = kTypeColumns;
     input.width = kTypeWidth;
     input.mode = ChoiceMode::kSingle;
-    for (int type = 1; type <= context_.entryTypes.Length(); ++type)
-      input.items.push_back(context_.entryTypes.Row(type).name);
+    for (int type = 1; type <= types.Length(); ++type)
+      input.items.push_back(types.Row(type).name);
+    if (types.UndeclaredShown()) {
+      if (!work_.entryType.empty() && types.Find(work_.entryType) == 0) {
+        input.items.push_back(work_.entryType);
+      }
+      input.items.push_back(kOtherType);
+    }
     const ChooseListResult answer = ChooseList(input, context_.Lists());
     if (answer.kind != ChooseListResult::Kind::kChosen || answer.chosen.empty()) {
       return std::nullopt;
     }
-    return answer.chosen.front();
+    const int chosen = answer.chosen.front();
+    if (types.UndeclaredShown() && chosen == static_cast<int>(input.items.size())) {
+      return AskTypeName();
+    }
+    return input.items.at(static_cast<std::size_t>(chosen - 1));
+  }
+
+  // A type name typed in, as a header would name it (blanks dropped, in lower case); nothing
+  // when none was typed or it opens no entry, which a message says.
+  std::optional<std::string> AskTypeName() {
+    std::string typed;
+    AskInBox(context_.Prompts(), kTypeBox, typed, NameExclusions());
+    const std::string name = text::Lower(text::RemoveBlanks(typed));
+    if (name.empty()) return std::nullopt;
+    if (!context_.entryTypes.OpensEntry(name)) {
+      context_.dialogs.ShowError(" \"" + typed + "\" is not an entry type! ");
+      return std::nullopt;
+    }
+    return name;
   }
 
   void ChangeType() {
-    const std::optional<int> type = ChooseType();
-    if (!type) return;
-    std::string name = context_.entryTypes.Row(*type).name;
-    if (name.empty()) name = kEmptyType;
-    if (name != work_.entryType) changed_ = true;
-    work_.entryType = name;
+    std::optional<std::string> name = ChooseType();
+    if (!name) return;
+    if (name->empty()) *name = kEmptyType;
+    if (*name != work_.entryType) changed_ = true;
+    work_.entryType = *name;
   }
 
   void ChangeName() {
@@ -285,10 +319,14 @@ class EntryEditor {
     work_.key = name;
   }
 
-  std::vector<int>& DefaultsOf(int type) {
+  // The default fields of a declared type (by its row number); a type the table does not
+  // declare has none (nullptr).
+  std::vector<int>* DefaultsOf(std::string_view typeName) {
+    const int type = context_.entryTypes.Find(typeName);
+    if (type == 0) return nullptr;
     std::vector<std::vector<int>>& defaults = context_.defaultEditFields;
     if (static_cast<int>(defaults.size()) < type) defaults.resize(static_cast<std::size_t>(type));
-    return defaults[static_cast<std::size_t>(type - 1)];
+    return &defaults[static_cast<std::size_t>(type - 1)];
   }
 
   // A field's name typed for the field choice, lower-cased; asked again after a name that is
@@ -304,9 +342,10 @@ class EntryEditor {
     }
   }
 
-  // The field choice screen for `type` until the user cancels or confirms some fields; the
-  // declared fields of a confirmed choice become the type's default fields.
-  std::optional<ChosenFields> ChooseFields(int type) {
+  // The field choice screen for the type named `typeName` until the user cancels or confirms
+  // some fields; the declared fields of a confirmed choice become a declared type's default
+  // fields.
+  std::optional<ChosenFields> ChooseFields(const std::string& typeName) {
     const FieldChooserContext chooser{
         .screen = context_.screen,
         .keyboard = context_.keyboard,
@@ -315,20 +354,22 @@ class EntryEditor {
         .entryTypes = context_.entryTypes,
         .showHelp = [this](const std::string& topic) { context_.help.ShowHelp(topic); },
         .askFieldName = [this] { return AskFieldName(); }};
-    std::optional<ChosenFields> chosen = ChooseEditFields(chooser, type, work_, DefaultsOf(type));
-    if (chosen) DefaultsOf(type) = chosen->declared;
+    std::vector<int>* defaults = DefaultsOf(typeName);
+    std::optional<ChosenFields> chosen =
+        ChooseEditFields(chooser, context_.entryTypes.DefinitionOf(typeName), work_,
+                         defaults != nullptr ? *defaults : std::vector<int>{});
+    if (chosen && defaults != nullptr) *defaults = chosen->declared;
     return chosen;
   }
 
   void Which() {
     for (;;) {
-      const std::optional<int> type = ChooseType();
-      if (!type) return;
-      const std::optional<ChosenFields> chosen = ChooseFields(*type);
+      const std::optional<std::string> name = ChooseType();
+      if (!name) return;
+      const std::optional<ChosenFields> chosen = ChooseFields(*name);
       if (!chosen || chosen->Empty()) continue;
-      const std::string& name = context_.entryTypes.Row(*type).name;
-      if (name != work_.entryType) {
-        work_.entryType = name;
+      if (*name != work_.entryType) {
+        work_.entryType = *name;
         changed_ = true;
       }
       EditFields(*chosen);
@@ -336,11 +377,13 @@ class EntryEditor {
     }
   }
 
+  // The fields of the copy's own type; a type nothing declares offers every field, as long as
+  // undeclared types are shown.
   void OwnTypeFields() {
-    const int type = context_.entryTypes.Find(work_.entryType);
-    if (type == 0) return;
+    const store::EntryTypeTable& types = context_.entryTypes;
+    if (types.Find(work_.entryType) == 0 && !types.UndeclaredShown()) return;
     for (;;) {
-      const std::optional<ChosenFields> chosen = ChooseFields(type);
+      const std::optional<ChosenFields> chosen = ChooseFields(work_.entryType);
       if (!chosen) return;
       if (chosen->Empty()) continue;
       EditFields(*chosen);
@@ -349,12 +392,12 @@ class EntryEditor {
   }
 
   void DefaultFields() {
-    const int type = context_.entryTypes.Find(work_.entryType);
-    if (type == 0 || DefaultsOf(type).empty()) {
+    const std::vector<int>* defaults = DefaultsOf(work_.entryType);
+    if (defaults == nullptr || defaults->empty()) {
       context_.dialogs.ShowError(" No default fields defined! ");
       return;
     }
-    EditFields({DefaultsOf(type), {}});
+    EditFields({*defaults, {}});
   }
 
   void Clipboard() {

@@ -35,10 +35,12 @@ store::EntryTypeTable ShippedTypes() {
   return config.entryTypes;
 }
 
-// The keys of the entries of `file` the shipped configuration sees, in order.
+// The keys of the entries of `file` the shipped configuration sees, in order: it shows the
+// entries of types it does not declare.
 std::vector<std::string> EntryKeys(const std::string& file) {
   store::FieldTable fields;
   const store::EntryTypeTable types = ShippedTypes();
+  EXPECT_TRUE(types.UndeclaredShown());
   store::ReadingState state;
   store::ReadContext context{state, fields};
   store::BibFileSet files;
@@ -66,9 +68,10 @@ TEST(CorpusBrowseTest, SteppingThroughEveryEntryAndLeavingChangesNothing) {
     const std::string name = file.filename().string();
     const std::string copy = app.dir.Write(name, original);
     const std::vector<std::string> keys = EntryKeys(copy);
+    ASSERT_EQ(keys.size(), testing::CountHeaderLines(file));
 
-    // Count the entries, step to the last one, leave. (A file of types the configuration does
-    // not know has no entries to step through.)
+    // Count the entries, step to the last one, leave. (A file of string definitions only has
+    // no entries to step through.)
     const std::string count = keys.empty() ? " No entries found. "
                               : keys.size() == 1
                                   ? " One entry found. "

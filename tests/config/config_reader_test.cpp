@@ -138,6 +138,32 @@ TEST_F(ConfigReaderTest, RepeatedSectionsAreReadAgain) {
   EXPECT_THAT(config.entryTypes.Row(2).fields, ElementsAre(3));
 }
 
+// The parameter reaches the entry-type table, whichever section comes first, and also when the
+// file ends in a section header that starts nothing.
+TEST_F(ConfigReaderTest, TheEntryTypeTableLearnsWhetherUndeclaredTypesAreShown) {
+  const std::string types = "\\fields{\n title\n}\n\\entrytypes{\n book{title}\n}\n";
+  const std::string shown = "\\parameters{\n undeclaredtypes = show\n}\n";
+  struct Case {
+    std::string text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {types, false},
+      {types + "\\parameters{\n undeclaredtypes = skip\n}\n", false},
+      {types + shown, true},
+      {shown + types, true},
+      {shown + types + "\\colours{", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    config = Config();
+    ReadFirst(c.text);
+    EXPECT_EQ(config.entryTypes.UndeclaredShown(), c.shown);
+    EXPECT_EQ(config.entryTypes.OpensEntry("online"), c.shown);
+    EXPECT_TRUE(config.entryTypes.OpensEntry("book"));
+  }
+}
+
 TEST_F(ConfigReaderTest, SectionReadersIgnoreTheHeaderLinesOwnText) {
   ReadFirst("\\fields{title}\nauthor\n}\n");
   EXPECT_THAT(FieldNames(), ElementsAre("author"));

@@ -74,6 +74,22 @@ TEST_F(ConfigParametersTest, NewerParametersKeepTheOldBehaviourWhenMissing) {
   EXPECT_TRUE(settings.RewriteEntries);
   EXPECT_EQ(settings.newEntryStyle, NewEntryStyle::kDesign);
   EXPECT_EQ(settings.allFieldsOrder, AllFieldsOrder::kTable);
+  EXPECT_FALSE(settings.ShowUndeclaredTypes);
+}
+
+// "show" anywhere in the value shows entries of undeclared types; anything else skips them.
+TEST_F(ConfigParametersTest, UndeclaredTypes) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"undeclaredtypes = show", true},   {"UndeclaredTypes{Show}", true},
+      {"undeclared types = skip", false}, {"undeclaredtypes = hide", false},
+      {"undeclaredtypes =", false},
+  };
+  for (const auto& [line, expected] : cases) {
+    SCOPED_TRACE(line);
+    settings.ShowUndeclaredTypes = !expected;
+    Read(line + "\n");
+    EXPECT_EQ(settings.ShowUndeclaredTypes, expected);
+  }
 }
 
 // "file" anywhere in the value takes the file's style; anything else is the writer's layout.

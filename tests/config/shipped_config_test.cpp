@@ -190,6 +190,10 @@ TEST_F(ShippedConfigTest, ParametersFormatsAndSortSection) {
   EXPECT_TRUE(config.settings.ShowAccents);
   EXPECT_FALSE(config.settings.RewriteEntries);
   EXPECT_EQ(config.settings.newEntryStyle, NewEntryStyle::kFile);
+  EXPECT_TRUE(config.settings.ShowUndeclaredTypes);
+  // The entry-type table, which every reader of headers asks, knows it.
+  EXPECT_TRUE(config.entryTypes.OpensEntry("online"));
+  EXPECT_FALSE(config.entryTypes.OpensEntry("string"));
   EXPECT_EQ(ResolveOverviewFields(config.settings.OverviewFields, config.fields),
             (std::vector<int>{Field("author"), Field("year"), Field("title")}));
   EXPECT_EQ(config.patternFormats.rows.size(), 4u);

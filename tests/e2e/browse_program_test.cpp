@@ -127,6 +127,8 @@ TEST_F(BrowseProgramTest, NextAndBackStepThroughTheEntriesInFileOrder) {
 TEST_F(BrowseProgramTest, NextAtTheEndOfTheFileWrapsOrSaysThereIsNoOtherEntry) {
   dir.Write("one.bib", kOneEntry);
   dir.Write("empty.bib", "");
+  dir.Write("biblatex.bib",
+            TempDir::Read(std::string(QUARTO_TEST_DATA_DIR) + "/corpus/biblatex-examples.bib"));
   const struct {
     std::string file;
     std::vector<std::string> firstKeys;  // the entries the first Nexts show
@@ -409,6 +411,8 @@ TEST_F(BrowseProgramTest, GotoFirstLastAndTheKeyListMoveFromTheMiddleOfTheFile) 
 TEST_F(BrowseProgramTest, CountEntriesReportsHowManyEntriesTheFileHoldsAndStaysPut) {
   dir.Write("one.bib", kOneEntry);
   dir.Write("empty.bib", "");
+  dir.Write("biblatex.bib",
+            TempDir::Read(std::string(QUARTO_TEST_DATA_DIR) + "/corpus/biblatex-examples.bib"));
   const struct {
     std::string file;
     std::string standOn;  // entry current while counting; empty: none
@@ -419,6 +423,8 @@ TEST_F(BrowseProgramTest, CountEntriesReportsHowManyEntriesTheFileHoldsAndStaysP
       {"refs.bib", "", " 8 entries found. "},
       {"one.bib", "solo:2020", " One entry found. "},
       {"empty.bib", "", " No entries found. "},
+      // Entries of every type count, @online and @mvbook among them.
+      {"biblatex.bib", "", " 92 entries found. "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " " + c.message);

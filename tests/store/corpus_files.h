@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
 #include "store/reading_state.h"
+#include "support/temp_dir.h"
 
 namespace quarto::testing {
 
@@ -80,6 +82,31 @@ inline bool NextCorpusHeader(store::ReadingState& state, std::string& line) {
     if (line.empty() || line[0] != '@') return false;
     if (kCorpusEntryTypes.count(HeaderType(line)) == 1) return true;
   }
+}
+
+// How many entries `file` holds when every named type is an entry, counted by a plain scan of
+// its lines, apart from the program's readers: a line that begins, after blanks and tabs, with
+// "@", then a name of letters (blanks in it dropped, letter case aside), then the line's first
+// "{" (or, without one, its first "("), opens an entry unless the name is "string", "preamble"
+// or "comment". Its limits: it does not see a header that follows another entry's end on the same
+// line, nor a type named with other characters than letters, and it takes a line end to be a
+// line feed, a Ctrl-Z to be text; none of the corpus files has such a header or a Ctrl-Z.
+inline std::size_t CountHeaderLines(const std::filesystem::path& file) {
+  std::size_t count = 0;
+  std::istringstream lines(TempDir::Read(file));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '@') continue;
+    std::size_t open = line.find('{', at);
+    if (open == std::string::npos) open = line.find('(', at);
+    if (open == std::string::npos) continue;
+    const std::string name =
+        text::Lower(text::RemoveChars(line.substr(at + 1, open - at - 1), " \t"));
+    const bool letters = !name.empty() && std::all_of(name.begin(), name.end(),
+                                                      [](char c) { return c >= 'a' && c <= 'z'; });
+    if (letters && name != "string" && name != "preamble" && name != "comment") ++count;
+  }
+  return count;
 }
 
 }  // namespace quarto::testing

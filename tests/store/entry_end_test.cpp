@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -182,46 +183,54 @@ INSTANTIATE_TEST_SUITE_P(EntryEnd, EntryEndCases, ::testing::ValuesIn(kEndCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryEndCorpusTest, EndFinderAndReaderAgreeOnEveryEntryOfTheCorpus) {
+  // Entries end at their closers only, or also where an entry of any type opens (the corpus
+  // holds only the types the header scan below knows).
+  EntryTypeTable everyType = DeclaredTypes();
+  everyType.SetUndeclaredShown(true);
   int files = 0;
-  for (const auto& item : fs::directory_iterator(fs::path(QUARTO_TEST_DATA_DIR) / "corpus")) {
-    if (item.path().extension() != ".bib") continue;
-    SCOPED_TRACE(item.path().filename().string());
-    ++files;
-    // Two readings of the same file side by side: one reads every entry, one skips them.
-    ReadingState read;
-    ReadingState skipped;
-    ASSERT_TRUE(read.Open(item.path().string()));
-    ASSERT_TRUE(skipped.Open(item.path().string()));
-    FieldTable fields;
-    ReadContext context{read, fields};
-    EntryEndFinder finder;
-    int entries = 0;
-    std::string readHeader;
-    std::string skippedHeader;
-    for (;;) {
-      const bool readFound = testing::NextCorpusHeader(read, readHeader);
-      ASSERT_EQ(testing::NextCorpusHeader(skipped, skippedHeader), readFound)
-          << "after entry " << entries;
-      if (!readFound) break;
-      ++entries;
-      ASSERT_EQ(skippedHeader, readHeader);
-      ASSERT_EQ(skipped.lineCounter, read.lineCounter);
+  for (const EntryTypeTable* types : std::array<const EntryTypeTable*, 2>{nullptr, &everyType}) {
+    for (const auto& item : fs::directory_iterator(fs::path(QUARTO_TEST_DATA_DIR) / "corpus")) {
+      if (item.path().extension() != ".bib") continue;
+      SCOPED_TRACE(item.path().filename().string() + (types != nullptr ? ", every type" : ""));
+      ++files;
+      // Two readings of the same file side by side: one reads every entry, one skips them.
+      ReadingState read;
+      ReadingState skipped;
+      read.entryTypes = types;
+      skipped.entryTypes = types;
+      ASSERT_TRUE(read.Open(item.path().string()));
+      ASSERT_TRUE(skipped.Open(item.path().string()));
+      FieldTable fields;
+      ReadContext context{read, fields};
+      EntryEndFinder finder;
+      int entries = 0;
+      std::string readHeader;
+      std::string skippedHeader;
+      for (;;) {
+        const bool readFound = testing::NextCorpusHeader(read, readHeader);
+        ASSERT_EQ(testing::NextCorpusHeader(skipped, skippedHeader), readFound)
+            << "after entry " << entries;
+        if (!readFound) break;
+        ++entries;
+        ASSERT_EQ(skippedHeader, readHeader);
+        ASSERT_EQ(skipped.lineCounter, read.lineCounter);
 
-      fields.CutToDeclared();
-      Entry readEntry;
-      ReadEntry(readEntry, readHeader, /*readFields=*/true, context);
-      Entry skippedEntry;
-      finder.SkipEntry(skippedHeader, skipped, &skippedEntry);
-      ASSERT_EQ(skipped.lineCounter, read.lineCounter) << readHeader;
-      ASSERT_EQ(skipped.pendingLine, read.pendingLine) << readHeader;
-      ASSERT_EQ(skippedEntry.key, readEntry.key);
-      ASSERT_EQ(skippedEntry.entryType, readEntry.entryType);
+        fields.CutToDeclared();
+        Entry readEntry;
+        ReadEntry(readEntry, readHeader, /*readFields=*/true, context);
+        Entry skippedEntry;
+        finder.SkipEntry(skippedHeader, skipped, &skippedEntry);
+        ASSERT_EQ(skipped.lineCounter, read.lineCounter) << readHeader;
+        ASSERT_EQ(skipped.pendingLine, read.pendingLine) << readHeader;
+        ASSERT_EQ(skippedEntry.key, readEntry.key);
+        ASSERT_EQ(skippedEntry.entryType, readEntry.entryType);
+      }
+      EXPECT_GT(entries, 0);
+      EXPECT_TRUE(skipped.bibText.AtEnd());
+      EXPECT_FALSE(skipped.bibText.Failed());
     }
-    EXPECT_GT(entries, 0);
-    EXPECT_TRUE(skipped.bibText.AtEnd());
-    EXPECT_FALSE(skipped.bibText.Failed());
   }
-  EXPECT_GE(files, 10);
+  EXPECT_GE(files, 20);
 }
 
 }  // namespace

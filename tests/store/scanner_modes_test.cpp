@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "store/corpus_files.h"
 #include "store/scanner_fixture.h"
 
 namespace quarto::store {
@@ -63,7 +64,21 @@ TEST_F(ScannerModesTest, EntriesSharingALineAreFoundInEveryMode) {
   EXPECT_EQ(Here(), expected[2]);
 }
 
+// Where entries stand and what they are, their numbers aside.
+std::vector<std::string> Places(const Arrivals& arrivals) {
+  std::vector<std::string> places;
+  for (const Arrival& a : arrivals) {
+    places.push_back(std::to_string(a.lineNumber) + " " + a.type + ":" + a.key);
+  }
+  return places;
+}
+
 TEST_F(ScannerModesTest, EveryModeAgreesOnEveryFileOfTheCorpus) {
+  // The corpus's types come in twice: declared one by one, and shown as undeclared ones beside
+  // the five the fixture declares. Every mode agrees in both, and shown they find the same
+  // entries and those of the few types the list leaves out.
+  EntryTypeTable fewTypes = entryTypes;
+  fewTypes.SetUndeclaredShown(true);
   for (const char* type :
        {"booklet",       "conference", "inbook",      "incollection", "manual",
         "mastersthesis", "phdthesis",  "proceedings", "unpublished",  "periodical",
@@ -71,13 +86,28 @@ TEST_F(ScannerModesTest, EveryModeAgreesOnEveryFileOfTheCorpus) {
         "collection",    "thesis",     "set",         "report",       "mvcollection"}) {
     entryTypes.Append(EntryTypeDefinition{.name = type, .fields = {}});
   }
+  const EntryTypeTable everyType = entryTypes;
   int files = 0;
   for (const auto& item : fs::directory_iterator(fs::path(QUARTO_TEST_DATA_DIR) / "corpus")) {
     if (item.path().extension() != ".bib") continue;
     SCOPED_TRACE(item.path().filename().string());
     ++files;
+    entryTypes = everyType;
     UseFile(testing::TempDir::Read(item.path()));
-    EXPECT_FALSE(WalkInEveryMode().empty());
+    const Arrivals declared = WalkInEveryMode();
+    EXPECT_FALSE(declared.empty());
+    entryTypes = fewTypes;
+    UseFile(testing::TempDir::Read(item.path()));
+    const Arrivals shown = WalkInEveryMode();
+    Arrivals shownDeclared;
+    for (const Arrival& arrival : shown) {
+      if (everyType.Find(arrival.type) > 0) shownDeclared.push_back(arrival);
+    }
+    EXPECT_EQ(Places(shownDeclared), Places(declared)) << "undeclared types shown";
+    EXPECT_EQ(shown.size(), testing::CountHeaderLines(item.path()));
+    if (shown.size() == declared.size()) {
+      EXPECT_EQ(shown, declared);
+    }
   }
   EXPECT_GE(files, 10);
   EXPECT_TRUE(messages.errors.empty());

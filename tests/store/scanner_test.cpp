@@ -33,6 +33,48 @@ TEST_F(ScannerTest, OnlyDeclaredTypesWithADelimiterOnTheirLineAreEntries) {
   EXPECT_TRUE(messages.errors.empty());
 }
 
+TEST_F(ScannerTest, WithUndeclaredTypesShownEveryOtherNamedEntryCounts) {
+  const std::string text =
+      "@comment{ a comment }\n"
+      "@string{acm = \"ACM\"}\n"
+      "  @Article{a1,\n"
+      "  title = {One}}\n"
+      "@unknown{u1, title = {Shown}}\n"
+      "@book\n"
+      "{b0, title = {NotAHeader}}\n"
+      "@ On Line (o1, note = x) @PREAMBLE(\"x\")\n"
+      "@online(o2, title = {NotAHeader})\n"
+      "@misc{m1, note = {open\n"
+      "@dataset{d1, note = {closes m1}}\n";
+  struct Mode {
+    bool shown;
+    Arrivals arrivals;
+  };
+  const Mode modes[] = {
+      {false, {{1, 1, 3, "a1", "article", 1}, {2, 2, 10, "m1", "misc", 1}}},
+      {true,
+       {{1, 1, 3, "a1", "article", 1},
+        {2, 2, 5, "u1", "unknown", 1},
+        {3, 3, 8, "o1", "online", 1},
+        {4, 4, 10, "m1", "misc", 1},
+        {5, 5, 11, "d1", "dataset", 1}}},
+  };
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.shown ? "shown" : "skipped");
+    entryTypes.SetUndeclaredShown(mode.shown);
+    UseFile(text);
+    EXPECT_EQ(Walk(/*readFields=*/false, everyEntry), mode.arrivals);
+    EXPECT_EQ(Walk(/*readFields=*/true, everyEntry), mode.arrivals);
+    // Goto lAst and Goto Label find the same entries.
+    scanner.RewindFiles(entry);
+    ASSERT_TRUE(scanner.LocateEntry(entry, mode.arrivals.size(), false, "", everyEntry));
+    EXPECT_EQ(Here(), mode.arrivals.back());
+    scanner.RewindFiles(entry);
+    EXPECT_EQ(scanner.LocateEntry(entry, 0, false, "<d1>", everyEntry), mode.shown);
+  }
+  EXPECT_TRUE(messages.errors.empty());
+}
+
 TEST_F(ScannerTest, AHeaderOnTheLastLineIsFound) {
   for (const char* text : {"@misc{a, note = {x}}\n@book{b}", "@misc{a}\n@book{b}\n",
                            "@misc{a}\n\n@book{b, title = {T}}", "@misc{a} @book{b}"}) {
