@@ -49,7 +49,7 @@ bool EntryEndFinder::Continue(ReadingState& state) {
     ++state.lineCounter;
     // No blanks at the ends, as the reader prepares a continuation line.
     Trim();
-    if (!Empty() && Front() == '@' && OpensDeclaredEntry(rest_, state.entryTypes)) {
+    if (!Empty() && Front() == '@' && BeginsWithEntryHeader(rest_, state.entryTypes)) {
       headerMet_ = true;
       nextHeader_.assign(rest_);
       Clear();

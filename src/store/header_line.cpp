@@ -32,7 +32,7 @@ bool IsEntryHeader(std::string_view fromAt, const EntryTypeTable& types) {
   return types.OpensEntry(type);
 }
 
-bool OpensDeclaredEntry(std::string_view line, const EntryTypeTable* types) {
+bool BeginsWithEntryHeader(std::string_view line, const EntryTypeTable* types) {
   if (types == nullptr) return false;
   std::size_t first = 0;
   while (first < line.size() && IsLineBlank(line[first]))

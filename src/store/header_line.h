@@ -16,6 +16,6 @@ bool IsEntryHeader(std::string_view fromAt, const EntryTypeTable& types);
 
 // True when `line` begins, after blanks and tabs, with such a header. Without a table no line
 // does.
-bool OpensDeclaredEntry(std::string_view line, const EntryTypeTable* types);
+bool BeginsWithEntryHeader(std::string_view line, const EntryTypeTable* types);
 
 }  // namespace quarto::store

@@ -70,7 +70,7 @@ class RestLine {
       }
       view_ = line;
       Trim();
-      if (!Empty() && Front() == '@' && OpensDeclaredEntry(view_, state.entryTypes)) {
+      if (!Empty() && Front() == '@' && BeginsWithEntryHeader(view_, state.entryTypes)) {
         nextHeader_ = std::string(view_);
         view_ = {};
       }

@@ -51,10 +51,10 @@ TEST(EntryTypeTableTest, WhichHeadersOpenAnEntry) {
   const EntryTypeTable showing = Declaring(true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(OpensDeclaredEntry(c.line, &skipping), c.whenSkipped);
-    EXPECT_EQ(OpensDeclaredEntry(c.line, &showing), c.whenShown);
+    EXPECT_EQ(BeginsWithEntryHeader(c.line, &skipping), c.whenSkipped);
+    EXPECT_EQ(BeginsWithEntryHeader(c.line, &showing), c.whenShown);
   }
-  EXPECT_FALSE(OpensDeclaredEntry("@online{o1,", nullptr));
+  EXPECT_FALSE(BeginsWithEntryHeader("@online{o1,", nullptr));
 }
 
 TEST(EntryTypeTableTest, AnUndeclaredTypeIsDefinedWithoutRequiredOrOptionalFields) {
