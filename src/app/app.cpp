@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/installed_data.h"
 #include "common/fatal.h"
 #include "common/tex_accents.h"
 #include "common/text.h"
@@ -20,7 +21,7 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
       help_(screen_, keyboard_, config_.colours, flags_.shadowKind, dialogs_,
             [this] {
               return ui::LocateHelpFile(process_.executablePath, process_.environment,
-                                        QUARTO_DATA_DIR);
+                                        InstalledDataDirs(process_.executablePath));
             }),
       lineEditor_({.screen = screen_,
                    .keyboard = keyboard_,
@@ -86,7 +87,7 @@ App::App(platform::ProcessContext process, screen::Terminal& terminal, screen::C
 
 int App::Run() {
   try {
-    if (Configure() == Outcome::kUsageShown) return 0;
+    if (const std::optional<int> exitCode = Configure()) return *exitCode;
     runSwitches_ = {.environment = process_.environment};
     OpenBibliography();
     ui::BrowseLoop(context_, display_);

@@ -3,6 +3,7 @@
 // error into its message and exit code 1.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,10 +58,14 @@ class App {
   int Run();
 
  private:
-  enum class Outcome { kReady, kUsageShown };
-
-  // Start-up up to the display format and the machine's settings.
-  Outcome Configure();
+  // Start-up up to the display format and the machine's settings. The exit code when the
+  // command line alone ends the run (the usage screen, --help, --version, an unknown --word).
+  std::optional<int> Configure();
+  // Answers what the command line asks before a run; the exit code when it asked something.
+  std::optional<int> AnswerCommandLine();
+  config::ConfigSearchPlaces ConfigPlaces() const;
+  // The name the program was started by, for messages in the GNU style.
+  std::string ProgramName() const;
   void ReadConfiguration();
   void CheckConfiguration();
   // The second reading of the configuration file: the display format.

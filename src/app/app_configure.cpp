@@ -1,8 +1,10 @@
 // Start-up from the command line to the machine's settings: options, configuration file,
 // colours, display format, code page, command interpreter, mouse.
+#include <optional>
 #include <string>
 
 #include "app/app.h"
+#include "app/installed_data.h"
 #include "common/encoding.h"
 #include "common/fatal.h"
 #include "config/code_page_setting.h"
@@ -11,15 +13,57 @@
 #include "config/derived_tables.h"
 #include "config/usage.h"
 #include "display/show_format_compiler.h"
+#include "store/file_names.h"
+#include "ui/widgets/help_viewer.h"
 
 namespace quarto::app {
 
-App::Outcome App::Configure() {
-  const config::Arguments& arguments = process_.arguments;
-  if (config::CheckOptions(arguments, commandLine_) == config::OptionCheck::kShowUsage) {
-    config::WriteUsage(out_, process_.stdoutIsTerminal);
-    return Outcome::kUsageShown;
+namespace {
+// The exit code of a command line GNU programs would call misused.
+constexpr int kCommandLineMisuse = 2;
+}  // namespace
+
+std::optional<int> App::AnswerCommandLine() {
+  switch (config::CheckOptions(process_.arguments, commandLine_)) {
+    case config::OptionCheck::kContinue:
+      return std::nullopt;
+    case config::OptionCheck::kShowUsage:
+      config::WriteUsage(out_, process_.stdoutIsTerminal);
+      return 0;
+    case config::OptionCheck::kShowHelp:
+      config::WriteGnuHelp(out_, ProgramName());
+      return 0;
+    case config::OptionCheck::kShowVersion:
+      // The files a run would read: /c counts, as at start-up.
+      config::ReadEarlyOptions(process_.arguments, commandLine_);
+      config::WriteVersion(
+          out_, config::FindConfigFile(commandLine_, process_.environment, ConfigPlaces()),
+          ui::LocateHelpFile(process_.executablePath, process_.environment,
+                             InstalledDataDirs(process_.executablePath)));
+      return 0;
+    case config::OptionCheck::kUnknownLongOption:
+      config::WriteUnknownOption(err_, ProgramName(), commandLine_.unknownLongOption);
+      return kCommandLineMisuse;
   }
+  return std::nullopt;
+}
+
+config::ConfigSearchPlaces App::ConfigPlaces() const {
+  const config::Arguments& arguments = process_.arguments;
+  return {.programPath = process_.executablePath,
+          .installedDataDir = InstalledDataDirs(process_.executablePath),
+          .startedAs = arguments.empty() ? "" : arguments.front()};
+}
+
+std::string App::ProgramName() const {
+  const std::string name =
+      process_.arguments.empty() ? "" : store::SplitFileName(process_.arguments.front()).name;
+  return name.empty() ? "quarto" : name;
+}
+
+std::optional<int> App::Configure() {
+  if (const std::optional<int> exitCode = AnswerCommandLine()) return exitCode;
+  const config::Arguments& arguments = process_.arguments;
   // Whether the terminal shows colours is known from its type without taking the screen over.
   config_.colours.colourDisplay = terminal_.HasColours();
   config::InstallColourScheme(config_.colours, config_.colours.colourDisplay);
@@ -28,10 +72,7 @@ App::Outcome App::Configure() {
   if (early.colourDisplay) config_.colours.colourDisplay = *early.colourDisplay;
   flags_.linkMode = early.linkMode;
 
-  config::LocateConfigFile(commandLine_, process_.environment,
-                           {.programPath = process_.executablePath,
-                            .installedDataDir = QUARTO_DATA_DIR,
-                            .startedAs = arguments.empty() ? "" : arguments.front()});
+  config::LocateConfigFile(commandLine_, process_.environment, ConfigPlaces());
   ReadConfiguration();
   CheckConfiguration();
 
@@ -60,7 +101,7 @@ App::Outcome App::Configure() {
   if (!terminal_.HasMouse()) config_.settings.MouseEnabled = false;
   keyboard_.SetMouseEnabled(config_.settings.MouseEnabled);
   ShowDebugSettings();
-  return Outcome::kReady;
+  return std::nullopt;
 }
 
 void App::ReadConfiguration() {

@@ -23,6 +23,28 @@ bool IsOptionName(std::string_view name) {
   return std::find(kOptionNames.begin(), kOptionNames.end(), name) != kOptionNames.end();
 }
 
+// "--" alone ends the options.
+constexpr std::string_view kEndOfOptions = "--";
+
+// The first argument the options may not reach: the "--" that ends them, or the end.
+std::size_t OptionsEnd(const Arguments& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == kEndOfOptions) return i;
+  }
+  return arguments.size();
+}
+
+// "--word": the GNU form of an option.
+bool IsLongForm(std::string_view argument) {
+  return argument.size() > kEndOfOptions.size() && argument.starts_with(kEndOfOptions);
+}
+
+// The options written as words (not single letters, not the usage screen's "help", which two
+// dashes make the GNU help) may take two dashes, as GNU programs' options do.
+bool IsLongOptionName(std::string_view name) {
+  return name.size() > 1 && name != "help" && IsOptionName(name);
+}
+
 // An option starts with "-" or "/". Absolute paths start with "/" too, so a "/" argument is an
 // option only when it names one; a "-" argument always is.
 bool IsOption(std::string_view argument) {
@@ -31,9 +53,14 @@ bool IsOption(std::string_view argument) {
   return argument[0] == '/' && IsOptionName(text::Lower(argument.substr(1)));
 }
 
-// The option as the passes compare it: lower case, with "/" in front.
+// The option as the passes compare it: lower case, with "/" in front; a known "--word" as its
+// one-dash form, --help, --version and unknown words with their two dashes.
 std::string OptionOf(std::string_view argument) {
   if (!IsOption(argument)) return {};
+  if (IsLongForm(argument)) {
+    const std::string name = text::Lower(argument.substr(kEndOfOptions.size()));
+    return (IsLongOptionName(name) ? "/" : "--") + name;
+  }
   return "/" + text::Lower(argument.substr(1));
 }
 
@@ -78,13 +105,22 @@ std::string UserConfigDirectory(const Environment& environment) {
 }  // namespace
 
 OptionCheck CheckOptions(const Arguments& arguments, CommandLineState& state) {
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end; ++i) {
     if (!IsOption(arguments[i])) continue;
-    const std::string rest = text::Lower(std::string_view(arguments[i]).substr(1));
+    const std::string option = OptionOf(arguments[i]);
+    if (option == "--help") return OptionCheck::kShowHelp;
+    if (option == "--version") return OptionCheck::kShowVersion;
+    if (text::StartsWith(option, kEndOfOptions)) {
+      state.unknownLongOption = arguments[i];
+      return OptionCheck::kUnknownLongOption;
+    }
+    const std::string rest = option.substr(1);
     if (!IsOptionName(rest)) {
       FatalError("Illegal option \"/" + rest + "\". Try \"/?\" for a list of allowed options.");
     }
-    const bool last = i + 1 == arguments.size();
+    // The value must come before the "--" that ends the options.
+    const bool last = i + 1 == end;
     if (last && (rest == "c" || rest == "d" || rest == "p")) {
       FatalError("\"/" + rest + "\" must be followed by a file name!");
     }
@@ -98,7 +134,8 @@ OptionCheck CheckOptions(const Arguments& arguments, CommandLineState& state) {
 
 EarlyOptions ReadEarlyOptions(const Arguments& arguments, CommandLineState& state) {
   EarlyOptions early;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end; ++i) {
     const std::string option = OptionOf(arguments[i]);
     if (option == "/c") {
       state.configFileName = text::RemoveBlanks(NextArgument(arguments, i));
@@ -125,21 +162,21 @@ EarlyOptions ReadEarlyOptions(const Arguments& arguments, CommandLineState& stat
   return early;
 }
 
-void LocateConfigFile(CommandLineState& state, const Environment& environment,
-                      const ConfigSearchPlaces& places) {
-  state.programPath = places.programPath;
-  if (state.configFileName.empty()) {
+std::string FindConfigFile(const CommandLineState& state, const Environment& environment,
+                           const ConfigSearchPlaces& places) {
+  std::string given = state.configFileName;
+  if (given.empty()) {
     const std::string fromEnvironment = environment.Get("QUARTOCFG");
-    if (!fromEnvironment.empty()) state.configFileName = store::ExpandPath(fromEnvironment);
+    if (!fromEnvironment.empty()) given = store::ExpandPath(fromEnvironment);
   }
   // Without a name given, the name the program was started by is looked for everywhere first,
   // then the real program's own: a link made only to shorten the command still finds the
   // configuration that came with the program.
   std::vector<std::string> names;
-  if (!state.configFileName.empty()) {
-    names.push_back(state.configFileName);
+  if (!given.empty()) {
+    names.push_back(given);
   } else {
-    for (const std::string& path : {places.startedAs, state.programPath}) {
+    for (const std::string& path : {places.startedAs, places.programPath}) {
       const std::string name = store::SplitFileName(path).name;
       if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
         names.push_back(name);
@@ -147,21 +184,24 @@ void LocateConfigFile(CommandLineState& state, const Environment& environment,
     }
   }
   const std::string searchList = ".;" + EnvironmentList(environment.Get("PATH")) + ";" +
-                                 DirectoryOf(state.programPath) + ";" +
+                                 DirectoryOf(places.programPath) + ";" +
                                  UserConfigDirectory(environment) + ";" + places.installedDataDir;
-  std::string chosen;
   for (const std::string& name : names) {
     // Whatever extension was given, the file read is the ".cfg" one.
     const store::SplitName split = store::SplitFileName(name);
     const std::string fileName = split.name + ".cfg";
     // A name with a directory is used without a search, even when the file is missing.
-    if (!split.directory.empty()) {
-      chosen = store::ExpandPath(split.directory + fileName);
-      break;
-    }
-    chosen = store::SearchFile(fileName, searchList);
-    if (!chosen.empty()) break;
+    if (!split.directory.empty()) return store::ExpandPath(split.directory + fileName);
+    std::string found = store::SearchFile(fileName, searchList);
+    if (!found.empty()) return found;
   }
+  return {};
+}
+
+void LocateConfigFile(CommandLineState& state, const Environment& environment,
+                      const ConfigSearchPlaces& places) {
+  state.programPath = places.programPath;
+  const std::string chosen = FindConfigFile(state, environment, places);
   if (chosen.empty()) FatalError("Can't find a configuration file!");
   state.configFileName = chosen;
   state.startupPhase = 1;
@@ -169,7 +209,8 @@ void LocateConfigFile(CommandLineState& state, const Environment& environment,
 
 DisplayOptions ReadDisplayOptions(const Arguments& arguments) {
   DisplayOptions display;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end; ++i) {
     const std::string option = OptionOf(arguments[i]);
     if (option == "/mono") {
       display.colourDisplay = false;
@@ -186,7 +227,8 @@ std::optional<std::string> ReadAuxDirOptions(const Arguments& arguments,
                                              const Environment& environment,
                                              MessageSink& messages) {
   std::optional<std::string> auxDir;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end; ++i) {
     const std::string option = OptionOf(arguments[i]);
     if (option == "/a") {
       std::string list = NextArgument(arguments, i);
@@ -205,20 +247,24 @@ std::optional<std::string> ReadAuxDirOptions(const Arguments& arguments,
 }
 
 void ReadMouseOption(const Arguments& arguments, bool& mouseEnabled) {
-  for (std::size_t i = 1; i < arguments.size() && mouseEnabled; ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end && mouseEnabled; ++i) {
     if (OptionOf(arguments[i]) == "/nomouse") mouseEnabled = false;
   }
 }
 
 std::vector<std::string> CollectFileArguments(const Arguments& arguments) {
   std::vector<std::string> names;
+  const std::size_t end = OptionsEnd(arguments);
   for (std::size_t i = 1; i < arguments.size() && names.size() < kMaxFileArguments; ++i) {
-    const std::string previous = OptionOf(arguments[i - 1]);
-    const bool valueOfPrevious =
-        previous == "/a" || previous == "/c" || previous == "/p" || previous == "/d";
-    if (!arguments[i].empty() && !IsOption(arguments[i]) && !valueOfPrevious) {
-      names.push_back(arguments[i]);
+    if (i == end || arguments[i].empty()) continue;
+    if (i < end) {
+      const std::string previous = OptionOf(arguments[i - 1]);
+      const bool valueOfPrevious =
+          previous == "/a" || previous == "/c" || previous == "/p" || previous == "/d";
+      if (IsOption(arguments[i]) || valueOfPrevious) continue;
     }
+    names.push_back(arguments[i]);
   }
   return names;
 }
@@ -226,7 +272,8 @@ std::vector<std::string> CollectFileArguments(const Arguments& arguments) {
 std::string ReadDumpFileOption(const Arguments& arguments, const std::string& configuredDumpFile,
                                std::string_view defaultExtension, MessageSink& messages) {
   std::string dumpFile = configuredDumpFile;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
+  const std::size_t end = OptionsEnd(arguments);
+  for (std::size_t i = 1; i < end; ++i) {
     if (OptionOf(arguments[i]) != "/d") continue;
     dumpFile = text::RemoveBlanks(NextArgument(arguments, i));
     if (dumpFile.empty()) {

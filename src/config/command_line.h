@@ -25,12 +25,19 @@ struct CommandLineState {
   std::string patternFileName;
   bool commandLineAuxDir = false;    // /a or /readonly given
   bool commandLineDumpFile = false;  // /d given
+  std::string unknownLongOption;     // the "--word" CheckOptions did not know
 };
 
-enum class OptionCheck { kContinue, kShowUsage };
+// What the command line asks before anything else: the run itself, the usage screen (/h, /?,
+// /help), the GNU help (--help), the version (--version), or nothing at all, for an unknown
+// "--word".
+enum class OptionCheck { kContinue, kShowUsage, kShowHelp, kShowVersion, kUnknownLongOption };
 
 // Pass A: every option must be known and have its value. Fatal otherwise; /h, /? and /help ask
-// for the usage screen at once.
+// for the usage screen at once, --help and --version for theirs. "--" ends the options: the
+// arguments after it are file names, whatever they look like. Besides --help and --version,
+// the options written as words take two dashes as well as one (--mono, --readonly); any other
+// "--word" is kUnknownLongOption, noted in `state`.
 OptionCheck CheckOptions(const Arguments& arguments, CommandLineState& state);
 
 struct EarlyOptions {
@@ -51,9 +58,13 @@ struct ConfigSearchPlaces {
   // real program's name.
   std::string startedAs;
 };
-// Chooses the configuration file (/c, then QUARTOCFG, then the name the program was started by,
-// then the real program's name) and moves the start-up phase to 1. Fatal when a name without a
+// The configuration file the program would read (/c, then QUARTOCFG, then the name the program
+// was started by, then the real program's name): its full path, or empty when a name without a
 // directory is found nowhere.
+std::string FindConfigFile(const CommandLineState& state, const Environment& environment,
+                           const ConfigSearchPlaces& places);
+// Chooses the configuration file as FindConfigFile does and moves the start-up phase to 1.
+// Fatal when none is found.
 void LocateConfigFile(CommandLineState& state, const Environment& environment,
                       const ConfigSearchPlaces& places);
 
@@ -72,7 +83,7 @@ std::optional<std::string> ReadAuxDirOptions(const Arguments& arguments,
 // Pass E: /nomouse switches the mouse off.
 void ReadMouseOption(const Arguments& arguments, bool& mouseEnabled);
 
-// Pass F: the bibliography file names, at most eight, in order.
+// Pass F: the bibliography file names, at most eight, in order (after "--", every argument).
 std::vector<std::string> CollectFileArguments(const Arguments& arguments);
 
 // Pass G: the dump file: /d, else the configured name; checked, completed with the default

@@ -32,6 +32,53 @@ std::vector<UsageLine> UsageLines() {
   };
 }
 
+void WriteGnuHelp(std::ostream& out, std::string_view programName) {
+  out << "Usage: " << programName << " [OPTION]... [BIBFILE]...\n"
+      << "Browse, search and edit BibTeX bibliography files (up to eight) in a full-screen\n"
+         "terminal view. A BIBFILE without an extension gets .bib; none: you are asked for one.\n"
+         "\n"
+         "Options begin with - or /, in any letter case; the word options also take --.\n"
+         "  -a DIRLIST     the directories for working copies (the auxdir list, ';' between)\n"
+         "  -c FILE        the configuration file to use (read as FILE's .cfg)\n"
+         "  -d FILE        the dump file\n"
+         "  -p FILE        a pattern file to load at start (wildcards allowed)\n"
+         "  -color, -colour  use colours even on a monochrome display\n"
+         "  -mono          use the monochrome colour scheme\n"
+         "  -link, -linked join the bibliography files into one sequence\n"
+         "  -noems, -noxms accepted, and without effect\n"
+         "  -nomouse       do not use the mouse\n"
+         "  -readonly      forbid changes to the bibliography files (the same as -a '')\n"
+         "  -debug         show informative messages about start-up and updates\n"
+         "  -h, -?, -help  write the program's own usage screen and exit\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and the configuration file, and exit\n"
+         "  --             end of options: every argument after it is a BIBFILE\n"
+         "\n"
+         "The configuration file is the one -c names, else $QUARTOCFG, else quarto.cfg from\n"
+         "the current directory, PATH, the program's directory, ~/.config/quarto/ (or\n"
+         "$XDG_CONFIG_HOME/quarto/) and the installed data directory, in that order.\n"
+         "\n"
+         "Exit status: 0 normal end (or help shown), 1 a fatal error, 2 an unknown --option.\n"
+         "Full documentation: man quarto; the configuration file: man quarto.cfg.\n";
+  out.flush();
+}
+
+void WriteVersion(std::ostream& out, const std::string& configFile, const std::string& helpFile) {
+  const auto placeOf = [](const std::string& path) {
+    return path.empty() ? std::string("none found") : path;
+  };
+  out << "quarto " << kProgramVersion << '\n'
+      << "Configuration file: " << placeOf(configFile) << '\n'
+      << "Help file: " << placeOf(helpFile) << '\n';
+  out.flush();
+}
+
+void WriteUnknownOption(std::ostream& err, std::string_view programName, std::string_view option) {
+  err << programName << ": unrecognized option '" << option << "'\n"
+      << "Try '" << programName << " --help' for more information.\n";
+  err.flush();
+}
+
 void WriteUsage(std::ostream& out, bool terminal) {
   if (terminal) out << kClearScreen;
   for (const UsageLine& line : UsageLines()) {

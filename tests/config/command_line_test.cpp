@@ -75,7 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Illegal option \"/x.ptn\". Try \"/?\" for a list of allowed options."},
         // Absolute paths begin with "/" too: only the known option names are options.
         CheckCase{Args({"/tmp/refs.bib", "/c", "/etc/quarto.cfg"}), ""},
-        CheckCase{Args({"-"}), "Illegal option \"/\". Try \"/?\" for a list of allowed options."}));
+        CheckCase{Args({"-"}), "Illegal option \"/\". Try \"/?\" for a list of allowed options."},
+        // GNU forms: --help and --version stop at once; the word options take two dashes;
+        // any other "--word" is unknown, single letters included.
+        CheckCase{Args({"--help", "-x"}), "", OptionCheck::kShowHelp},
+        CheckCase{Args({"refs.bib", "--VERSION"}), "", OptionCheck::kShowVersion},
+        CheckCase{Args({"--Mono", "--readonly", "--link", "refs.bib"}), ""},
+        CheckCase{Args({"--frobnicate", "/?"}), "", OptionCheck::kUnknownLongOption},
+        CheckCase{Args({"--c", "x.cfg"}), "", OptionCheck::kUnknownLongOption},
+        // "--" ends the options: what follows is never checked as one.
+        CheckCase{Args({"/mono", "--", "-x", "/?", "--help", "--frobnicate"}), ""},
+        // An option's value must come before it.
+        CheckCase{Args({"/c", "--", "x.cfg"}), "\"/c\" must be followed by a file name!"}));
 
 TEST(CheckOptionsTest, NotesTheOptionsThatOverrideConfigurationKeys) {
   CommandLineState state;
@@ -87,6 +98,30 @@ TEST(CheckOptionsTest, NotesTheOptionsThatOverrideConfigurationKeys) {
   CheckOptions(Args({"-A", "x", "/d", "out"}), other);
   EXPECT_TRUE(other.commandLineAuxDir);
   EXPECT_TRUE(other.commandLineDumpFile);
+
+  CommandLineState unknown;
+  CheckOptions(Args({"refs.bib", "--Frob=1", "--later"}), unknown);
+  EXPECT_EQ(unknown.unknownLongOption, "--Frob=1");
+}
+
+// After "--" every pass leaves the arguments alone: they are file names.
+TEST(EndOfOptionsTest, NoPassReadsAnOptionAfterIt) {
+  const Arguments arguments =
+      Args({"--mono", "--", "/color", "-link", "-debug", "-nomouse", "-readonly", "/d", "x"});
+  CommandLineState state;
+  const EarlyOptions early = ReadEarlyOptions(arguments, state);
+  EXPECT_EQ(early.colourDisplay, false);
+  EXPECT_FALSE(early.linkMode);
+  const DisplayOptions display = ReadDisplayOptions(arguments);
+  EXPECT_EQ(display.colourDisplay, false);
+  EXPECT_FALSE(display.debugMessages);
+  bool mouseEnabled = true;
+  ReadMouseOption(arguments, mouseEnabled);
+  EXPECT_TRUE(mouseEnabled);
+  RecordingMessages messages;
+  EXPECT_FALSE(ReadAuxDirOptions(arguments, Environment(), messages).has_value());
+  EXPECT_EQ(ReadDumpFileOption(arguments, "", ".bib", messages), "");
+  EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST(ReadEarlyOptionsTest, LaterDisplayOptionWinsAndSwitchesAreSet) {
@@ -180,6 +215,13 @@ TEST(CollectFileArgumentsTest, TakesUpToEightNamesThatAreNotOptionValues) {
             (std::vector<std::string>{"refs", "Other.BIB"}));
   EXPECT_EQ(CollectFileArguments(Args({"/home/me/refs.bib", "-link", "./b.bib"})),
             (std::vector<std::string>{"/home/me/refs.bib", "./b.bib"}));
+}
+
+TEST(CollectFileArgumentsTest, AfterTheEndOfOptionsEveryArgumentIsAName) {
+  EXPECT_EQ(CollectFileArguments(Args({"a", "--mono", "--", "--x.bib", "/mono", "-c", "--", "b"})),
+            (std::vector<std::string>{"a", "--x.bib", "/mono", "-c", "--", "b"}));
+  // A value-taking option just before "--" has no value: the name after it is a file.
+  EXPECT_EQ(CollectFileArguments(Args({"/d", "--", "refs"})), (std::vector<std::string>{"refs"}));
 }
 
 TEST(ReadDumpFileOptionTest, CompletesChecksAndReportsTheDumpFile) {
@@ -297,6 +339,23 @@ TEST_F(LocateConfigFileTest, EnvironmentNameIsExpandedAndNotSearched) {
   CommandLineState commandLineWins;
   commandLineWins.configFileName = "setup";
   EXPECT_EQ(Locate(commandLineWins), Path("path1/setup.cfg"));
+}
+
+// --version asks where the file is without starting a run: nothing found is an empty answer.
+TEST_F(LocateConfigFileTest, FindingAloneNeitherFailsNorChangesTheState) {
+  CommandLineState state;
+  {
+    CurrentDirectory inside(root.Path() / "work");
+    EXPECT_EQ(FindConfigFile(state, environment, places), "");
+    root.Write("share/prog.cfg", "");
+    EXPECT_EQ(FindConfigFile(state, environment, places), Path("share/prog.cfg"));
+    state.configFileName = "given";
+    root.Write("work/given.cfg", "");
+    EXPECT_EQ(FindConfigFile(state, environment, places), Path("work/given.cfg"));
+  }
+  EXPECT_EQ(state.startupPhase, 0);
+  EXPECT_EQ(state.configFileName, "given");
+  EXPECT_EQ(state.programPath, "");
 }
 
 TEST_F(LocateConfigFileTest, NothingFoundIsFatalBeforeThePhaseChanges) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "config/usage.h"
 #include "support/run_program.h"
@@ -99,6 +102,95 @@ TEST_F(ProgramTest, ConfigurationErrorsNameTheirKind) {
 // A run that gets past the configuration needs the full screen; from a pipe it stops there with
 // the one-line notice, so reaching that notice shows that the configuration was found and read.
 constexpr const char* kNeedsTerminal = "Quarto needs a terminal";
+
+// --help and --version answer on standard output and end with 0, from a pipe, with no TERM
+// and whatever else the command line holds.
+TEST_F(ProgramTest, HelpAndVersionAnswerInAPipe) {
+  ProgramRun run =
+      RunProgram(QUARTO_BINARY, {"--help", "-x", "refs.bib"}, {{"PATH", "/usr/bin:/bin"}},
+                 dir.Path().string(), testing::Streams::kApart);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output.rfind("Usage: quarto [OPTION]... [BIBFILE]...\n", 0), 0u) << run.output;
+  for (const char* mentioned : {"--version", "\n  --  ", "-readonly", "Exit status:"}) {
+    EXPECT_NE(run.output.find(mentioned), std::string::npos) << mentioned;
+  }
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no terminal codes in a pipe";
+
+  const std::string programDirectory = std::filesystem::path(QUARTO_BINARY).parent_path();
+  run = RunProgram(QUARTO_BINARY, {"refs.bib", "--version"}, {{"PATH", "/usr/bin:/bin"}},
+                   dir.Path().string(), testing::Streams::kApart);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, "quarto " + std::string(config::kProgramVersion) +
+                            "\nConfiguration file: " + programDirectory +
+                            "/quarto.cfg\nHelp file: " + programDirectory + "/quarto.hlp\n");
+}
+
+// --version names the configuration file a run would read, found the way start-up finds it.
+TEST_F(ProgramTest, VersionNamesTheConfigurationFileARunWouldRead) {
+  std::filesystem::create_directories(dir.Path() / "etc");
+  dir.Write("quarto.cfg", "");
+  dir.Write("etc/mine.cfg", "");
+  const std::string here = dir.Path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string chosen;
+  } cases[] = {
+      {{"--version"}, {}, here + "/quarto.cfg"},
+      {{"-c", "etc/mine", "--version"}, {}, here + "/etc/mine.cfg"},
+      {{"--version"}, {{"QUARTOCFG", "etc/mine.ini"}}, here + "/etc/mine.cfg"},
+      // A name with a directory is named as it stands, found or not.
+      {{"/c", "etc/none", "--version"}, {}, here + "/etc/none.cfg"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = Run(c.arguments, c.environment);
+    EXPECT_EQ(run.exitCode, 0) << c.chosen;
+    EXPECT_NE(run.output.find("\nConfiguration file: " + c.chosen + "\n"), std::string::npos)
+        << run.output;
+  }
+}
+
+// A copy of the program with no configuration file anywhere it looks says so, and still ends
+// with 0.
+TEST_F(ProgramTest, VersionSaysWhenNoConfigurationFileIsFound) {
+  for (const char* installed :
+       {QUARTO_INSTALLED_DATA_DIR "/quarto.cfg", QUARTO_INSTALLED_DATA_DIR "/quarto.hlp"}) {
+    if (std::filesystem::exists(installed)) GTEST_SKIP() << installed << " is installed";
+  }
+  std::filesystem::create_directories(dir.Path() / "alone/bin");
+  const std::filesystem::path copy = dir.Path() / "alone/bin/quarto";
+  std::filesystem::copy_file(QUARTO_BINARY, copy);
+  const ProgramRun run = RunProgram(copy.string(), {"--version"}, {{"PATH", "/usr/bin:/bin"}},
+                                    (dir.Path() / "alone").string(), testing::Streams::kApart);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "quarto " + std::string(config::kProgramVersion) +
+                            "\nConfiguration file: none found\nHelp file: none found\n");
+}
+
+// An unknown "--word" is a misuse of the command line, GNU style: two lines on standard error,
+// nothing else, exit code 2; it is not taken for a file name, which "--" or "./" make it.
+TEST_F(ProgramTest, UnknownLongOptionEndsWithTwoAndOpensNothing) {
+  dir.Write("--x.bib", "@book{b, title = {T}}\n");
+  ProgramRun run = RunProgram(QUARTO_BINARY, {"--x.bib"}, {{"PATH", "/usr/bin:/bin"}},
+                              dir.Path().string(), testing::Streams::kApart);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "quarto: unrecognized option '--x.bib'\nTry 'quarto --help' for more information.\n");
+
+  // With "--" or a directory in front, the same name is the file: the run gets to the screen.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--", "--x.bib"}, std::vector<std::string>{"./--x.bib"}}) {
+    run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 1) << arguments.back();
+    EXPECT_NE(run.output.find(kNeedsTerminal), std::string::npos) << run.output;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
 
 TEST_F(ProgramTest, ValidConfigurationReachesTheScreenWhichAPipeCannotGive) {
   dir.Write("mine.cfg", kMinimalConfig);

@@ -10,12 +10,17 @@ namespace quarto::testing {
 
 struct ProgramRun {
   int exitCode = -1;
-  std::string output;  // standard output and standard error, interleaved as written
+  // Standard output and standard error, interleaved as written; standard output alone when
+  // the streams were asked for apart.
+  std::string output;
+  std::string errors;  // standard error, when the streams were asked for apart
 };
+
+enum class Streams { kInterleaved, kApart };
 
 // `environment` replaces the whole environment of the child.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment,
-                      const std::string& workingDirectory);
+                      const std::string& workingDirectory, Streams streams = Streams::kInterleaved);
 
 }  // namespace quarto::testing
