@@ -3,11 +3,14 @@
 #   ./build.sh run [files...]   build in Release and open the files (default: a fresh copy of
 #                               examples/sample.bib in build/release)
 #   ./build.sh test             build and run the whole test suite
+#   ./build.sh package          build the Debian package (build/package/quarto_*.deb) and list it
 # Set QUARTO_SANITIZE=1 to build the test suite with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Set QUARTO_INSTALL_PACKAGE=1 to install the package built (as root only: CI on a clean machine)
+# and run the installed program.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-packages=(cmake make g++ libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev tmux)
+packages=(cmake make g++ libncurses-dev libutf8proc-dev libgtest-dev libgmock-dev tmux dpkg-dev)
 
 install_missing_packages() {
   local missing=()
@@ -68,8 +71,34 @@ case "${1:-}" in
         --gtest_brief=1)
     fi
     ;;
+  package)
+    install_missing_packages
+    # The tests are left out: the package holds the program, its data and its manual pages.
+    dir=build/package
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUARTO_TESTS=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    cmake --build "$dir" -j "$jobs"
+    rm -f "$dir"/quarto_*.deb
+    (cd "$dir" && cpack -G DEB >/dev/null)
+    deb=$(ls "$dir"/quarto_*.deb)
+    echo "$deb"
+    dpkg-deb -f "$deb" Package Version Architecture Depends Maintainer
+    dpkg-deb -c "$deb"
+    if [ "${QUARTO_INSTALL_PACKAGE:-0}" = 1 ]; then
+      if [ "$(id -u)" != 0 ]; then
+        echo "build.sh: not root: the package is not installed."
+      else
+        dpkg -i "$deb"
+        # Away from any configuration of the user's: the installed one must be found.
+        version=$(cd / && env -u XDG_CONFIG_HOME HOME=/nonexistent /usr/bin/quarto --version)
+        echo "$version"
+        grep -qx "Configuration file: /usr/share/quarto/quarto.cfg" <<<"$version"
+        grep -qx "Help file: /usr/share/quarto/quarto.hlp" <<<"$version"
+      fi
+    fi
+    ;;
   *)
-    echo "usage: $0 run [files...] | test" >&2
+    echo "usage: $0 run [files...] | test | package" >&2
     exit 2
     ;;
 esac
