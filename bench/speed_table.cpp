@@ -153,7 +153,8 @@ void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int run
     return GeneratedKey(large.Shape(), number - 1);
   };
   const std::vector<ScriptStep> firstThings = {
-      {.name = "Next", .timed = "n", .expect = key(1)},
+      // The shipped configuration shows entry 1 at start-up (showfirst): Next goes to entry 2.
+      {.name = "Next", .timed = "n", .expect = key(2)},
       {.name = "Goto lAst", .timed = "ga", .expect = key(kLargeEntries)},
       {.name = "Goto Number to the middle",
        .setup = "gn" + std::to_string(middle),

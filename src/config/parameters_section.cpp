@@ -242,7 +242,7 @@ struct BooleanKey {
   bool Settings::*setting;
 };
 
-const std::array<BooleanKey, 10> kBooleanKeys = {{
+const std::array<BooleanKey, 11> kBooleanKeys = {{
     {"checkduplicate", &Settings::CheckDuplicate},
     {"autocapitalize", &Settings::AutoCapitalize},
     {"tildetospace", &Settings::TildeToSpace},
@@ -253,6 +253,7 @@ const std::array<BooleanKey, 10> kBooleanKeys = {{
     {"stickylist", &Settings::StickyList},
     {"showaccents", &Settings::ShowAccents},
     {"rewriteentries", &Settings::RewriteEntries},
+    {"showfirst", &Settings::ShowFirst},
 }};
 
 const std::array<KeyEntry, 21> kKeys = {{

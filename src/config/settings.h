@@ -74,6 +74,8 @@ struct Settings {
   // An edited entry is written again in the writer's layout (on), or saved in place with only
   // the fields the user changed rewritten (off).
   bool RewriteEntries = true;
+  // Start-up shows entry 1 at once instead of an empty view waiting for Next.
+  bool ShowFirst = false;
   NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
   AllFieldsOrder allFieldsOrder = AllFieldsOrder::kTable;
   // "@" entries of types the configuration does not declare are entries too (show), or passed

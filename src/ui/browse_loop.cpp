@@ -62,6 +62,7 @@ class BrowseSession {
 
   void Run() {
     DrawViewFrame(context_.View());
+    if (context_.settings.ShowFirst) ShowFirst();
     while (!leave_) {
       const int remembered = selection_;
       bool clickFlag = barPressed_;
@@ -180,6 +181,22 @@ class BrowseSession {
     } else {
       scrollOffset_ = 0;
     }
+  }
+
+  // Entry 1 (the first one the pattern lets pass) in the view before the first key, read as
+  // Next reads it and no further. An empty file leaves the view empty, as without it.
+  void ShowFirst() {
+    store::Entry& entry = context_.entry;
+    bool found = false;
+    {
+      const PatternWait wait(context_);
+      found = context_.scanner.LocateEntry(entry, 1, /*readFields=*/true, "", context_.filter);
+    }
+    if (!found || entry.number != 1) {
+      context_.scanner.RewindFiles(entry);
+      return;
+    }
+    Redisplay();
   }
 
   void Back() {

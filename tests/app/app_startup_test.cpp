@@ -81,7 +81,8 @@ class AppStartupTest : public ::testing::Test {
   }
 
   testing::TempDir dir;
-  std::string configFile = std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg";
+  // The shipped configuration, starting as designed: an empty view until Next.
+  std::string configFile = QUARTO_DESIGNED_START_CONFIG;
   testing::ScriptedTerminal terminal;
   testing::FakeClock clock;
   std::ostringstream out;
@@ -99,6 +100,25 @@ TEST_F(AppStartupTest, BrowsesTheFileAndLeavesItAndItsDirectoryAsTheyWere) {
   // The working copy chosen at start-up is gone again.
   EXPECT_EQ(FilesInDirectory(), std::vector<std::string>{"refs.bib"});
   EXPECT_EQ(out.str(), "");
+}
+
+// The shipped configuration shows entry 1 before the first key; without showfirst the view is
+// empty until Next. The file is named after "--", so its leading dashes make it no option.
+TEST_F(AppStartupTest, ShowFirstDecidesWhetherTheFirstScreenHoldsEntryOne) {
+  dir.Write("--refs.bib", kTwoEntries);
+  for (const bool showFirst : {true, false}) {
+    SCOPED_TRACE(showFirst);
+    configFile = showFirst ? std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg"
+                           : QUARTO_DESIGNED_START_CONFIG;
+    const std::size_t before = terminal.Presented().size();
+    EXPECT_EQ(Run({"--", "--refs.bib"}, "qy"), 0);
+    ASSERT_GT(terminal.Presented().size(), before);
+    // No key moved: entry 1 shows only when start-up put it there.
+    const std::string first = terminal.Presented()[before].Text();
+    EXPECT_EQ(first.find("knuth:tex") != std::string::npos, showFirst) << first;
+    EXPECT_EQ(terminal.LastScreen().Text().find("knuth:tex") != std::string::npos, showFirst);
+    EXPECT_FALSE(Showed("lamport:latex"));
+  }
 }
 
 // A pattern file named on the command line that is not a whole pattern record is refused and

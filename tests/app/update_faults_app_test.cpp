@@ -120,8 +120,7 @@ class UpdateFaultsAppTest : public ::testing::Test {
           platform::FileSteps& steps = platform::SystemFileSteps()) {
     const testing::CurrentDirectory here(dir.Path());
     platform::ProcessContext process;
-    process.arguments = {"quarto", "/c", std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg",
-                         file};
+    process.arguments = {"quarto", "/c", QUARTO_DESIGNED_START_CONFIG, file};
     process.environment.Set("PATH", "/usr/bin:/bin");
     process.environment.Set("HOME", dir.Path().string());
     process.executablePath = QUARTO_BINARY;

@@ -21,9 +21,10 @@ using testing::Press;
 using testing::PressToEntry;
 using testing::TempDir;
 
-// The shipped configuration with `parameter = value` in place of the line it ships with.
+// The shipped configuration (starting as designed, showfirst off) with `parameter = value` in
+// place of the line it ships with.
 std::string ShippedConfigurationWith(const std::string& parameter, const std::string& value) {
-  std::string config = TempDir::Read(std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg");
+  std::string config = TempDir::Read(QUARTO_DESIGNED_START_CONFIG);
   const std::size_t at = config.find("\n" + parameter + " = ");
   EXPECT_NE(at, std::string::npos) << parameter;
   if (at == std::string::npos) return config;

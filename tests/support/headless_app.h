@@ -1,4 +1,5 @@
-// The whole program headless on real files: the shipped configuration, a scripted terminal for
+// The whole program headless on real files: the shipped configuration (showfirst off), a
+// scripted terminal for
 // the user's keys, and the test's temporary directory as the current directory.
 #pragma once
 
@@ -71,7 +72,8 @@ class HeadlessApp {
   }
 
   TempDir dir;
-  std::string configFile = std::string(QUARTO_SHIPPED_DATA_DIR) + "/quarto.cfg";
+  // The shipped configuration, starting as designed: an empty view until Next.
+  std::string configFile = QUARTO_DESIGNED_START_CONFIG;
   ScriptedTerminal terminal;
   FakeClock clock;
   std::ostringstream out;

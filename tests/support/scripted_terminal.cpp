@@ -79,6 +79,7 @@ std::optional<screen::TerminalEvent> ScriptedTerminal::NextEvent(
     const screen::TerminalEvent event = events_.front().event;
     events_.pop_front();
     idlePolls_ = 0;
+    eventScreens_.push_back(presented_.empty() ? 0 : presented_.size() - 1);
     return event;
   }
   if (!timeoutMilliseconds) RanOut("the key script ran out while the program waits for input");

@@ -72,6 +72,9 @@ class ScriptedTerminal : public screen::Terminal {
   const std::vector<PresentedScreen>& Presented() const { return presented_; }
   // The screen presented last; throws std::logic_error when nothing was presented yet.
   const PresentedScreen& LastScreen() const;
+  // For each event of the script the program took, in order, the index of the screen presented
+  // last before it: what the user saw when acting.
+  const std::vector<std::size_t>& EventScreens() const { return eventScreens_; }
 
  private:
   struct ScriptedEvent {
@@ -86,6 +89,7 @@ class ScriptedTerminal : public screen::Terminal {
   int heldButtons_ = 0;  // as the script so far leaves the mouse buttons
   int idlePolls_ = 0;
   std::vector<PresentedScreen> presented_;
+  std::vector<std::size_t> eventScreens_;
   bool hasColours_ = true;
   bool hasMouse_ = true;
   int restoreCount_ = 0;

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -42,6 +43,10 @@ TmuxSession::TmuxSession(const std::string& program, const std::vector<std::stri
                         " && env LANG=C.UTF-8 LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0";
   for (const auto& [name, value] : environment)
     command += " " + ShellQuote(name + "=" + value);
+  if (!environment.contains("QUARTOCFG") &&
+      !std::filesystem::exists(std::filesystem::path(workingDirectory) / "quarto.cfg")) {
+    command += " " + ShellQuote(std::string("QUARTOCFG=") + QUARTO_DESIGNED_START_CONFIG);
+  }
   command += " " + ShellQuote(program);
   for (const std::string& argument : arguments)
     command += " " + ShellQuote(argument);

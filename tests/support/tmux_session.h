@@ -23,7 +23,9 @@ struct TerminalSize {
 class TmuxSession {
  public:
   // Starts `program` with `arguments` in `workingDirectory`, with a UTF-8 locale and the
-  // variables of `environment` added, in a window of `size`.
+  // variables of `environment` added, in a window of `size`. Unless `environment` names a
+  // configuration (QUARTOCFG) or the directory holds its own quarto.cfg, the program reads the
+  // shipped configuration as designed to start (showfirst off), through QUARTOCFG.
   TmuxSession(const std::string& program, const std::vector<std::string>& arguments,
               const std::string& workingDirectory,
               const std::map<std::string, std::string>& environment = {}, TerminalSize size = {});

@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "display/show_format.h"
 #include "display/show_format_compiler.h"
+#include "store/corpus_files.h"
+#include "store/entry_type_table.h"
 #include "support/browse_world.h"
+#include "support/temp_dir.h"
 
 namespace quarto::ui {
 namespace {
@@ -204,6 +208,86 @@ TEST(BrowseLoopTest, NextWithAPatternShowsMatchingEntriesWithBothNumbers) {
                      "3"),
             std::string::npos)
       << top;
+}
+
+// With showfirst the view holds entry 1 before the first key (with a pattern, the first entry
+// it lets pass), and Next goes on from there: the numbering is the one Next would have given.
+// An empty file, or a pattern nothing passes, leaves the view empty, without the message Next
+// would give.
+TEST(BrowseLoopTest, ShowFirstPutsEntryOneInTheViewBeforeTheFirstKey) {
+  const struct {
+    std::string file;
+    bool showFirst;
+    const char* pattern;  // a title word the shown entries hold, or nullptr
+    const char* keys;
+    const char* firstKeyReadOn;  // the view's headline when the first key was read
+    std::vector<std::string> headlines;
+  } cases[] = {
+      {kThree, false, nullptr, "NQ", "", {"", "First"}},
+      {kThree, true, nullptr, "Q", "First", {"First"}},
+      {kThree, true, nullptr, "NNBQ", "First", {"First", "Second", "Third", "Second"}},
+      {kThree, true, nullptr, "BQ", "First", {"First"}},
+      {kThree, true, "ir", "NQ", "First", {"", "First", "Third"}},  // "" while it waits
+      {kThree, true, "Third", "Q", "Third", {"", "Third"}},
+      {kThree, true, "nothing", "Q", "", {""}},
+      {"no entries here\n", true, nullptr, "Q", "", {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + (c.showFirst ? " showfirst " : " ") +
+                 (c.pattern ? c.pattern : ""));
+    Browser browser;
+    browser.world.UseFile(c.file);
+    if (c.pattern != nullptr) browser.world.UseFieldPattern("title", c.pattern);
+    browser.world.settings.ShowFirst = c.showFirst;
+    const std::size_t mark = browser.Browse(c.keys);
+    EXPECT_EQ(browser.Headlines(mark), c.headlines);
+    // The screen the first key was read from shows the view as start-up left it.
+    const std::size_t keysRead = browser.world.terminal.EventScreens().at(0);
+    EXPECT_EQ(FirstWord(browser.world.terminal.Presented().at(keysRead).RowText(3).substr(1, 78)),
+              c.firstKeyReadOn);
+    EXPECT_FALSE(browser.world.Showed(mark, " No entry found. "));
+    EXPECT_FALSE(browser.world.Showed(mark, " No additional entry found. "));
+  }
+}
+
+// Start-up with showfirst on the largest file of the corpus reads up to the end of its first
+// entry and not a line of the second.
+TEST(BrowseLoopTest, ShowFirstReadsTheFileNoFurtherThanEntryOne) {
+  const std::string file = testing::TempDir::Read(testing::kCorpusDir / "dtk-bibliography.bib");
+  ASSERT_GT(file.size(), 500000u);
+  Browser browser;
+  for (const std::string& type : testing::kCorpusEntryTypes) {
+    if (browser.world.entryTypes.Find(type) == 0) {
+      browser.world.entryTypes.Append(store::EntryTypeDefinition{.name = type, .fields = {}});
+    }
+  }
+  // Where the headers of entries 1 and 2 begin: "@" lines of entry types, not @STRING ones.
+  std::vector<std::size_t> headers;
+  for (std::size_t at = 0; headers.size() < 2 && at < file.size();) {
+    const std::size_t end = std::min(file.find('\n', at), file.size());
+    if (file[at] == '@') {
+      std::string type = text::Lower(file.substr(at + 1, file.find_first_of("{(", at) - at - 1));
+      type.erase(type.find_last_not_of(' ') + 1);
+      if (browser.world.entryTypes.Find(type) != 0) {
+        headers.push_back(at);
+      }
+    }
+    at = end + 1;
+  }
+  ASSERT_EQ(headers.size(), 2u);
+  const std::size_t keyStart = file.find_first_of("{(", headers[0]) + 1;
+  const std::string firstKey = file.substr(keyStart, file.find(',', keyStart) - keyStart);
+
+  browser.world.UseFile(file);
+  browser.world.settings.ShowFirst = true;
+  const std::size_t mark = browser.Browse("Q");
+  EXPECT_NE(browser.world.terminal.Presented().at(mark).RowText(2).find(firstKey),
+            std::string::npos)
+      << firstKey;
+  EXPECT_EQ(browser.world.entry.number, 1u);
+  const std::uint64_t readUpTo = browser.world.reading.bibText.Offset();
+  EXPECT_GT(readUpTo, headers[0]);
+  EXPECT_LE(readUpTo, headers[1]);
 }
 
 TEST(BrowseLoopTest, PagingKeysAndArrowsScrollWithinTheEntry) {
