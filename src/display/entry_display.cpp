@@ -142,6 +142,9 @@ int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& reques
                        FlowOptions{settings.EolDisplay, settings.EolString, settings.TildeToSpace});
   if (request.viewMode != 0) {
     RunCode(context_.showFormat.formatCode, entry, writer);
+    // An entry the format shows nothing of (its type and fields are not declared) shows its
+    // fields with their names rather than an empty view.
+    if (!writer.ShowedText()) ShowNamedSlots(entry, writer, /*every=*/true);
   } else if (settings.allFieldsOrder == config::AllFieldsOrder::kFile) {
     ShowNamedSlots(entry, writer, /*every=*/true);
   } else {

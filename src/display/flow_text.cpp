@@ -87,6 +87,7 @@ void DisplayWriter::ClearRowsFrom(int firstRow) {
 }
 
 void DisplayWriter::PutChar(char character) {
+  if (character != ' ') showedText_ = true;
   if (Visible()) {
     screen_.PutCell(Row(), column_ + 1, static_cast<std::uint8_t>(character), attr_);
   }
@@ -104,6 +105,7 @@ void DisplayWriter::PutText(std::string_view text) {
       continue;
     }
     if (column_ + cluster.cells - 1 > kLineWidth) EndLine();  // blanks the cell it leaves
+    showedText_ = true;
     if (Visible()) {
       screen_.WriteAt(Row(), column_ + 1, text.substr(cluster.start, cluster.length), attr_);
     }
@@ -117,6 +119,7 @@ void DisplayWriter::PutText(std::string_view text) {
 
 void DisplayWriter::WritePiece(std::string_view piece) {
   if (piece.empty()) return;
+  if (piece.find_first_not_of(' ') != std::string_view::npos) showedText_ = true;
   if (Visible()) {
     if (options_.tildeToSpace && text::Contains(piece, "~")) {
       screen_.WriteAt(Row(), column_ + 1, TildesToBlanks(piece), attr_);

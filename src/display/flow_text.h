@@ -35,6 +35,8 @@ class DisplayWriter {
   // FlowText wrote since, or the current line when it wrote nothing.
   void MarkZoneStart() { lastWrittenLine_ = line_; }
   int LastWrittenLine() const { return lastWrittenLine_; }
+  // True once anything but blanks was written.
+  bool ShowedText() const { return showedText_; }
 
   screen::Attr Attr() const { return attr_; }
   void SetAttr(screen::Attr attr) { attr_ = attr; }
@@ -68,6 +70,7 @@ class DisplayWriter {
   int column_ = 1;
   int line_ = 1;
   int lastWrittenLine_ = 1;
+  bool showedText_ = false;
 };
 
 }  // namespace quarto::display

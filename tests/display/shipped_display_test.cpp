@@ -295,5 +295,21 @@ TEST_F(ShippedDisplayTest, EveryFieldViewListsAllFieldsOfABiblatexEntryInFileOrd
   EXPECT_EQ(names, expected);
 }
 
+// An entry the format shows nothing of (a biblatex set: neither its type nor its fields are
+// declared) shows its fields with their names instead of an empty view.
+TEST_F(ShippedDisplayTest, AnEntryTheFormatShowsNothingOfShowsItsFieldsWithTheirNames) {
+  const auto rows = Draw(
+      "@set{stdmodel,\n  entryset = {glashow,weinberg,salam},\n"
+      "  annotation = {A set with three members.},\n}\n");
+  const int entryset = RowOf(rows, "Entryset: glashow,weinberg,salam");
+  const int annotation = RowOf(rows, "Annotation: A set with three members.");
+  EXPECT_GE(entryset, 0);
+  EXPECT_GT(annotation, entryset);
+  // An entry the format does show gets no such list.
+  const auto article = Draw("@article{a, title={Shown}, langid={english}}\n");
+  EXPECT_GE(RowOf(article, "Shown"), 0);
+  EXPECT_EQ(RowOf(article, "Langid"), -1);
+}
+
 }  // namespace
 }  // namespace quarto::display
