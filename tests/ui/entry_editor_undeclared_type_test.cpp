@@ -6,11 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/entry_display.h"
-#include "display/show_format.h"
-#include "display/show_format_compiler.h"
-#include "support/browse_world.h"
-#include "ui/entry_editor.h"
+#include "ui/entry_editor_fixture.h"
 
 namespace quarto::ui {
 namespace {
@@ -22,43 +18,15 @@ const std::string kFile =
 // The field choice screen lists every field, author to journal; this chooses title alone.
 constexpr std::string_view kTitle = "<Down><Space><Enter>";
 
-class EntryEditorUndeclaredTypeTest : public ::testing::Test {
+class EntryEditorUndeclaredTypeTest : public EntryEditorFixture {
  protected:
-  EntryEditorUndeclaredTypeTest() {
-    showFormat.allFieldsFormat = display::AllFieldsFormat(world.fields);
-    world.settings.LeaveConfirm = false;
-    world.viewMode = 0;
-    world.entryTypes.SetUndeclaredShown(true);
-  }
-
-  void Open(std::uint32_t number) {
-    world.defaultEditFields.clear();
-    world.UseFile(kFile);
-    world.auxFileName = (world.dir.Path() / "work.tmp").string();
-    world.StandAt(number);
-  }
+  EntryEditorUndeclaredTypeTest() { world.entryTypes.SetUndeclaredShown(true); }
 
   // Runs the editor on a copy of the current entry with the user's `keys`, which must end it.
-  bool Edit(store::Entry& entry, std::string_view keys) {
+  bool EditCurrent(store::Entry& entry, std::string_view keys) {
     entry = world.entry;
-    mark = world.Script(keys);
-    bool changed = false;
-    EntryEditRequest request;
-    try {
-      EditEntry(world.context, display, entry, request, scroll, changed);
-    } catch (const testing::ScriptExhausted& exhausted) {
-      ADD_FAILURE() << keys << ": " << exhausted.what() << world.ScreensSince(mark);
-    }
-    EXPECT_EQ(world.terminal.Remaining(), 0u) << keys << world.ScreensSince(mark);
-    return changed;
+    return Edit(entry, keys);
   }
-
-  testing::BrowseWorld world;
-  display::ShowFormat showFormat;
-  display::EntryDisplay display{{world.screen, world.fields, world.entryTypes, showFormat,
-                                 world.settings, world.colours, world.dialogs}};
-  int scroll = 0;
-  std::size_t mark = 0;
 };
 
 // The Type list ends in "(other)", which asks for a name: one that opens entries becomes the
@@ -89,9 +57,9 @@ TEST_F(EntryEditorUndeclaredTypeTest, TheTypeListLetsTheUserNameAnyType) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Open(c.number);
+    Open(kFile, c.number);
     store::Entry entry;
-    EXPECT_EQ(Edit(entry, c.keys), c.changed);
+    EXPECT_EQ(EditCurrent(entry, c.keys), c.changed);
     EXPECT_EQ(entry.entryType, c.type);
     if (!c.error.empty()) {
       EXPECT_TRUE(world.Showed(mark, c.error)) << world.ScreensSince(mark);
@@ -102,20 +70,20 @@ TEST_F(EntryEditorUndeclaredTypeTest, TheTypeListLetsTheUserNameAnyType) {
 // Fields offers every field to an entry of an undeclared type, as to a type that declares none;
 // there are no default fields to edit.
 TEST_F(EntryEditorUndeclaredTypeTest, FieldsOffersEveryFieldAndDefaultHasNone) {
-  Open(2);
+  Open(kFile, 2);
   store::Entry entry;
-  EXPECT_TRUE(Edit(entry, "F" + std::string(kTitle) + "<End>s<Enter>S"));
+  EXPECT_TRUE(EditCurrent(entry, "F" + std::string(kTitle) + "<End>s<Enter>S"));
   EXPECT_TRUE(world.Showed(mark, " Permissible"));
   EXPECT_EQ(entry.Value(world.fields.Find("title")), "A pages");
   EXPECT_EQ(entry.entryType, "online");
 
-  EXPECT_FALSE(Edit(entry, "D<Enter>S"));
+  EXPECT_FALSE(EditCurrent(entry, "D<Enter>S"));
   EXPECT_TRUE(world.Showed(mark, " No default fields defined! "));
 }
 
 // From the browse loop to the file: the entry keeps its type and its undeclared field.
 TEST_F(EntryEditorUndeclaredTypeTest, AnEditedEntryIsSavedWithItsTypeAndEveryField) {
-  Open(0);
+  Open(kFile, 0);
   mark = world.RunBrowseLoop("NNEEF" + std::string(kTitle) + "<End>s<Enter>SQ", display);
   EXPECT_EQ(world.dir.Read(world.files.File(1).fileName),
             "@book{one, title={First}, note={red}}\n"
@@ -127,9 +95,9 @@ TEST_F(EntryEditorUndeclaredTypeTest, AnEditedEntryIsSavedWithItsTypeAndEveryFie
 // With undeclared types skipped the list is the declared types only, as it always was.
 TEST_F(EntryEditorUndeclaredTypeTest, SkippedTheListHoldsTheDeclaredTypesOnly) {
   world.entryTypes.SetUndeclaredShown(false);
-  Open(1);
+  Open(kFile, 1);
   store::Entry entry;
-  EXPECT_TRUE(Edit(entry, "T<End><Enter>S"));
+  EXPECT_TRUE(EditCurrent(entry, "T<End><Enter>S"));
   EXPECT_EQ(entry.entryType, "inproceedings");
 }
 
