@@ -307,7 +307,7 @@ std::string RandomWorkingName(const std::string& directory, std::mt19937& random
   return name;
 }
 
-// Gives the file `source` names the `target` name as well, replacing what stands there: a link
+// Gives the file `source` the name `target` as well, replacing what stands there: a link
 // under a new working name, renamed over the target, so that the target is never missing or
 // half made. False, with nothing left behind, where the file system cannot link (another file
 // system, FAT) or a step fails.
