@@ -3,7 +3,7 @@
 #   ./build.sh run [files...]   build in Release and open the files (default: a fresh copy of
 #                               examples/sample.bib in build/release)
 #   ./build.sh test             build and run the whole test suite
-#   ./build.sh package          build the Debian package (build/package/quarto_*.deb) and list it
+#   ./build.sh package          build the Debian package (build/test/quarto_*.deb) and list it
 # Set QUARTO_SANITIZE=1 to build the test suite with AddressSanitizer and UndefinedBehaviorSanitizer.
 # Set QUARTO_INSTALL_PACKAGE=1 to install the package built (as root only: CI on a clean machine)
 # and run the installed program.
@@ -47,7 +47,8 @@ case "${1:-}" in
       flags=(-DCMAKE_BUILD_TYPE=Debug -DQUARTO_SANITIZE=ON)
     else
       dir=build/test
-      flags=(-DCMAKE_BUILD_TYPE=Release)
+      # The prefix the package installs to, so that `package` reuses this build.
+      flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr)
     fi
     cmake -S . -B "$dir" "${flags[@]}" >/dev/null
     cmake --build "$dir" -j "$jobs"
@@ -73,11 +74,11 @@ case "${1:-}" in
     ;;
   package)
     install_missing_packages
-    # The tests are left out: the package holds the program, its data and its manual pages.
-    dir=build/package
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DQUARTO_TESTS=OFF \
-      -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    # The Release build of the tests, with the package's prefix: after `test` nothing is built
+    # again. The package holds only what is installed: the program, its data and manual pages.
+    dir=build/test
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    cmake --build "$dir" --target quarto -j "$jobs"
     rm -f "$dir"/quarto_*.deb
     (cd "$dir" && cpack -G DEB >/dev/null)
     deb=$(ls "$dir"/quarto_*.deb)
