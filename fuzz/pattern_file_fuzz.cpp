@@ -1,12 +1,14 @@
 // The bytes as a pattern file, of any size: both loaders, the match of a loaded pattern against
 // entries, and the match of the record's bytes taken as a pattern without the check (a damaged
-// pattern may hide entries but must never read outside itself). Checked: a record the loader
-// takes writes back into a record it takes again, byte for byte the same.
+// pattern may hide entries but must never read outside itself). Checked: a record (with the
+// field names after it) the loader takes writes back into one it takes again, byte for byte the
+// same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -108,9 +110,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = WriteInput("search.ptn", data, size);
   const search::LoadedPattern loaded = search::LoadPatternFile(path);
   const std::span<const std::uint8_t> bytes(data, size);
-  Require(loaded.Ok() ==
-              (size >= Layout::kSize && search::DecodePattern(bytes.first(Layout::kSize)).Ok()),
-          "the file loader and the record decoder disagree");
+  // The loader takes the first record and the field names that may follow it.
+  bool decodes = false;
+  if (size >= Layout::kSize) {
+    search::LoadedPattern decoded = search::DecodePattern(bytes.first(Layout::kSize));
+    const std::size_t after = std::min(size - Layout::kSize, search::kMaxFieldNamesText);
+    search::DecodeFieldNames(
+        std::string_view(reinterpret_cast<const char*>(data) + Layout::kSize, after), decoded);
+    decodes = decoded.Ok();
+  }
+  Require(loaded.Ok() == decodes, "the file loader and the record decoder disagree");
   Require(loaded.Ok() == loaded.reason.empty(), "a refusal without a reason, or the reverse");
 
   if (loaded.Ok()) {
@@ -118,9 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pattern.active = true;
     MatchAll(pattern, fields, entries);
     const search::PatternRecord written = search::EncodePattern(loaded.pattern);
-    const search::LoadedPattern again = search::DecodePattern(written);
+    const std::string names = search::EncodeFieldNames(loaded.pattern);
+    search::LoadedPattern again = search::DecodePattern(written);
+    search::DecodeFieldNames(names, again);
     Require(again.Ok(), "a loaded pattern written back is refused");
-    Require(search::EncodePattern(again.pattern) == written,
+    Require(search::EncodePattern(again.pattern) == written &&
+                search::EncodeFieldNames(again.pattern) == names,
             "a loaded pattern written back changes when it is read and written again");
   }
   MatchAll(UncheckedPattern(bytes), fields, entries);

@@ -17,8 +17,6 @@ namespace {
 
 using Layout = PatternRecordLayout;
 
-constexpr std::size_t kMaxFieldNamesText = 64 * 1024;
-
 std::size_t TextOffset(int term) {
   return Layout::kTexts + Layout::kTextSize * static_cast<std::size_t>(term - 1);
 }
@@ -144,7 +142,6 @@ LoadedPattern LoadPatternFile(const std::string& path) {
                                                      std::to_string(Layout::kSize));
   }
   LoadedPattern loaded = DecodePattern(record);
-  // 25 terms of 36 names each fit in far less; more is not ours.
   std::string after(kMaxFieldNamesText, '\0');
   file.read(after.data(), static_cast<std::streamsize>(after.size()));
   after.resize(static_cast<std::size_t>(file.gcount()));

@@ -58,6 +58,9 @@ struct LoadedPattern {
 // (term number, then its names). A reader that takes only the record skips them; the term then
 // searches only its declared fields, and a term that names no declared field finds nothing.
 inline constexpr std::string_view kFieldNamesHeading = "quarto pattern field names\n";
+// The most text after the record that is read for them: 25 terms of 36 names each fit in far
+// less; more is not ours.
+inline constexpr std::size_t kMaxFieldNamesText = 64 * 1024;
 
 // The lines that follow the record for the pattern's named fields; empty when no term names one.
 std::string EncodeFieldNames(const Pattern& pattern);
