@@ -25,6 +25,9 @@ inline bool IsFieldName(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':';
   });
 }
+// What a prompt for field names says to a name IsFieldName refuses; beside the rule it states.
+inline constexpr const char* kBadFieldNameMessage =
+    " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
 
 class FieldTable : public NamedTable<FieldDefinition, 36> {
  public:

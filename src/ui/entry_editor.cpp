@@ -60,8 +60,6 @@ constexpr PromptBox kFieldNameBox{.row = 12,
                                   .maxLength = 40,
                                   .fieldWidth = 46,
                                   .explode = false};
-constexpr const char* kBadFieldName =
-    " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
 // The list of entry types, and with undeclared types shown its last item, which asks for a name
 // (no type holds parentheses).
 constexpr int kTypeColumns = 4;
@@ -338,7 +336,7 @@ class EntryEditor {
       name = text::Lower(text::Trim(name));
       if (name.empty()) return std::nullopt;
       if (store::IsFieldName(name)) return name;
-      context_.dialogs.ShowError(kBadFieldName);
+      context_.dialogs.ShowError(store::kBadFieldNameMessage);
     }
   }
 

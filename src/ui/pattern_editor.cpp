@@ -90,8 +90,6 @@ constexpr PromptBox kFieldNamesBox{.row = kTextBoxRow,
                                    .prompt = "Field names: ",
                                    .maxLength = edit::LineEditor::kMaxLength,
                                    .fieldWidth = edit::LineEditor::kRegisterPromptWidth};
-constexpr const char* kBadFieldName =
-    " A field name is made of letters a-z, digits, \"-\", \"_\" and \":\"! ";
 
 bool PressedButton(Action action, PatternButton& button) {
   switch (action) {
@@ -420,7 +418,7 @@ class Editor {
       const std::vector<std::string> words = text::Split(text::Lower(typed), " ,;+", true);
       const bool valid = std::all_of(words.begin(), words.end(), store::IsFieldName);
       if (!valid) {
-        context_.dialogs.ShowError(kBadFieldName);
+        context_.dialogs.ShowError(store::kBadFieldNameMessage);
         continue;
       }
       for (const std::string& word : words) {
