@@ -110,7 +110,7 @@ class TimingTerminal : public screen::Terminal {
 
   void Present(const screen::Screen& screen) override {
     rows_.clear();
-    for (int row = 1; row <= screen::kRows; ++row) {
+    for (int row = 1; row <= screen.Rows(); ++row) {
       rows_ += screen.RowText(row);
       rows_ += '\n';
     }
@@ -144,6 +144,7 @@ class TimingTerminal : public screen::Terminal {
     items_.pop_front();
     return event;
   }
+  std::optional<screen::ScreenSize> Size() override { return screen::ScreenSize{}; }
   bool EventWaiting() override { return false; }
   bool HasColours() override { return true; }
   bool HasMouse() override { return false; }

@@ -87,7 +87,9 @@ std::optional<int> App::Configure() {
   currentSort_ = config_.defaultSort;
   readContext_.alwaysReadFields = config_.settings.AlwaysReadFields;
 
-  screen_.FillArea(1, 1, screen::kRows, screen::kColumns, ' ',
+  // The screen takes the terminal's size before anything is drawn on it.
+  if (const std::optional<screen::ScreenSize> size = terminal_.Size()) screen_.Resize(*size);
+  screen_.FillArea(1, 1, screen_.Rows(), screen_.Columns(), ' ',
                    config_.colours.Get(config::ColourRole::kEntry, 1));
   SettleCodePage();
   FindCommandInterpreter();

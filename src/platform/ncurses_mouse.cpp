@@ -32,10 +32,11 @@ constexpr std::array<Button, 3> kButtons = {{
 
 }  // namespace
 
-std::vector<TerminalEvent> MouseDecoder::Decode(std::uint64_t state, int x, int y) {
-  const bool onScreen = x >= 0 && x < screen::kColumns && y >= 0 && y < screen::kRows;
-  const int column = std::clamp(x + 1, 1, screen::kColumns);
-  const int row = std::clamp(y + 1, 1, screen::kRows);
+std::vector<TerminalEvent> MouseDecoder::Decode(std::uint64_t state, int x, int y,
+                                                screen::ScreenSize size) {
+  const bool onScreen = x >= 0 && x < size.columns && y >= 0 && y < size.rows;
+  const int column = std::clamp(x + 1, 1, size.columns);
+  const int row = std::clamp(y + 1, 1, size.rows);
   std::vector<TerminalEvent> events;
   for (const Button& button : kButtons) {
     if ((state & button.pressed) != 0 && onScreen) {

@@ -12,8 +12,9 @@ namespace quarto::platform {
 class MouseDecoder {
  public:
   // `state` is the report's button state (ncurses' bstate bits); x and y count from 0. A press
-  // outside the 25 x 80 screen is not reported; other reports there are put on its edge.
-  std::vector<screen::TerminalEvent> Decode(std::uint64_t state, int x, int y);
+  // outside a screen of `size` is not reported; other reports there are put on its edge.
+  std::vector<screen::TerminalEvent> Decode(std::uint64_t state, int x, int y,
+                                            screen::ScreenSize size = {});
   // Bit 0 left, bit 1 right, bit 2 middle.
   int ButtonsHeld() const { return held_; }
   // Forgets the buttons, when the terminal was given back and may have missed a release.

@@ -112,8 +112,8 @@ Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& te
 std::vector<std::string> SmallWindowNotice(int columns, int rows) {
   std::vector<std::string> lines = {
       "Please make this window larger:",
-      "Quarto needs " + std::to_string(screen::kColumns) + " x " + std::to_string(screen::kRows) +
-          ",",
+      "Quarto needs " + std::to_string(screen::kMinColumns) + " x " +
+          std::to_string(screen::kMinRows) + ",",
       "it has " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
   };
   if (rows < 0) rows = 0;

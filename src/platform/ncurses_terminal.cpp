@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +175,7 @@ void NcursesTerminal::Start() {
   wnoutrefresh(stdscr);
   doupdate();
   SetMotionReporting(true);
+  ReportSize(false);
 }
 
 void NcursesTerminal::Resume() {
@@ -185,6 +187,7 @@ void NcursesTerminal::Resume() {
   active_ = true;
   SetMotionReporting(true);
   Draw();
+  ReportSize(false);
 }
 
 void NcursesTerminal::BindKeys() {
@@ -219,26 +222,50 @@ void NcursesTerminal::SetMotionReporting(bool on) {
 
 void NcursesTerminal::Present(const screen::Screen& screen) {
   Enter();
-  lastPicture_ = Picture{screen.Cells(), screen.Cursor(), screen.CursorVisible()};
+  lastPicture_ = Picture{screen.Cells(), screen.Size(), screen.Cursor(), screen.CursorVisible()};
   Draw();
+}
+
+std::optional<screen::ScreenSize> NcursesTerminal::Size() {
+  if (active_) {
+    toldSize_ = CursesSize();
+    return toldSize_;
+  }
+  winsize window{};
+  if (isatty(outputFd_) != 1 || ioctl(outputFd_, TIOCGWINSZ, &window) != 0 || window.ws_row == 0 ||
+      window.ws_col == 0) {
+    return std::nullopt;
+  }
+  toldSize_ = screen::ScreenSize{window.ws_row, window.ws_col};
+  return toldSize_;
+}
+
+void NcursesTerminal::ReportSize(bool always) {
+  const screen::ScreenSize size = CursesSize();
+  if (always || (toldSize_ && *toldSize_ != size)) events_.push_back(TerminalEvent::Resize(size));
+  toldSize_ = size;
+}
+
+screen::ScreenSize NcursesTerminal::CursesSize() const {
+  screen::ScreenSize size;
+  getmaxyx(stdscr, size.rows, size.columns);
+  return size;
 }
 
 void NcursesTerminal::Draw() {
   if (!active_) return;
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
+  const screen::ScreenSize size = CursesSize();
   werase(stdscr);
-  if (rows < screen::kRows || columns < screen::kColumns) {
-    DrawNotice(columns, rows);
+  if (size.rows < screen::kMinRows || size.columns < screen::kMinColumns) {
+    DrawNotice(size.columns, size.rows);
   } else if (lastPicture_) {
-    DrawCells();
+    DrawCells(size);
   }
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void NcursesTerminal::DrawCells() {
+void NcursesTerminal::DrawCells(screen::ScreenSize terminalSize) {
   const Picture& picture = *lastPicture_;
   const bool utf8 = utf8_;
   const TerminalWidth terminalWidth = [utf8](char32_t character) {
@@ -251,16 +278,20 @@ void NcursesTerminal::DrawCells() {
     }
     return wcwidth(wide);
   };
-  for (int row = 0; row < screen::kRows; ++row) {
-    for (int column = 0; column < screen::kColumns;) {
-      const screen::Cell& cell = picture.cells[row * screen::kColumns + column];
+  // A screen larger than the window (a resize on its way) shows its top-left part.
+  const int rows = std::min(picture.size.rows, terminalSize.rows);
+  const int columns = std::min(picture.size.columns, terminalSize.columns);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns;) {
+      const screen::Cell& cell =
+          picture.cells[static_cast<std::size_t>(row) * picture.size.columns + column];
       const CellStyle style = StyleOf(cell.attr, colourMode_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.reverse) attributes |= A_REVERSE;
       if (style.blink) attributes |= A_BLINK;
       Glyph glyph = GlyphOf(cell, utf8_, terminalWidth);
-      if (column + glyph.cells > screen::kColumns) glyph = Glyph{.character = U'?'};
+      if (column + glyph.cells > columns) glyph = Glyph{.character = U'?'};
       if (glyph.kind == Glyph::Kind::kLineDrawing) {
         const chtype drawn = NCURSES_ACS(static_cast<unsigned char>(glyph.character));
         mvwaddch(stdscr, row, column, drawn | attributes | COLOR_PAIR(style.pair));
@@ -277,8 +308,8 @@ void NcursesTerminal::DrawCells() {
   }
   if (picture.cursorVisible) {
     curs_set(1);
-    wmove(stdscr, std::clamp(picture.cursor.row, 1, screen::kRows) - 1,
-          std::clamp(picture.cursor.column, 1, screen::kColumns) - 1);
+    wmove(stdscr, std::clamp(picture.cursor.row, 1, rows) - 1,
+          std::clamp(picture.cursor.column, 1, columns) - 1);
   } else {
     curs_set(0);
   }
@@ -339,20 +370,23 @@ std::optional<NcursesTerminal::Input> NcursesTerminal::ReadInput(int timeoutMill
 
 bool NcursesTerminal::ShowsNotice() const {
   if (!active_) return false;
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
-  return rows < screen::kRows || columns < screen::kColumns;
+  const screen::ScreenSize size = CursesSize();
+  return size.rows < screen::kMinRows || size.columns < screen::kMinColumns;
 }
 
 bool NcursesTerminal::Handle(const Input& input) {
   if (input.key.kind == RawKey::Kind::kOther) {
     if (input.cursesCode == KEY_RESIZE) {
+      // What was shown, at once; the program presents its screen at the new size when it takes
+      // the event.
       Draw();
-      return false;
+      ReportSize(true);
+      return true;
     }
+    // Clicks count on the screen the user sees.
+    const screen::ScreenSize shown = lastPicture_ ? lastPicture_->size : screen::ScreenSize{};
     const std::vector<TerminalEvent> events =
-        mouse_.Decode(input.mouseState, input.mouseX, input.mouseY);
+        mouse_.Decode(input.mouseState, input.mouseX, input.mouseY, shown);
     // The user cannot see what a click would hit while the notice hides the screen.
     if (ShowsNotice()) return false;
     events_.insert(events_.end(), events.begin(), events.end());

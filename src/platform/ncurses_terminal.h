@@ -1,5 +1,5 @@
-// The real terminal, through ncurses (wide-character build): the 25 x 80 screen drawn at the
-// top-left corner in colour, keys turned into DOS codes, the xterm mouse. Full-screen mode
+// The real terminal, through ncurses (wide-character build): the screen drawn in colour, keys
+// turned into DOS codes, the xterm mouse, the terminal's size and its changes. Full-screen mode
 // starts with the first call that needs the terminal, never at construction, so the program
 // can print its usage text or a configuration error without one.
 #pragma once
@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ncurses_keys.h"
 #include "platform/ncurses_mouse.h"
@@ -35,6 +36,8 @@ class NcursesTerminal : public screen::Terminal {
   // Each of these starts full-screen mode if it is not on yet and throws TerminalUnavailable
   // when that cannot be done.
   void Present(const screen::Screen& screen) override;
+  // Before full-screen mode, the size the terminal reports for its output.
+  std::optional<screen::ScreenSize> Size() override;
   std::optional<screen::TerminalEvent> NextEvent(std::optional<int> timeoutMilliseconds) override;
   bool EventWaiting() override;
 
@@ -48,7 +51,8 @@ class NcursesTerminal : public screen::Terminal {
  private:
   class Lookahead;
   struct Picture {
-    std::array<screen::Cell, screen::kRows * screen::kColumns> cells{};
+    std::vector<screen::Cell> cells;
+    screen::ScreenSize size;
     screen::CursorPosition cursor;
     bool cursorVisible = true;
   };
@@ -71,8 +75,13 @@ class NcursesTerminal : public screen::Terminal {
   void BindKeys();
   void SetMotionReporting(bool on);
   void Draw();
-  void DrawCells();
+  void DrawCells(screen::ScreenSize terminalSize);
   void DrawNotice(int columns, int rows);
+  // Of the screen in full-screen mode.
+  screen::ScreenSize CursesSize() const;
+  // Queues a resize event with the size now: always after KEY_RESIZE, otherwise only when the
+  // program was told another size (the window changed while the terminal was not watched).
+  void ReportSize(bool always);
   // One input: first what an Esc looked at, else read from the terminal, waiting at most
   // `timeoutMilliseconds` (-1: as long as it takes).
   std::optional<Input> ReadInput(int timeoutMilliseconds);
@@ -100,7 +109,8 @@ class NcursesTerminal : public screen::Terminal {
   KeyContext keyContext_;
   MouseDecoder mouse_;
   std::optional<Picture> lastPicture_;
-  std::deque<Input> lookahead_;  // read while an Esc looked at what followed it
+  std::optional<screen::ScreenSize> toldSize_;  // by Size() or the last resize event
+  std::deque<Input> lookahead_;                 // read while an Esc looked at what followed it
   std::deque<screen::TerminalEvent> events_;
 };
 

@@ -119,6 +119,8 @@ bool ParseWithArgument(std::string_view inside, const std::string& name, int& he
     events.push_back(TerminalEvent::Mouse(Kind::kMouseRelease, column, row, heldButtons));
   } else if (word == "move") {
     events.push_back(TerminalEvent::Mouse(Kind::kMouseMove, column, row, heldButtons));
+  } else if (word == "resize") {
+    events.push_back(TerminalEvent::Resize({.rows = row, .columns = column}));
   } else {
     return false;
   }

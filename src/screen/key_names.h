@@ -19,6 +19,7 @@ namespace quarto::screen {
 //   <Click C,R> left press and release at column C, row R; <RightClick C,R> the same with the
 //   right button; <Press C,R> and <Release C,R> the left button alone; <Move C,R> the pointer
 //   moves with the buttons held so far.
+//   <Resize C,R> the terminal changes to C columns and R rows.
 // Throws std::invalid_argument naming the first thing it does not know.
 std::vector<TerminalEvent> ParseKeyScript(std::string_view script);
 // The same for a script that goes on from an earlier one: `heldButtons` (bit 0 left, bit 1

@@ -4,7 +4,7 @@
 
 namespace quarto::screen {
 
-Keyboard::Keyboard(Terminal& terminal, const Screen& screen, Clock& clock)
+Keyboard::Keyboard(Terminal& terminal, Screen& screen, Clock& clock)
     : terminal_(terminal), screen_(screen), clock_(clock) {}
 
 void Keyboard::SetMouseEnabled(bool enabled) {
@@ -17,6 +17,10 @@ void Keyboard::SetMouseEnabled(bool enabled) {
 bool Keyboard::TakeEvent(std::optional<int> timeoutMilliseconds) {
   const std::optional<TerminalEvent> event = terminal_.NextEvent(timeoutMilliseconds);
   if (!event) return false;
+  if (event->kind == TerminalEvent::Kind::kResize) {
+    screen_.Resize(event->size);
+    return true;
+  }
   if (event->kind == TerminalEvent::Kind::kKey) {
     if (event->code == keys::kExtended) {
       pendingKeys_.push_back({keys::kExtended, 0});
@@ -52,14 +56,26 @@ void Keyboard::WaitForEvent(bool& presented) {
     terminal_.Present(screen_);
     presented = true;
   }
+  const ScreenSize before = screen_.Size();
   TakeEvent(std::nullopt);
+  // The terminal shows the screen at its old size until it is presented again.
+  if (screen_.Size() != before) presented = false;
 }
 
 std::uint8_t Keyboard::GetKey() {
+  return *ReadKey(std::nullopt);
+}
+
+std::optional<std::uint8_t> Keyboard::GetKeyUnlessResized(ScreenSize drawnFor) {
+  return ReadKey(drawnFor);
+}
+
+std::optional<std::uint8_t> Keyboard::ReadKey(std::optional<ScreenSize> drawnFor) {
   buttonMask_ = 0;
   typedCharacter_ = 0;
   bool presented = false;
   for (;;) {
+    if (drawnFor && screen_.Size() != *drawnFor) return std::nullopt;
     if (!pendingKeys_.empty()) {
       const PendingKey key = pendingKeys_.front();
       pendingKeys_.pop_front();
@@ -150,7 +166,7 @@ WordAtResult WordAt(const Screen& screen, int column, int row,
     --start;
   result.startColumn = start;
   int end = column;
-  while (end < kColumns && inSet(screen.CellCharAt(end + 1, row)))
+  while (end < screen.Columns() && inSet(screen.CellCharAt(end + 1, row)))
     ++end;
   result.word = screen.TextAt(row, start, end - start + 1);
   return result;

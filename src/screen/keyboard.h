@@ -1,7 +1,7 @@
 // Keyboard and mouse input as the program reads it: GetKey waits for a key or a mouse press
 // (presenting the screen first, since the program only ever waits here), the second code of an
 // extended key comes from NextKeyCode, and the mouse is a position in virtual units (8 per
-// cell) with a button mask.
+// cell) with a button mask. A resize of the terminal resizes the screen on the way.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,15 @@ constexpr int MouseCoordinateOfCell(int cell) {
 
 class Keyboard {
  public:
-  Keyboard(Terminal& terminal, const Screen& screen, Clock& clock);
+  Keyboard(Terminal& terminal, Screen& screen, Clock& clock);
 
   // The next key code, or 255 for a mouse press (then ButtonMask() tells the buttons). Waits.
+  // The terminal may be resized meanwhile: the screen takes the new size keeping its cells where
+  // they are, and is shown again.
   std::uint8_t GetKey();
+  // The same for a caller that owns the whole screen: nothing as soon as the screen's size is
+  // not `drawnFor` (also before waiting), so that the caller draws it again at its new size.
+  std::optional<std::uint8_t> GetKeyUnlessResized(ScreenSize drawnFor);
   // The character of the key GetKey returned last: for 128 (keys::kCharacter) the typed
   // character from U+0080 on, for a plain key its code, otherwise 0.
   char32_t TypedCharacter() const { return typedCharacter_; }
@@ -68,16 +73,19 @@ class Keyboard {
   static constexpr int kMousePollMilliseconds = 10;
 
  private:
-  // Takes one event into the key queue or the mouse state; false when none came in time.
+  // GetKey, stopping with nothing when `drawnFor` is given and the screen's size is not that.
+  std::optional<std::uint8_t> ReadKey(std::optional<ScreenSize> drawnFor);
+  // Takes one event into the key queue, the mouse state or the screen's size; false when none
+  // came in time.
   bool TakeEvent(std::optional<int> timeoutMilliseconds);
   // Takes the events that have already arrived, without waiting.
   void TakeWaitingEvents();
   // Blocks for the next event, showing the screen first unless more input is already waiting
-  // (or the screen was shown earlier in the same wait).
+  // (or the screen was shown earlier in the same wait at the size it has now).
   void WaitForEvent(bool& presented);
 
   Terminal& terminal_;
-  const Screen& screen_;
+  Screen& screen_;
   Clock& clock_;
   struct PendingKey {
     std::uint8_t code = 0;

@@ -19,10 +19,6 @@ namespace {
 constexpr int kGlyphCodePage = 437;
 constexpr char kRightHalfByte = '\x7F';
 
-bool OnScreen(int row, int column) {
-  return row >= 1 && row <= kRows && column >= 1 && column <= kColumns;
-}
-
 bool IsControlByte(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F;
 }
@@ -130,13 +126,36 @@ void AppendCellText(std::string& out, const Cell& cell) {
   }
 }
 
-Screen::Screen() {
-  cells_.fill(Cell{});
+Screen::Screen(ScreenSize size)
+    : rows_(FittingScreenSize(size).rows),
+      columns_(FittingScreenSize(size).columns),
+      cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_)) {}
+
+void Screen::Resize(ScreenSize size) {
+  size = FittingScreenSize(size);
+  if (size == Size()) return;
+  std::vector<Cell> cells(static_cast<std::size_t>(size.rows) *
+                          static_cast<std::size_t>(size.columns));
+  const int keptRows = std::min(rows_, size.rows);
+  const int keptColumns = std::min(columns_, size.columns);
+  for (int row = 1; row <= keptRows; ++row) {
+    const Cell* from = &At(row, 1);
+    Cell* to = &cells[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size.columns)];
+    std::copy(from, from + keptColumns, to);
+    // A wide character whose right half fell off the edge would be half a character.
+    if (keptColumns < columns_ && to[keptColumns - 1].width == 2)
+      to[keptColumns - 1] = Cell{U' ', to[keptColumns - 1].attr};
+  }
+  cells_ = std::move(cells);
+  rows_ = size.rows;
+  columns_ = size.columns;
+  cursor_.row = std::min(cursor_.row, rows_);
+  cursor_.column = std::min(cursor_.column, columns_);
 }
 
 void Screen::Store(int row, int column, const Cell& cell) {
   Cell& target = At(row, column);
-  if (target.width == 2 && column < kColumns && At(row, column + 1).width == 0) {
+  if (target.width == 2 && column < columns_ && At(row, column + 1).width == 0) {
     At(row, column + 1) = Cell{U' ', At(row, column + 1).attr};
   } else if (target.width == 0 && column > 1 && At(row, column - 1).width == 2) {
     At(row, column - 1) = Cell{U' ', At(row, column - 1).attr};
@@ -157,12 +176,12 @@ Cell Screen::GetCellWord(int column, int row) const {
 void Screen::WriteAt(int row, int column, std::string_view text, Attr attr) {
   if (!OnScreen(row, column)) return;
   // Cut at the right edge: a text never wraps onto the next row.
-  for (std::size_t at = 0; at < text.size() && column <= kColumns;) {
+  for (std::size_t at = 0; at < text.size() && column <= columns_;) {
     const text::Cluster cluster = text::ClusterAt(text, at);
     at = cluster.end();
-    if (column + cluster.cells - 1 > kColumns) {
+    if (column + cluster.cells - 1 > columns_) {
       // Part of a character would be another character: what does not fit whole is blanks.
-      for (; column <= kColumns; ++column)
+      for (; column <= columns_; ++column)
         Store(row, column, Cell{U' ', attr});
       break;
     }
@@ -172,8 +191,8 @@ void Screen::WriteAt(int row, int column, std::string_view text, Attr attr) {
 
 void Screen::FillArea(int row, int column, int height, int width, char32_t character, Attr attr) {
   if (height < 1 || width < 1 || !OnScreen(row, column)) return;
-  const int lastColumn = std::min(column + width - 1, kColumns);
-  const int lastRow = std::min(row + height - 1, kRows);
+  const int lastColumn = std::min(column + width - 1, columns_);
+  const int lastRow = std::min(row + height - 1, rows_);
   for (int r = row; r <= lastRow; ++r) {
     for (int c = column; c <= lastColumn; ++c)
       Store(r, c, Cell{character, attr});
@@ -184,8 +203,8 @@ void Screen::PaintArea(int row, int column, int height, int width, Attr attr) {
   // A rectangle starting above or left of the screen is ignored, as FillArea does, rather than
   // painting cells that do not exist.
   if (height < 1 || width < 1 || !OnScreen(row, column)) return;
-  const int lastColumn = std::min(column + width - 1, kColumns);
-  const int lastRow = std::min(row + height - 1, kRows);
+  const int lastColumn = std::min(column + width - 1, columns_);
+  const int lastRow = std::min(row + height - 1, rows_);
   for (int r = row; r <= lastRow; ++r) {
     for (int c = column; c <= lastColumn; ++c)
       At(r, c).attr = attr;
@@ -201,22 +220,22 @@ void Screen::GotoInWindow(int row, int column) {
 }
 
 std::string Screen::RowText(int row) const {
-  if (row < 1 || row > kRows) return {};
-  std::string text(kColumns, ' ');
-  for (int c = 1; c <= kColumns; ++c) {
+  if (row < 1 || row > rows_) return {};
+  std::string text(static_cast<std::size_t>(columns_), ' ');
+  for (int c = 1; c <= columns_; ++c) {
     text[c - 1] = CodePageByteOf(At(row, c));
   }
   return text;
 }
 
 std::string Screen::RowUtf8(int row) const {
-  return TextAt(row, 1, kColumns);
+  return TextAt(row, 1, columns_);
 }
 
 std::string Screen::TextAt(int row, int column, int cells) const {
   std::string text;
-  if (row < 1 || row > kRows) return text;
-  const int last = std::min(column + cells - 1, kColumns);
+  if (row < 1 || row > rows_) return text;
+  const int last = std::min(column + cells - 1, columns_);
   for (int c = std::max(column, 1); c <= last; ++c) {
     AppendCellText(text, At(row, c));
   }

@@ -1,8 +1,8 @@
-// The 25 x 80 text screen as an array of cells (a character and an attribute byte), with a stack of
-// framed windows whose covered area is saved when they open and restored when they close. Every
-// drawing operation checks its coordinates and silently does nothing outside the rules it states.
-// Nothing here talks to a terminal: the whole array is presented by the input layer whenever the
-// program waits.
+// The text screen as an array of cells (a character and an attribute byte), as large as the
+// terminal and at least 80 x 25, with a stack of framed windows whose covered area is saved when
+// they open and restored when they close. Every drawing operation checks its coordinates and
+// silently does nothing outside the rules it states. Nothing here talks to a terminal: the whole
+// array is presented by the input layer whenever the program waits.
 #pragma once
 
 #include <array>
@@ -15,8 +15,10 @@
 
 namespace quarto::screen {
 
-inline constexpr int kRows = 25;
-inline constexpr int kColumns = 80;
+// The smallest screen the program runs on. Boxes placed at fixed positions are given in the
+// coordinates of a screen this size.
+inline constexpr int kMinRows = 25;
+inline constexpr int kMinColumns = 80;
 inline constexpr int kMaxWindows = 9;  // open on top of the bare screen
 
 // One cell: a character (a Unicode scalar value) with up to two zero-width characters (combining
@@ -43,6 +45,19 @@ struct CursorPosition {
   int column = 1;
   bool operator==(const CursorPosition&) const = default;
 };
+
+// A screen's or terminal's size in cells.
+struct ScreenSize {
+  int rows = kMinRows;
+  int columns = kMinColumns;
+  bool operator==(const ScreenSize&) const = default;
+};
+
+// The size a screen takes for a terminal of `size`: the terminal's, but never below the minimum.
+constexpr ScreenSize FittingScreenSize(ScreenSize size) {
+  return {size.rows < kMinRows ? kMinRows : size.rows,
+          size.columns < kMinColumns ? kMinColumns : size.columns};
+}
 
 enum class FrameStyle {
   kBlank = 0,
@@ -92,7 +107,17 @@ class ExplodeObserver {
 
 class Screen {
  public:
-  Screen();
+  Screen() : Screen(ScreenSize{}) {}
+  // A blank screen of `size` (at least the minimum).
+  explicit Screen(ScreenSize size);
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  ScreenSize Size() const { return {rows_, columns_}; }
+  // Takes a new size (at least the minimum). Every cell keeps its place; new cells are blank, and
+  // cells beyond the new edges are gone. The window stack stays as it is: a window that now
+  // reaches past an edge writes and restores only what is on the screen.
+  void Resize(ScreenSize size);
 
   // Screen-absolute cells (row, column from 1). Whatever is written over either half of a wide
   // character blanks its other half. PutCell puts one character in one cell whatever its width
@@ -143,27 +168,35 @@ class Screen {
   // of it from `column`. Written back with WriteAt it gives the same cells.
   std::string RowUtf8(int row) const;
   std::string TextAt(int row, int column, int cells) const;
-  // For the terminal: all cells.
-  const std::array<Cell, kRows * kColumns>& Cells() const { return cells_; }
+  // For the terminal: all cells, row by row (Columns() to a row).
+  const std::vector<Cell>& Cells() const { return cells_; }
 
  private:
   struct WindowRecord {
-    int row = 1, height = kRows, column = 1, width = kColumns;
+    int row = 1, height = kMinRows, column = 1, width = kMinColumns;
     Attr fill = kNormalAttr;
     // The area covered when the window of the next level was opened.
     int savedRow = 0, savedColumn = 0, savedHeight = 0, savedWidth = 0;
     std::vector<Cell> saved;
   };
 
-  Cell& At(int row, int column) { return cells_[(row - 1) * kColumns + (column - 1)]; }
-  const Cell& At(int row, int column) const { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  bool OnScreen(int row, int column) const {
+    return row >= 1 && row <= rows_ && column >= 1 && column <= columns_;
+  }
+  Cell& At(int row, int column) { return cells_[(row - 1) * columns_ + (column - 1)]; }
+  const Cell& At(int row, int column) const { return cells_[(row - 1) * columns_ + (column - 1)]; }
+  // A frame must start at least two rows above the bottom and two columns left of the right
+  // edge and end on the screen.
+  bool FrameFits(const FrameSpec& frame) const;
   // Puts `cell` on the screen; what is left of a wide character it covers half of is blanked.
   void Store(int row, int column, const Cell& cell);
   WindowRecord& Current() { return windows_[level_ - 1]; }
   const WindowRecord& Current() const { return windows_[level_ - 1]; }
   void DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width);
 
-  std::array<Cell, kRows * kColumns> cells_;
+  int rows_ = kMinRows;
+  int columns_ = kMinColumns;
+  std::vector<Cell> cells_;
   std::array<WindowRecord, kMaxWindows + 1> windows_;
   int level_ = 1;
   Attr windowAttr_ = kNormalAttr;

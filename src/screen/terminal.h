@@ -1,6 +1,6 @@
 // The seam between the program and a real terminal: the cell screen is presented whole, and
-// input comes back as keys (DOS codes: a character, or 0 and a scan code for an extended key)
-// and mouse events at a cell.
+// input comes back as keys (DOS codes: a character, or 0 and a scan code for an extended key),
+// mouse events at a cell, and the terminal's new size when the user resizes it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace quarto::screen {
 
 struct TerminalEvent {
-  enum class Kind { kKey, kMousePress, kMouseRelease, kMouseMove };
+  enum class Kind { kKey, kMousePress, kMouseRelease, kMouseMove, kResize };
   Kind kind = Kind::kKey;
   // kKey: the character code, or 0 with `scanCode` for an extended key; 128 (keys::kCharacter)
   // with `character` for a typed character from U+0080 on.
@@ -26,6 +26,8 @@ struct TerminalEvent {
   int column = 1;
   int row = 1;
   int buttons = 0;
+  // kResize: the terminal's size now, which may be below the screen's minimum.
+  ScreenSize size;
 
   static TerminalEvent Key(std::uint8_t code, std::uint8_t scanCode = 0) {
     TerminalEvent event;
@@ -46,6 +48,12 @@ struct TerminalEvent {
     event.column = column;
     event.row = row;
     event.buttons = buttons;
+    return event;
+  }
+  static TerminalEvent Resize(ScreenSize size) {
+    TerminalEvent event;
+    event.kind = Kind::kResize;
+    event.size = size;
     return event;
   }
 };
@@ -69,8 +77,12 @@ class TerminationRequested : public std::runtime_error {
 class Terminal {
  public:
   virtual ~Terminal() = default;
-  // Shows the whole screen and puts the cursor where the screen says.
+  // Shows the whole screen and puts the cursor where the screen says. A screen larger than the
+  // terminal shows its top-left part.
   virtual void Present(const Screen& screen) = 0;
+  // The terminal's size in cells, nothing when there is no terminal to ask. Later changes come
+  // as kResize events.
+  virtual std::optional<ScreenSize> Size() = 0;
   // The next event; waits at most `timeoutMilliseconds` (forever when none is given) and
   // returns nothing when the time ran out. Throws TerminationRequested when a signal asked the
   // program to end (also while waiting).

@@ -35,20 +35,18 @@ ShadowSide ShadowSideOf(int kind) {
   return kind % 2 == 0 ? ShadowSide::kRight : ShadowSide::kLeft;
 }
 
-// A frame must start at least two rows above the bottom and two columns left of the right edge
-// and end on the screen.
-bool FrameFits(const FrameSpec& frame) {
-  return frame.row >= 1 && frame.row <= kRows - 2 && frame.column >= 1 &&
-         frame.column <= kColumns - 2 && frame.height >= 2 && frame.width >= 2 &&
-         frame.row + frame.height <= kRows + 1 && frame.column + frame.width <= kColumns + 1;
-}
-
 // The whole characters of `text` that fit in `cells`.
 std::string_view CutTo(std::string_view text, int cells) {
   return text.substr(0, text::PrefixFittingCells(text, std::max(cells, 0)));
 }
 
 }  // namespace
+
+bool Screen::FrameFits(const FrameSpec& frame) const {
+  return frame.row >= 1 && frame.row <= rows_ - 2 && frame.column >= 1 &&
+         frame.column <= columns_ - 2 && frame.height >= 2 && frame.width >= 2 &&
+         frame.row + frame.height <= rows_ + 1 && frame.column + frame.width <= columns_ + 1;
+}
 
 void Screen::DrawFramePicture(const FrameSpec& frame, int row, int column, int height, int width) {
   const FrameGlyphs chars = FrameGlyphsOf(frame.style);
@@ -65,11 +63,11 @@ void Screen::DrawFramePicture(const FrameSpec& frame, int row, int column, int h
   PutCell(bottom, right, chars.bottomRight, frame.frameAttr);
 
   // The shadow starts one row down and runs one row below the box where the screen allows.
-  const int shadowBottom = std::min(row + height, kRows);
-  const bool rowBelow = row + height <= kRows;
+  const int shadowBottom = std::min(row + height, rows_);
+  const bool rowBelow = row + height <= rows_;
   switch (ShadowSideOf(frame.shadowKind)) {
     case ShadowSide::kRight: {
-      const int last = std::min(column + width + 1, kColumns);
+      const int last = std::min(column + width + 1, columns_);
       PaintArea(row + 1, column + width, shadowBottom - row, last - (column + width) + 1,
                 frame.shadowAttr);
       if (rowBelow)
@@ -135,12 +133,12 @@ void Screen::OpenWindow(const FrameSpec& frame) {
   record.savedColumn = frame.column;
   record.savedHeight = frame.height;
   record.savedWidth = frame.width;
-  if (frame.row + frame.height <= kRows) ++record.savedHeight;
+  if (frame.row + frame.height <= rows_) ++record.savedHeight;
   const ShadowSide side = ShadowSideOf(frame.shadowKind);
   for (int i = 0; i < 2; ++i) {
     // The right side is tested against the area grown so far, so that a window ending in
     // column 79 saves column 80 and nothing past it.
-    if (side == ShadowSide::kRight && record.savedColumn + record.savedWidth <= kColumns) {
+    if (side == ShadowSide::kRight && record.savedColumn + record.savedWidth <= columns_) {
       ++record.savedWidth;
     } else if (side == ShadowSide::kLeft && record.savedColumn > 1) {
       --record.savedColumn;
@@ -163,25 +161,26 @@ void Screen::CloseWindow() {
   if (level_ <= 1) return;
   --level_;
   WindowRecord& record = Current();
-  auto saved = record.saved.cbegin();
-  for (int r = record.savedRow; r < record.savedRow + record.savedHeight; ++r) {
-    std::copy(saved, saved + record.savedWidth, &At(r, record.savedColumn));
-    saved += record.savedWidth;
+  // The screen may have shrunk since the window opened: what lies beyond its edges now is gone.
+  const int lastRow = std::min(record.savedRow + record.savedHeight - 1, rows_);
+  const int lastColumn = std::min(record.savedColumn + record.savedWidth - 1, columns_);
+  for (int r = record.savedRow; r <= lastRow && record.savedColumn <= lastColumn; ++r) {
+    const auto saved = record.saved.cbegin() + (r - record.savedRow) * record.savedWidth;
+    std::copy(saved, saved + (lastColumn - record.savedColumn + 1), &At(r, record.savedColumn));
     // A wide character that straddled the area's edge lost its outer half when the window
     // opened; the half that comes back alone becomes a blank.
     Cell& first = At(r, record.savedColumn);
     if (first.width == 0 && (record.savedColumn == 1 || At(r, record.savedColumn - 1).width != 2))
       first = Cell{U' ', first.attr};
-    const int lastColumn = record.savedColumn + record.savedWidth - 1;
     Cell& last = At(r, lastColumn);
-    if (last.width == 2 && (lastColumn == kColumns || At(r, lastColumn + 1).width != 0))
+    if (last.width == 2 && (lastColumn == columns_ || At(r, lastColumn + 1).width != 0))
       last = Cell{U' ', last.attr};
   }
   record.saved.clear();
   record.saved.shrink_to_fit();
 
   windowAttr_ = record.fill;
-  cursor_ = CursorPosition{record.row + 1, record.column + 1};
+  cursor_ = CursorPosition{std::min(record.row + 1, rows_), std::min(record.column + 1, columns_)};
 }
 
 void Screen::WriteInWindow(int row, int column, std::string_view text) {

@@ -58,16 +58,21 @@ bool KeepsHighlight(int result) {
 class BrowseSession {
  public:
   BrowseSession(const BrowseContext& context, display::EntryDisplay& display)
-      : context_(context), display_(display) {}
+      : context_(context), display_(display), menuContext_(context.Menus()) {
+    menuContext_.redrawAfterResize = [this] { DrawAgain(); };
+  }
 
   void Run() {
+    drawnFor_ = context_.screen.Size();
     DrawViewFrame(context_.View());
     if (context_.settings.ShowFirst) ShowFirst();
     while (!leave_) {
+      // The terminal was resized while the bar waited or while a command ran.
+      if (context_.screen.Size() != drawnFor_) DrawAgain();
       const int remembered = selection_;
       bool clickFlag = barPressed_;
       barPressed_ = false;
-      MenuBar(context_.Menus(), context_.menus.top, selection_, kTopMenuExtraKeys, clickFlag);
+      MenuBar(menuContext_, context_.menus.top, selection_, kTopMenuExtraKeys, clickFlag);
       const int chosen = selection_;
       RunCommand(chosen);
       if (Redisplays(selection_) && context_.entry.number > 0 && !leave_) Redisplay();
@@ -137,6 +142,17 @@ class BrowseSession {
         break;
     }
     selection_ = kTopNext;
+  }
+
+  // The whole screen at its new size: the background, the view's frame and the current entry
+  // (the bar draws itself).
+  void DrawAgain() {
+    screen::Screen& screen = context_.screen;
+    drawnFor_ = screen.Size();
+    screen.FillArea(1, 1, screen.Rows(), screen.Columns(), ' ',
+                    context_.colours.Get(config::ColourRole::kEntry, 1));
+    DrawViewFrame(context_.View());
+    if (context_.entry.number > 0) Redisplay();
   }
 
   void Redisplay() {
@@ -235,11 +251,13 @@ class BrowseSession {
 
   const BrowseContext& context_;
   display::EntryDisplay& display_;
+  MenuContext menuContext_;  // the top menu's, which draws the browse screen after a resize
   int selection_ = kTopNext;
   int scrollOffset_ = 0;  // display lines hidden above the view
   int displayLines_ = 0;  // of the entry drawn last
   bool patternApplied_ = false;
-  bool barPressed_ = false;  // a menu was left by a press on the bar, which it takes next
+  bool barPressed_ = false;      // a menu was left by a press on the bar, which it takes next
+  screen::ScreenSize drawnFor_;  // the screen's size when its layout was drawn
   bool leave_ = false;
 };
 

@@ -33,9 +33,9 @@ constexpr const char* kEmptyType = "misc";
 
 // The editor's window covers the view and its frame: rows 2-25, every column.
 constexpr int kWindowRow = 2;
-constexpr int kWindowHeight = screen::kRows - 1;
+constexpr int kWindowHeight = screen::kMinRows - 1;
 // Display lines the view shows.
-constexpr int kViewLines = screen::kRows - 3;
+constexpr int kViewLines = screen::kMinRows - 3;
 // The field editor's window.
 constexpr int kFieldRow = 3;
 constexpr int kFieldColumn = 2;
@@ -153,15 +153,15 @@ class EntryEditor {
     context_.screen.OpenWindow({.row = kWindowRow,
                                 .column = 1,
                                 .height = kWindowHeight,
-                                .width = screen::kColumns,
+                                .width = screen::kMinColumns,
                                 .fill = colours.Get(ColourRole::kEntry, 1),
                                 .frameAttr = colours.Get(ColourRole::kEntry, 3),
                                 .style = static_cast<int>(screen::FrameStyle::kDouble)});
     if (context_.keyboard.MouseEnabled()) {
       const screen::Attr plain = colours.Get(ColourRole::kEntry, 1);
-      for (const int column : {1, screen::kColumns}) {
+      for (const int column : {1, screen::kMinColumns}) {
         context_.screen.PutCell(kWindowRow, column, screen::glyph::kUpArrow, plain);
-        context_.screen.PutCell(screen::kRows, column, screen::glyph::kDownArrow, plain);
+        context_.screen.PutCell(screen::kMinRows, column, screen::glyph::kDownArrow, plain);
       }
     }
   }
@@ -229,14 +229,14 @@ class EntryEditor {
     const screen::Keyboard& keyboard = context_.keyboard;
     const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
     const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
-    if (row == kWindowRow || row == screen::kRows) {
+    if (row == kWindowRow || row == screen::kMinRows) {
       const std::string word = screen::WordAt(context_.screen, column, row, InClickedWord).word;
       if (row == kWindowRow && !word.empty() && word == work_.key) {
         selection_ = kEditorName;
         ChangeName();
         return;
       }
-      if (row == screen::kRows && !word.empty() && word == work_.entryType) {
+      if (row == screen::kMinRows && !word.empty() && word == work_.entryType) {
         selection_ = kEditorType;
         ChangeType();
         return;

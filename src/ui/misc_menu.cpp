@@ -196,7 +196,7 @@ bool MiscMenu(const BrowseContext& context) {
       // No host here forbids a shell (the "desqview" and "windows3" settings name PC
       // multitaskers), so the shell is never refused for that reason. The window over the
       // whole screen keeps the picture, which closing it brings back.
-      screen.OpenWindow(screen::OneColourBox(1, 1, screen::kRows, screen::kColumns,
+      screen.OpenWindow(screen::OneColourBox(1, 1, screen.Rows(), screen.Columns(),
                                              screen::kNormalAttr, screen::FrameStyle::kBlank));
       DosShell(context);
       screen.CloseWindow();
@@ -218,7 +218,7 @@ void AboutBox(const BrowseContext& context) {
   screen::Keyboard& keyboard = context.keyboard;
   keyboard.WaitMouseRelease();
   const AboutText about = AboutLines(platform::AvailableMemoryBytes());
-  screen.OpenWindow(screen::OneColourBox(5, (screen::kColumns - about.width) / 2, 12,
+  screen.OpenWindow(screen::OneColourBox(5, (screen::kMinColumns - about.width) / 2, 12,
                                          about.width + 2,
                                          context.colours.Get(ColourRole::kMessage, 1),
                                          screen::FrameStyle::kDouble, context.shadowKind, true));
@@ -241,7 +241,7 @@ void DosShell(const BrowseContext& context) {
   CloseFiles(context);
 
   const screen::Attr clearAttr = screen::MakeAttr(15, 0);
-  screen.FillArea(1, 1, screen::kRows, screen::kColumns, ' ', clearAttr);
+  screen.FillArea(1, 1, screen.Rows(), screen.Columns(), ' ', clearAttr);
   screen.SetCursor({1, 1});
   const int result = context.shell.RunShell(context.comspec);
   screen.FillArea(3, 2, 22, 78, ' ', clearAttr);

@@ -58,7 +58,7 @@ int LabelLength(PatternButton button) {
 
 void PatternScreen::Open(const std::vector<std::string>& preview) {
   const screen::Attr plain = colours_.Get(ColourRole::kPattern, 1);
-  screen_.OpenWindow(screen::OneColourBox(kWindowRow, 1, kWindowHeight, screen::kColumns, plain,
+  screen_.OpenWindow(screen::OneColourBox(kWindowRow, 1, kWindowHeight, screen::kMinColumns, plain,
                                           screen::FrameStyle::kDouble, shadowKind_));
   screen_.WriteOnFrame(2, plain, "Edit Pattern");
   for (std::size_t i = 0; i < kButtons.size(); ++i) {

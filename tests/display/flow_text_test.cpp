@@ -83,7 +83,7 @@ TEST(FlowTextTest, WrapsWordsAtColumn78) {
 // them, over whatever the screen held before.
 TEST(FlowTextTest, Utf8ValueShowsItsCharactersAndTheNextTextFollowsOn) {
   screen::Screen screen;
-  screen.FillArea(3, 1, 1, screen::kColumns, U'#', kPlain);
+  screen.FillArea(3, 1, 1, screen::kMinColumns, U'#', kPlain);
   DisplayWriter writer(screen, 0, kPlain, FlowOptions{});
   writer.FlowText("J\u00FCrgen M\u00FCller \u4E2D\u6587");
   EXPECT_EQ(writer.Column(), 19);

@@ -29,6 +29,9 @@ std::string Describe(const std::vector<TerminalEvent>& events) {
       case TerminalEvent::Kind::kKey:
         text += "key ";
         break;
+      case TerminalEvent::Kind::kResize:
+        text += "resize ";
+        break;
     }
     text += std::to_string(event.column) + "," + std::to_string(event.row) + " b" +
             std::to_string(event.buttons);

@@ -123,6 +123,9 @@ std::string Describe(const std::optional<TerminalEvent>& event) {
       return "release" + at();
     case TerminalEvent::Kind::kMouseMove:
       return "move" + at();
+    case TerminalEvent::Kind::kResize:
+      return "resize " + std::to_string(event->size.columns) + "x" +
+             std::to_string(event->size.rows);
   }
   return "?";
 }
@@ -360,13 +363,37 @@ TEST(NcursesTerminalTest, KeysAndClicksWhileTheNoticeShowsAreDropped) {
 
   const std::size_t grownAt = pty.Output().size();
   pty.Resize(80, 25);
-  EXPECT_EQ(Describe(terminal.NextEvent(100)), "-");
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "resize 80x25");
   const std::string output = pty.OutputOnceItHas("Quarto-screen-text", grownAt);
   EXPECT_NE(output.find("Quarto-screen-text", grownAt), std::string::npos);
   pty.Type("q");
   EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "k113");
   pty.Type("\x1b[<0;5;3M");
   EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "press 5,3 b1");
+}
+
+// A window larger than 80 x 25 is used whole: its size is known without taking the terminal, a
+// screen of that size is drawn to its far corner, clicks anywhere on it arrive, and a resize
+// arrives as an event with the new size.
+TEST(NcursesTerminalTest, ALargeWindowIsUsedWholeAndItsResizesArrive) {
+  PseudoTerminal pty(120, 40);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  ASSERT_EQ(terminal.Size(), (screen::ScreenSize{40, 120}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(pty.Output(), "");
+  screen::Screen screen(*terminal.Size());
+  screen.WriteAt(40, 100, "Quarto-far-corner", screen::kNormalAttr);
+  terminal.Present(screen);
+  EXPECT_NE(pty.OutputOnceItHas("Quarto-far-corner").find("Quarto-far-corner"), std::string::npos);
+  pty.Type("\x1b[<0;110;38M");
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "press 110,38 b1");
+  pty.Type("\x1b[<0;110;38m");
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "release 110,38 b0");
+  pty.Resize(132, 43);
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "resize 132x43");
+  EXPECT_EQ(terminal.Size(), (screen::ScreenSize{43, 132}));
+  EXPECT_EQ(Describe(terminal.NextEvent(30)), "-");
 }
 
 TEST(NcursesTerminalTest, ALostTerminalEndsTheWait) {

@@ -28,6 +28,8 @@ std::string Describe(const TerminalEvent& event) {
     case TerminalEvent::Kind::kMouseMove:
       return "move " + std::to_string(event.column) + "," + std::to_string(event.row) + " b" +
              std::to_string(event.buttons);
+    case TerminalEvent::Kind::kResize:
+      return "resize " + std::to_string(event.size.columns) + "x" + std::to_string(event.size.rows);
   }
   return "?";
 }
@@ -110,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"press 1,1 b1", "press 2,2 b3", "release 2,2 b1", "release 2,2 b0"}},
         ScriptCase{"KeysBetweenClicks",
                    "a<Click 1,1>b",
-                   {"key 97", "press 1,1 b1", "release 1,1 b0", "key 98"}}));
+                   {"key 97", "press 1,1 b1", "release 1,1 b0", "key 98"}},
+        ScriptCase{"ResizesBetweenKeys",
+                   "a<Resize 120,40>b<resize 60, 20>",
+                   {"key 97", "resize 120x40", "key 98", "resize 60x20"}}));
 
 TEST(ParseKeyScriptTest, ButtonsHeldCarryOverToTheNextPart) {
   int held = 0;
@@ -140,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, ParseKeyScriptErrorTest,
                                            "<Ctrl-AB>", "<Alt-!>", "<Alt->", "<Char 0>",
                                            "<Char 256>", "<Char x>", "<Scan -3>", "<Click 0,5>",
                                            "<Click 5>", "<Click a,b>", "<Move 3,>", "<Drag 3,4>",
-                                           "<Enter"));
+                                           "<Resize 120>", "<Resize 0,40>", "<Enter"));
 
 }  // namespace
 }  // namespace quarto::screen

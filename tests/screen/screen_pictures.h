@@ -14,27 +14,29 @@
 
 namespace quarto::screen::pictures {
 
-using Cells = std::array<Cell, kRows * kColumns>;
+using Cells = std::vector<Cell>;
 
 inline Cell& CellOf(Cells& cells, int row, int column) {
-  return cells[(row - 1) * kColumns + (column - 1)];
+  return cells[(row - 1) * kMinColumns + (column - 1)];
 }
 inline const Cell& CellOf(const Cells& cells, int row, int column) {
-  return cells[(row - 1) * kColumns + (column - 1)];
+  return cells[(row - 1) * kMinColumns + (column - 1)];
 }
 
 // Letters only, so that no background cell looks like a frame character.
 inline void FillWithPattern(Screen& screen) {
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
+  for (int r = 1; r <= kMinRows; ++r) {
+    for (int c = 1; c <= kMinColumns; ++c) {
       screen.PutCell(r, c, static_cast<char32_t>('a' + (r * 7 + c) % 26),
-                     static_cast<Attr>((r * kColumns + c) % 256));
+                     static_cast<Attr>((r * kMinColumns + c) % 256));
     }
   }
 }
 
 // Empty when the two screens are equal, otherwise where and how they first differ.
 inline std::string FirstDifference(const Cells& actual, const Cells& expected) {
+  if (actual.size() != expected.size())
+    return std::to_string(actual.size()) + " cells, expected " + std::to_string(expected.size());
   for (std::size_t i = 0; i < actual.size(); ++i) {
     if (actual[i] == expected[i]) continue;
     const Cell& got = actual[i];
@@ -43,7 +45,7 @@ inline std::string FirstDifference(const Cells& actual, const Cells& expected) {
     std::snprintf(text, sizeof text,
                   "row %zu col %zu: char U+%04X attr 0x%02X width %d marks %04X %04X, "
                   "expected U+%04X/0x%02X/%d/%04X %04X",
-                  i / kColumns + 1, i % kColumns + 1, static_cast<unsigned>(got.character),
+                  i / kMinColumns + 1, i % kMinColumns + 1, static_cast<unsigned>(got.character),
                   got.attr, got.width, static_cast<unsigned>(got.marks[0]),
                   static_cast<unsigned>(got.marks[1]), static_cast<unsigned>(wanted.character),
                   wanted.attr, wanted.width, static_cast<unsigned>(wanted.marks[0]),

@@ -126,8 +126,8 @@ TEST_P(ScreenAreaTest, FillAreaWritesCharacterAndAttributeInsideTheClippedArea) 
   Screen screen;
   FillWithPattern(screen);
   Cells expected = screen.Cells();
-  for (int r = 1; r <= kRows; ++r) {
-    for (int col = 1; col <= kColumns; ++col) {
+  for (int r = 1; r <= kMinRows; ++r) {
+    for (int col = 1; col <= kMinColumns; ++col) {
       if (Reached(r, col)) CellOf(expected, r, col) = Cell{'#', 0x5A};
     }
   }
@@ -140,8 +140,8 @@ TEST_P(ScreenAreaTest, PaintAreaKeepsTheCharacters) {
   Screen screen;
   FillWithPattern(screen);
   Cells expected = screen.Cells();
-  for (int r = 1; r <= kRows; ++r) {
-    for (int col = 1; col <= kColumns; ++col) {
+  for (int r = 1; r <= kMinRows; ++r) {
+    for (int col = 1; col <= kMinColumns; ++col) {
       if (Reached(r, col)) CellOf(expected, r, col).attr = 0x5A;
     }
   }
@@ -410,7 +410,7 @@ TEST(ScreenCellTest, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
     EXPECT_EQ(row, c.row) << c.name;
     EXPECT_EQ(screen.CellAttrAt(c.row[1] == U' ' ? 10 : 11, 1), 0x1E) << c.name;
     // No half of a character is left without its other half.
-    for (int column = 1; column < kColumns; ++column) {
+    for (int column = 1; column < kMinColumns; ++column) {
       const Cell cell = screen.GetCellWord(column, 1);
       const Cell next = screen.GetCellWord(column + 1, 1);
       EXPECT_EQ(cell.width == 2, next.width == 0) << c.name << " column " << column;

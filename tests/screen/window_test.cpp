@@ -134,7 +134,7 @@ class ScreenShadowTest : public ::testing::TestWithParam<ShadowCase> {};
 TEST_P(ScreenShadowTest, ShadowIsPaintedBesideAndBelowTheBox) {
   const ShadowCase& c = GetParam();
   Screen screen;
-  screen.FillArea(1, 1, kRows, kColumns, 'x', kBackground);
+  screen.FillArea(1, 1, kMinRows, kMinColumns, 'x', kBackground);
   screen.DrawFrame(c.frame);
   EXPECT_EQ(AttrPicture(screen, c.top, c.left, c.bottom, c.right,
                         {{kFrameAttr, '#'}, {kFill, 'o'}, {kShadow, 's'}}),
@@ -318,8 +318,8 @@ std::ostream& operator<<(std::ostream& out, const BoxSeen& box) {
 BoxSeen FindBox(const Screen& screen) {
   BoxSeen box;
   int bottom = 0, right = 0;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
+  for (int r = 1; r <= kMinRows; ++r) {
+    for (int c = 1; c <= kMinColumns; ++c) {
       if (screen.CellCharAt(c, r) == U'┌') box.row = r, box.column = c;
       if (screen.CellCharAt(c, r) == U'┘') bottom = r, right = c;
     }
@@ -431,11 +431,10 @@ TEST_P(ScreenSavedAreaTest, CloseRestoresExactlyTheSavedArea) {
   const Cells before = screen.Cells();
   screen.OpenWindow(c.frame);
   ASSERT_EQ(screen.Level(), 2);
-  screen.FillArea(1, 1, kRows, kColumns, '!', 0x00);
+  screen.FillArea(1, 1, kMinRows, kMinColumns, '!', 0x00);
   screen.CloseWindow();
 
-  Cells expected;
-  expected.fill(Cell{'!', 0x00});
+  Cells expected(static_cast<std::size_t>(kMinRows * kMinColumns), Cell{'!', 0x00});
   for (int r = c.row; r < c.row + c.height; ++r) {
     for (int col = c.column; col < c.column + c.width; ++col) {
       CellOf(expected, r, col) = CellOf(before, r, col);
@@ -687,7 +686,7 @@ TEST(ScreenWindowTest, ClosingAWindowOverWideCharactersLeavesNoHalfCharacter) {
   screen.CloseWindow();
   for (int row = 3; row <= 9; ++row) {
     const bool covered = row >= 4 && row <= 8;  // the frame's rows; row 9 is saved untouched
-    for (int column = 1; column < kColumns; ++column) {
+    for (int column = 1; column < kMinColumns; ++column) {
       const Cell cell = screen.GetCellWord(column, row);
       ASSERT_EQ(cell.width == 2, screen.GetCellWord(column + 1, row).width == 0)
           << "row " << row << " column " << column;

@@ -18,10 +18,10 @@ char AsciiLookAlike(std::uint8_t byte) {
 }  // namespace
 
 screen::Cell PresentedScreen::CellAt(int column, int row) const {
-  if (column < 1 || column > screen::kColumns || row < 1 || row > screen::kRows)
+  if (column < 1 || column > size.columns || row < 1 || row > size.rows)
     throw std::out_of_range("no cell at column " + std::to_string(column) + ", row " +
                             std::to_string(row));
-  return cells[static_cast<std::size_t>((row - 1) * screen::kColumns + (column - 1))];
+  return cells[static_cast<std::size_t>((row - 1) * size.columns + (column - 1))];
 }
 
 std::string PresentedScreen::TextCells(int row, int column, int cells) const {
@@ -44,7 +44,7 @@ std::string PresentedScreen::Text() const {
   return text;
 }
 
-ScriptedTerminal::ScriptedTerminal(std::string_view script) {
+ScriptedTerminal::ScriptedTerminal(std::string_view script, screen::ScreenSize size) : size_(size) {
   Append(script);
 }
 
@@ -64,8 +64,9 @@ void ScriptedTerminal::TypeAhead(std::string_view script) {
 
 void ScriptedTerminal::Present(const screen::Screen& screen) {
   PresentedScreen shown;
+  shown.size = screen.Size();
   shown.cells = screen.Cells();
-  for (int row = 1; row <= screen::kRows; ++row)
+  for (int row = 1; row <= screen.Rows(); ++row)
     shown.rows.push_back(screen.RowText(row));
   shown.cursor = screen.Cursor();
   shown.cursorVisible = screen.CursorVisible();
@@ -78,6 +79,7 @@ std::optional<screen::TerminalEvent> ScriptedTerminal::NextEvent(
     // The user acts whenever the program waits, however briefly.
     const screen::TerminalEvent event = events_.front().event;
     events_.pop_front();
+    if (event.kind == screen::TerminalEvent::Kind::kResize) size_ = event.size;
     idlePolls_ = 0;
     eventScreens_.push_back(presented_.empty() ? 0 : presented_.size() - 1);
     return event;

@@ -1,10 +1,9 @@
-// A terminal for tests: the user's keys and clicks come from a key script ("ab<Down><Enter>"),
-// and every screen the program presents is kept, so a test reads back what the user saw. When
-// the script runs out while the program waits, the test fails with the last screen shown,
-// instead of hanging.
+// A terminal for tests: the user's keys, clicks and resizes come from a key script
+// ("ab<Down><Enter><Resize 120,40>"), and every screen the program presents is kept at its size, so
+// a test reads back what the user saw. When the script runs out while the program waits, the test
+// fails with the last screen shown, instead of hanging.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <optional>
@@ -26,8 +25,9 @@ class ScriptExhausted : public std::runtime_error {
 
 // One presented screen, as the user saw it.
 struct PresentedScreen {
-  std::array<screen::Cell, screen::kRows * screen::kColumns> cells;
-  std::vector<std::string> rows;  // Screen::RowText of rows 1 to 25
+  screen::ScreenSize size;
+  std::vector<screen::Cell> cells;  // row by row
+  std::vector<std::string> rows;    // Screen::RowText of every row
   screen::CursorPosition cursor;
   bool cursorVisible = true;
 
@@ -48,7 +48,8 @@ class ScriptedTerminal : public screen::Terminal {
   // after the script ran out means the program is stuck in a loop the script cannot end.
   static constexpr int kIdlePollLimit = 10000;
 
-  explicit ScriptedTerminal(std::string_view script = "");
+  // A terminal of `size` (80 x 25 unless given); <Resize C,R> in a script changes it.
+  explicit ScriptedTerminal(std::string_view script = "", screen::ScreenSize size = {});
 
   // More of what the user does, each given when the program next asks for input.
   void Append(std::string_view script);
@@ -59,12 +60,15 @@ class ScriptedTerminal : public screen::Terminal {
   std::size_t Remaining() const { return events_.size(); }
 
   void Present(const screen::Screen& screen) override;
+  std::optional<screen::ScreenSize> Size() override { return size_; }
   std::optional<screen::TerminalEvent> NextEvent(std::optional<int> timeoutMilliseconds) override;
   bool EventWaiting() override;
   bool HasColours() override { return hasColours_; }
   bool HasMouse() override { return hasMouse_; }
   void Restore() override { ++restoreCount_; }
 
+  // The terminal's size before the program asks for it.
+  void SetSize(screen::ScreenSize size) { size_ = size; }
   void SetHasColours(bool hasColours) { hasColours_ = hasColours; }
   void SetHasMouse(bool hasMouse) { hasMouse_ = hasMouse; }
   int RestoreCount() const { return restoreCount_; }
@@ -93,6 +97,7 @@ class ScriptedTerminal : public screen::Terminal {
   bool hasColours_ = true;
   bool hasMouse_ = true;
   int restoreCount_ = 0;
+  screen::ScreenSize size_;
 };
 
 }  // namespace quarto::testing

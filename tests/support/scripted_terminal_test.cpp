@@ -84,11 +84,38 @@ TEST(ScriptedTerminalTest, KeepsACopyOfEveryPresentedScreen) {
   EXPECT_EQ(before.CellAt(1, 1).attr, screen::kBrightAttr);
   EXPECT_EQ(before.cursor, (screen::CursorPosition{7, 9}));
   EXPECT_FALSE(before.cursorVisible);
-  for (int row = 1; row <= screen::kRows; ++row)
+  for (int row = 1; row <= screen::kMinRows; ++row)
     EXPECT_EQ(terminal.LastScreen().RowText(row), screen.RowText(row)) << row;
   EXPECT_EQ(terminal.LastScreen().cursor, (screen::CursorPosition{2, 3}));
   EXPECT_TRUE(terminal.LastScreen().cursorVisible);
   EXPECT_THROW(before.CellAt(81, 1), std::out_of_range);
+}
+
+// The terminal has a size from the start; a resize in the script changes it as the program takes
+// it, and each screen is kept at the size it had.
+TEST(ScriptedTerminalTest, HasASizeThatTheScriptChanges) {
+  ScriptedTerminal standard;
+  EXPECT_EQ(standard.Size(), (screen::ScreenSize{25, 80}));
+  ScriptedTerminal terminal("a<Resize 132,43>", {.rows = 40, .columns = 120});
+  EXPECT_EQ(terminal.Size(), (screen::ScreenSize{40, 120}));
+  EXPECT_EQ(terminal.NextEvent(std::nullopt)->code, 'a');
+  EXPECT_EQ(terminal.Size(), (screen::ScreenSize{40, 120}));
+  const std::optional<TerminalEvent> resize = terminal.NextEvent(std::nullopt);
+  ASSERT_TRUE(resize.has_value());
+  EXPECT_EQ(resize->kind, TerminalEvent::Kind::kResize);
+  EXPECT_EQ(terminal.Size(), (screen::ScreenSize{43, 132}));
+
+  screen::Screen screen(*terminal.Size());
+  screen.WriteAt(43, 125, "corner", screen::kBrightAttr);
+  terminal.Present(screen);
+  const PresentedScreen& shown = terminal.LastScreen();
+  EXPECT_EQ(shown.size, (screen::ScreenSize{43, 132}));
+  EXPECT_EQ(shown.rows.size(), 43u);
+  EXPECT_EQ(shown.RowText(43).substr(124), "corner  ");
+  EXPECT_EQ(shown.TextCells(43, 125, 6), "corner");
+  EXPECT_EQ(shown.CellAt(130, 43).attr, screen::kBrightAttr);
+  EXPECT_THROW(shown.CellAt(133, 43), std::out_of_range);
+  EXPECT_THROW(shown.CellAt(1, 44), std::out_of_range);
 }
 
 TEST(ScriptedTerminalTest, TextDrawsLinesWithAsciiLookAlikes) {

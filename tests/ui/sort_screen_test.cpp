@@ -287,7 +287,7 @@ TEST_F(SortScreenTest, KeyFieldListColumnsFitTheLongestNamesCells) {
     bool found = false;
     for (std::size_t i = start; i < w.terminal.Presented().size() && !found; ++i) {
       const testing::PresentedScreen& shown = w.terminal.Presented()[i];
-      for (int row = 1; row < screen::kRows && !found; ++row) {
+      for (int row = 1; row < screen::kMinRows && !found; ++row) {
         const std::size_t at = shown.RowText(row).find("author");
         if (at == std::string::npos || shown.RowText(row).find("title") == std::string::npos) {
           continue;

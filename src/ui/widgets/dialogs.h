@@ -57,7 +57,7 @@ class Dialogs : public MessageSink {
 
     int TextLines() const;
     int Height() const { return TextLines() + 5 + gapRows; }
-    int Column() const { return (screen::kColumns - textWidth) / 2; }
+    int Column() const { return (screen::kMinColumns - textWidth) / 2; }
     int ButtonsRow() const { return row + Height() - 4; }  // screen row of the block's top line
     int ButtonsColumn() const { return Column() + (textWidth - buttons.Width()) / 2 + 1; }
   };

@@ -109,8 +109,8 @@ void HelpViewer::ShowHelp(std::string_view topic) {
   const int boxHeight = page.height + kExtraRows;
   const int boxWidth = page.width + kExtraColumns;
   // A page of the greatest height needs all 25 rows, so the box never starts above row 1.
-  screen_.OpenWindow(screen::OneColourBox(std::max(1, (screen::kRows - 2 - page.height) / 2),
-                                          (screen::kColumns - kExtraColumns - page.width) / 2,
+  screen_.OpenWindow(screen::OneColourBox(std::max(1, (screen::kMinRows - 2 - page.height) / 2),
+                                          (screen::kMinColumns - kExtraColumns - page.width) / 2,
                                           boxHeight, boxWidth, attr, screen::FrameStyle::kDouble,
                                           shadowKind_));
   screen_.WriteOnFrame(2, attr, page.title);

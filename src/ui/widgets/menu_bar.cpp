@@ -19,7 +19,7 @@ class Bar {
   bool IsItem(int item) const { return item >= 1 && item <= bar_.Count(); }
 
   void DrawAll(int selection) const {
-    context_.screen.FillArea(kMenuBarRow, 1, 1, screen::kColumns, ' ', Colour(1));
+    context_.screen.FillArea(kMenuBarRow, 1, 1, screen::kMinColumns, ' ', Colour(1));
     for (int item = 1; item <= bar_.Count(); ++item)
       Draw(item, false);
     if (IsItem(selection)) Draw(selection, true);
@@ -70,7 +70,7 @@ class Bar {
 // The code of a press off row 1: the corner arrows page, the frame lines jump to the top or the
 // end of the view, anything else is a plain click the caller interprets.
 int CodeOfPressOffBar(const screen::Screen& screen, int column, int row) {
-  const bool corner = column == 1 || column == screen::kColumns;
+  const bool corner = column == 1 || column == screen::kMinColumns;
   if (row == kViewBottomFrameRow && corner) return kMenuBarPgDn;
   if (row == kViewTopFrameRow && corner) return kMenuBarPgUp;
   if (row == kViewTopFrameRow && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
@@ -123,6 +123,9 @@ void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
   const Bar painter(context, bar);
   const std::string altKeys = bar.hotKeys + std::string(extraKeys);
   const int count = bar.Count();
+  // The caller drew the screen at this size, before the keys typed ahead (and a resize among
+  // them) were flushed.
+  screen::ScreenSize drawnFor = context.screen.Size();
 
   keyboard.FlushKeyboard();
   painter.DrawAll(selection);
@@ -132,7 +135,18 @@ void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
   for (;;) {
     const bool fromPending = pendingPress;
     pendingPress = false;
-    std::uint8_t key = fromPending ? keys::kMouse : keyboard.GetKey();
+    std::optional<std::uint8_t> read = keys::kMouse;
+    if (!fromPending) {
+      read = context.redrawAfterResize ? keyboard.GetKeyUnlessResized(drawnFor) : keyboard.GetKey();
+    }
+    if (!read) {
+      // Keys typed meanwhile stay for the bar.
+      drawnFor = context.screen.Size();
+      context.redrawAfterResize();
+      painter.DrawAll(selection);
+      continue;
+    }
+    std::uint8_t key = *read;
 
     if (key == keys::kMouse) {
       const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());

@@ -22,6 +22,9 @@ struct MenuContext {
   screen::Keyboard& keyboard;
   const config::Colours& colours;
   std::function<void(std::string_view topic)> showHelp = {};
+  // For the owner of the whole screen: draws it again after the terminal was resized while the
+  // bar waited (the bar then draws itself). Without it the screen keeps its cells.
+  std::function<void()> redrawAfterResize = {};
 };
 
 struct MenuBarItem {
@@ -50,7 +53,7 @@ inline constexpr int kMenuBarClick = 127;  // a press anywhere else off row 1
 // The bar's row and the rows of the entry view's frame whose clicks have codes of their own.
 inline constexpr int kMenuBarRow = 1;
 inline constexpr int kViewTopFrameRow = 2;
-inline constexpr int kViewBottomFrameRow = screen::kRows;
+inline constexpr int kViewBottomFrameRow = screen::kMinRows;
 
 // Where the hot letter of `text` stands, in cells from its start: the first occurrence of `hotKey`;
 // failing that, the first occurrence of it in the other letter case (a label with the hot key "O"

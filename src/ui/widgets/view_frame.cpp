@@ -25,10 +25,10 @@ void DrawViewFrame(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
   context.screen.DrawFrame(
       screen::OneColourBox(kViewTopFrameRow, 1, kViewBottomFrameRow - kViewTopFrameRow + 1,
-                           screen::kColumns, attr, screen::FrameStyle::kDouble));
+                           screen::kMinColumns, attr, screen::FrameStyle::kDouble));
   DrawViewTitle(context);
   if (context.keyboard.MouseEnabled()) {
-    for (const int column : {1, screen::kColumns}) {
+    for (const int column : {1, screen::kMinColumns}) {
       context.screen.PutCell(kViewTopFrameRow, column, glyph::kUpArrow, attr);
       context.screen.PutCell(kViewBottomFrameRow, column, glyph::kDownArrow, attr);
     }
@@ -45,7 +45,7 @@ void DrawViewTitle(const ViewFrameContext& context) {
 
 void ClearView(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
-  constexpr int kInnerWidth = screen::kColumns - 2;
+  constexpr int kInnerWidth = screen::kMinColumns - 2;
   context.screen.FillArea(kViewTopFrameRow, 2, kViewBottomFrameRow - kViewTopFrameRow, kInnerWidth,
                           ' ', attr);
   for (const int row : {kViewTopFrameRow, kViewBottomFrameRow}) {

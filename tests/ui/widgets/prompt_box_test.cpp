@@ -23,7 +23,7 @@ class CountingObserver : public screen::ExplodeObserver {
 class PromptBoxTest : public ::testing::Test {
  protected:
   PromptBoxTest() {
-    world.screen.FillArea(1, 1, screen::kRows, screen::kColumns, '.', kBackground);
+    world.screen.FillArea(1, 1, screen::kMinRows, screen::kMinColumns, '.', kBackground);
     world.screen.SetExplodeObserver(&observer);
   }
 
