@@ -256,7 +256,7 @@ const std::array<BooleanKey, 11> kBooleanKeys = {{
     {"showfirst", &Settings::ShowFirst},
 }};
 
-const std::array<KeyEntry, 21> kKeys = {{
+const std::array<KeyEntry, 22> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -312,6 +312,8 @@ const std::array<KeyEntry, 21> kKeys = {{
        s.AuxDir = store::NormalizeDirList(p.valueAsWritten, "AuxDir", c.environment, c.messages);
      }},
     {"dumpfile", ReadDumpFile},
+    {"keypattern", [](const ParameterLine& p, Settings& s,
+                      const ConfigReadContext&) { s.KeyPattern = p.valueAsWritten; }},
     {"texinput",  // only reached through its prefix rule below
      [](const ParameterLine& p, Settings& s, const ConfigReadContext& c) {
        s.TexInputs =

@@ -99,6 +99,8 @@ struct Settings {
   std::vector<std::string> OverviewFields;  // up to 3 names, resolved to numbers at start-up
   std::string AuxDir;
   std::string DumpFile;
+  // How a generated entry name is made ("[auth][year]"); empty: names are only typed.
+  std::string KeyPattern;
   std::string TexInputs = ".";
   LegacyOptions legacy;
 };

@@ -443,5 +443,12 @@ TEST_F(ConfigParametersTest, DumpFile) {
   EXPECT_EQ(messages.errors.size(), 1u);
 }
 
+// The pattern keeps its letter case (literal text is copied as written); blanks go.
+TEST_F(ConfigParametersTest, KeyPattern) {
+  EXPECT_EQ(settings.KeyPattern, "");
+  Read("KeyPattern = [auth] : [Year]\n");
+  EXPECT_EQ(settings.KeyPattern, "[auth]:[Year]");
+}
+
 }  // namespace
 }  // namespace quarto::config
