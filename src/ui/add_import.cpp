@@ -8,6 +8,7 @@
 
 #include "common/encoding.h"
 #include "common/text.h"
+#include "edit/generated_key.h"
 #include "exchange/preamble_lines.h"
 #include "store/bib_file_set.h"
 #include "store/entry_filter.h"
@@ -79,6 +80,7 @@ class AddSource : public update::NewEntrySource {
  private:
   // False when the command ends: no name, the editor left without saving, no room.
   bool AddOne(update::NewEntryQueue& queue) {
+    if (!context_.settings.KeyPattern.empty()) return AddOneNamedAfter(queue);
     std::string name;
     AskInBox(context_.Prompts(), kEntryNameBox, name, EntryNameExcluded());
     if (name.empty()) return false;
@@ -96,14 +98,43 @@ class AddSource : public update::NewEntrySource {
       queue.CheckName(entry.key, /*interactive=*/true);
       if (entry.key.empty()) return false;
     }
+    return QueueAndShow(queue, entry);
+  }
+
+  // With generated names the entry is edited first, and the name asked for afterwards offers
+  // the one generated from its fields (or the name given in the editor).
+  bool AddOneNamedAfter(update::NewEntryQueue& queue) {
+    const edit::NameTaken taken = [&queue](std::string_view name) { return queue.NameTaken(name); };
+    store::Entry entry;
+    int scroll = 0;
+    bool changed = false;
+    EditEntry(context_, display_, entry,
+              {.newEntry = true, .showNumbers = false, .nameTaken = taken}, scroll, changed);
+    if (entry.entryType.empty()) return false;
+    std::string name = entry.key;
+    if (name.empty()) name = edit::GenerateKey(context_.settings.KeyPattern, entry, taken);
+    DrawNew(entry);
+    AskInBox(context_.Prompts(), kEntryNameBox, name, EntryNameExcluded());
+    if (name.empty()) return false;
+    queue.CheckName(name, /*interactive=*/true);
+    if (name.empty()) return false;
+    entry.key = name;
+    return QueueAndShow(queue, entry);
+  }
+
+  void DrawNew(store::Entry& entry) {
+    display_.DrawEntry(
+        entry, {},
+        {.top = 0, .editing = true, .showNumbers = false, .viewMode = context_.viewMode});
+  }
+
+  bool QueueAndShow(update::NewEntryQueue& queue, store::Entry& entry) {
     if (!queue.Queue(entry)) {
       context_.dialogs.ShowError(update::kOutOfSpace);
       return false;
     }
     // The entry just added stays in view while the next one is named.
-    display_.DrawEntry(
-        entry, {},
-        {.top = 0, .editing = true, .showNumbers = false, .viewMode = context_.viewMode});
+    DrawNew(entry);
     return true;
   }
 

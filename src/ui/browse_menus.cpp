@@ -55,6 +55,7 @@ BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
   menus.dump.helpTopic = help_topic::kDumpMenu;
   menus.dumpMode = DropDown({"[X] Normal", "[ ] Sort  "}, "NS");
   menus.clipboard = DropDown({"Cut  ", "cOpy ", "Paste", "cLear", "Quit "}, "COPLQ");
+  menus.editorName = DropDown({"Edit name   ", "Generate key", "Quit        "}, "EGQ");
   menus.patternFormats = PatternFormatMenu(patternFormats);
   menus.dumpFormats = DumpFormatMenu(dumpFormats);
   return menus;

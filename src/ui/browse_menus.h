@@ -34,7 +34,8 @@ struct BrowseMenus {
   MenuDef add;
   MenuDef dump;
   MenuDef dumpMode;
-  MenuDef clipboard;  // the entry editor's
+  MenuDef clipboard;   // the entry editor's
+  MenuDef editorName;  // the entry editor's Name menu, while entry names can be generated
   MenuDef patternFormats;
   MenuDef dumpFormats;
 };

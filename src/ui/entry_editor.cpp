@@ -17,6 +17,7 @@
 #include "screen/frame_glyphs.h"
 #include "screen/keyboard.h"
 #include "ui/edit_fields_chooser.h"
+#include "ui/file_key_names.h"
 #include "ui/help_topics.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/drop_down_menu.h"
@@ -76,6 +77,10 @@ constexpr PromptBox kTypeBox{.row = 3,
 constexpr int kClipboardRow = 2;
 constexpr int kClipboardColumn = 44;
 enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit };
+// The Name menu, below the bar's " Name ", while names can be generated.
+constexpr int kNameMenuRow = 2;
+constexpr int kNameMenuColumn = 9;
+enum NameItem { kNameEdit = 1, kNameGenerate, kNameQuit };
 
 // A name may not hold what an entry name may not, nor "%".
 edit::ExcludedChars NameExclusions() {
@@ -112,7 +117,7 @@ class EntryEditor {
         request_(request),
         scroll_(scroll),
         changed_(changed),
-        bar_(EntryEditorMenuBar()),
+        bar_(EntryEditorMenuBar(!context.settings.KeyPattern.empty())),
         work_(entry),
         fieldEditor_(
             {.line = context.lineEditor.Context(), .encoding = context.files.Current().encoding}) {}
@@ -196,7 +201,11 @@ class EntryEditor {
         ChangeType();
         break;
       case kEditorName:
-        ChangeName();
+        if (context_.settings.KeyPattern.empty()) {
+          ChangeName();
+        } else {
+          NameMenu();
+        }
         break;
       case kEditorWhich:
         Which();
@@ -313,6 +322,37 @@ class EntryEditor {
   void ChangeName() {
     std::string name = work_.key;
     AskInBox(context_.Prompts(), kNameBox, name, NameExclusions());
+    if (name != work_.key) changed_ = true;
+    work_.key = name;
+  }
+
+  void NameMenu() {
+    MenuDef& menu = context_.menus.editorName;
+    const int height = menu.Count() + 2;
+    const int width = text::CellsOf(menu.items.front()) + 4;
+    context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kNameMenuRow,
+                                         kNameMenuColumn, height, width));
+    pendingPress_ =
+        DropDownMenu(context_.Menus(), menu, kNameMenuRow, kNameMenuColumn, height, width);
+    context_.screen.CloseWindow();
+    if (pendingPress_ || menu.cancelled) return;
+    if (menu.selection == kNameEdit) ChangeName();
+    if (menu.selection == kNameGenerate) GenerateName();
+  }
+
+  // Makes the name from the copy's fields; one the file (or the caller) already has gets a
+  // letter added.
+  void GenerateName() {
+    const std::string& pattern = context_.settings.KeyPattern;
+    const std::string base = edit::KeyFromPattern(pattern, edit::KeyFieldsOf(work_));
+    if (base.empty()) {
+      context_.dialogs.ShowError(" Not enough fields to generate a name! ");
+      return;
+    }
+    const edit::NameTaken taken = request_.nameTaken
+                                      ? request_.nameTaken
+                                      : FileNamesBeginningWith(context_, base, entry_.key);
+    const std::string name = edit::FirstFreeName(base, taken);
     if (name != work_.key) changed_ = true;
     work_.key = name;
   }
@@ -514,9 +554,9 @@ class EntryEditor {
 
 }  // namespace
 
-MenuBarDef EntryEditorMenuBar() {
+MenuBarDef EntryEditorMenuBar(bool nameMenu) {
   MenuBarDef bar;
-  bar.items = {{" Type ", 2, false},    {" Name ", 9, false},     {" Which? ", 16, false},
+  bar.items = {{" Type ", 2, false},    {" Name ", 9, nameMenu},  {" Which? ", 16, false},
                {" Fields ", 25, false}, {" Default ", 34, false}, {" Edit ", 44, true},
                {" View ", 51, false},   {" Save ", 67, false},    {" Quit ", 74, false}};
   bar.hotKeys = "TNWFDEVSQ";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "display/entry_display.h"
+#include "edit/generated_key.h"
 #include "store/entry.h"
 #include "ui/browse_context.h"
 #include "ui/widgets/menu_bar.h"
@@ -24,8 +25,9 @@ enum EntryEditorItem {
   kEditorQuit
 };
 
-// The menu bar " Type " ... " Quit " on row 1.
-MenuBarDef EntryEditorMenuBar();
+// The menu bar " Type " ... " Quit " on row 1. With `nameMenu` its " Name " opens a menu (to
+// edit the name or generate one) instead of the name's prompt.
+MenuBarDef EntryEditorMenuBar(bool nameMenu = false);
 
 struct EntryEditRequest {
   // A new entry (also any entry whose position is 0): it starts as an empty "article".
@@ -34,6 +36,9 @@ struct EntryEditRequest {
   bool showNumbers = false;
   // The browse loop was clicked on the view: that press is the editor's first input.
   bool openedByClick = false;
+  // Which names a generated entry name must not take. None: the names of the file's entries,
+  // looked up in the file.
+  edit::NameTaken nameTaken = nullptr;
 };
 
 // Edits a copy of `entry`. On Save, or on a confirmed save at Quit, the copy replaces `entry`.

@@ -55,6 +55,7 @@ class Transaction : public NewEntryQueue {
   void CheckName(std::string& name, bool interactive) override {
     CheckNameAgainstLists(name, interactive, "");
   }
+  bool NameTaken(std::string_view name) override;
   bool Queue(const store::Entry& entry) override;
   std::size_t Count() const override { return queue_.Count(); }
   bool RoomFor(std::uint64_t bytes) const override {

@@ -78,6 +78,23 @@ void Transaction::CheckNameAgainstLists(std::string& name, bool interactive,
   }
 }
 
+bool Transaction::NameTaken(std::string_view name) {
+  if (!keysNeeded_) {
+    // No test needed the names so far: the file's are listed now, and those queued recorded.
+    keysNeeded_ = true;
+    ListEntries();
+    store::Entry queued;
+    for (std::size_t i = 0; i < queue_.Count(); ++i) {
+      if (!queue_.Read(i, queued)) continue;
+      queuedRecords_.push_back(search::MakeSortKeyRecord(
+          queued, static_cast<std::int32_t>(i), sortState_, sortPattern_, context_.fields));
+    }
+  }
+  existingNames_.Update();
+  queuedNames_.Update();
+  return !existingNames_.SimilarRecords(name).empty() || !queuedNames_.SimilarRecords(name).empty();
+}
+
 // What is asked is room for one more entry where the queue keeps them.
 bool Transaction::RoomForEntry() const {
   return RoomFor(kEntryRecordBytes);

@@ -69,6 +69,9 @@ class NewEntryQueue {
   // those queued so far. Interactive, the user may type another name or give up (empty name);
   // silent, a duplicate comes back empty.
   virtual void CheckName(std::string& name, bool interactive) = 0;
+  // True when an entry of the file, or one queued so far, has `name` or a name like it (letter
+  // case and accents aside): a generated name must not take it.
+  virtual bool NameTaken(std::string_view name) = 0;
   // Queues a copy of `entry` under its key, which has passed CheckName. False when there is no
   // room for another entry; the caller tells the user.
   virtual bool Queue(const store::Entry& entry) = 0;
