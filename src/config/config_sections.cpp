@@ -1,6 +1,9 @@
 #include "config/config_sections.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/text.h"
@@ -206,6 +209,29 @@ void ReadRegistersSection(store::LineReader& file, config::MemoryRegisters& regi
   }
 }
 
+namespace {
+
+// A row may end in three texts in double quotes after its hot key: what opens the line of
+// joined keys, what stands between two keys and what closes the line. They are taken off the
+// row, which is then read as any other; their braces count for the section's end like all
+// braces do, so they must balance on the line.
+std::optional<KeyJoin> TakeKeyJoin(std::string& line) {
+  std::vector<std::size_t> quotes;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quotes.push_back(i);
+  }
+  // The label's two quotes come first.
+  if (quotes.size() < 8) return std::nullopt;
+  const auto quoted = [&](std::size_t first) {
+    return line.substr(quotes[first] + 1, quotes[first + 1] - quotes[first] - 1);
+  };
+  KeyJoin join{.open = quoted(2), .separator = quoted(4), .close = quoted(6)};
+  line = line.substr(0, quotes[2]) + line.substr(quotes[7] + 1);
+  return join;
+}
+
+}  // namespace
+
 void ReadFormatsSection(store::LineReader& file, const store::FieldTable& fields,
                         MenuFormatTable& table) {
   if (fields.Empty()) FatalError("menu formats must appear AFTER \\fields!");
@@ -213,7 +239,9 @@ void ReadFormatsSection(store::LineReader& file, const store::FieldTable& fields
   SectionLines lines(file);
   std::string raw;
   while (lines.Next(raw)) {
-    const std::string line = text::RemoveChars(text::Trim(raw), "}");
+    std::string rowText(text::Trim(raw));
+    std::optional<KeyJoin> join = TakeKeyJoin(rowText);
+    const std::string line = text::RemoveChars(rowText, "}");
     std::size_t pos = line.find_first_of("\", {");
     if (pos == std::string::npos) pos = line.size();
     const std::string specification = text::Lower(text::RemoveBlanks(line.substr(0, pos)));
@@ -239,6 +267,7 @@ void ReadFormatsSection(store::LineReader& file, const store::FieldTable& fields
     } else {
       row.hotKey = specification.front();
     }
+    row.join = std::move(join);
     table.hotKeys.push_back(row.hotKey);
     table.rows.push_back(std::move(row));
   }

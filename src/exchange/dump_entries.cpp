@@ -11,12 +11,6 @@
 
 namespace quarto::exchange {
 
-namespace {
-
-// A "\sort{" line among the first lines of a file opens the file's sort environment.
-
-}  // namespace
-
 EntryDumper::EntryDumper(store::TextSink& out, const store::FieldSelection& selection,
                          store::EntryForm form, const store::WriteContext& write,
                          std::uint64_t freeSpace, std::uint64_t required, CountDisplay showCount)
@@ -33,7 +27,11 @@ DumpEnd EntryDumper::Dump(const store::Entry& entry) {
   if (freeSpace_ < required_) return DumpEnd::kNoRoom;
   std::int64_t bytes = 0;
   bool written = false;
-  if (labelsOnly_) {
+  if (join_) {
+    const std::string text = (count_ == 0 ? join_->open : join_->separator) + entry.key;
+    written = out_.Write(text);
+    bytes = static_cast<std::int64_t>(text.size());
+  } else if (labelsOnly_) {
     written = out_.Write(entry.key) && out_.Write(out_.LineEnd());
     bytes = static_cast<std::int64_t>(entry.key.size() + out_.LineEnd().size());
   } else {
@@ -45,6 +43,11 @@ DumpEnd EntryDumper::Dump(const store::Entry& entry) {
   ++count_;
   if (showCount_) showCount_(count_);
   return DumpEnd::kFinished;
+}
+
+bool EntryDumper::Finish() {
+  if (!join_ || count_ == 0) return true;
+  return out_.Write(join_->close) && out_.Write(out_.LineEnd());
 }
 
 DumpResult DumpNumbered(store::Scanner& scanner, store::Entry& entry,

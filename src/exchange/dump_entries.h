@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "config/menu_formats.h"
 #include "store/bib_file_set.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
@@ -41,8 +43,13 @@ class EntryDumper {
               const store::WriteContext& write, std::uint64_t freeSpace, std::uint64_t required,
               CountDisplay showCount);
 
+  // From now on only keys are written, joined into one line by `join`, which Finish ends.
+  void JoinKeys(const config::KeyJoin& join) { join_ = join; }
+
   // Writes `entry`; anything but kFinished ends the dump.
   DumpEnd Dump(const store::Entry& entry);
+  // Ends the line of joined keys, when any key was written; false when the write failed.
+  bool Finish();
   int Count() const { return count_; }
 
  private:
@@ -54,6 +61,7 @@ class EntryDumper {
   std::uint64_t freeSpace_;
   std::uint64_t required_;
   CountDisplay showCount_;
+  std::optional<config::KeyJoin> join_;
   int count_ = 0;
 };
 

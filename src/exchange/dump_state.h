@@ -3,6 +3,7 @@
 // remembered item.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct DumpState {
   store::FieldSelection selection = store::FieldSelection::All();
   bool sortMode = false;  // one line of values per entry instead of whole entries
   int formatChoice = 1;   // the "Format of dump" item chosen last (never its "Quit")
+  // The chosen format joins the keys into one line (a citation) instead of writing entries.
+  std::optional<config::KeyJoin> join;
 
   bool StartedFor(const std::string& dumpFile) const {
     return !startedFile.empty() && startedFile == dumpFile;

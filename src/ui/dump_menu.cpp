@@ -84,18 +84,22 @@ bool ChooseFormat(const BrowseContext& context) {
   const int declared = static_cast<int>(context.dump.formats.rows.size());
   const int specified = 3 + declared;  // after "Full entries", "Labels only" and the formats
   std::optional<store::FieldSelection> selection;
+  std::optional<config::KeyJoin> join;
   if (chosen == 1) {
     selection = store::FieldSelection::All();
   } else if (chosen == 2) {
     selection = store::FieldSelection{};
   } else if (chosen < specified) {
-    selection = exchange::SelectFields(
-        context.dump.formats.rows[static_cast<std::size_t>(chosen - 3)].fields);
+    const config::MenuFormat& format =
+        context.dump.formats.rows[static_cast<std::size_t>(chosen - 3)];
+    selection = exchange::SelectFields(format.fields);
+    join = format.join;
   } else if (chosen == specified) {
     selection = ChooseSpecifiedFields(context, state.selection);
   }
-  if (selection && !exchange::SameSelection(*selection, state.selection)) {
+  if (selection && (!exchange::SameSelection(*selection, state.selection) || join != state.join)) {
     state.selection = *selection;
+    state.join = join;
     state.Restart();
   }
   if (chosen != menu.Count()) state.formatChoice = chosen;

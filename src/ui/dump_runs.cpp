@@ -91,7 +91,11 @@ exchange::DumpResult WithCount(const BrowseContext& context, exchange::DumpOutpu
   exchange::EntryDumper dumper(out, State(context).selection, form, write, freeSpace,
                                RequiredSpace(context),
                                [&window](int count) { window.Show(count); });
-  const exchange::DumpResult result = run(dumper);
+  if (State(context).join) dumper.JoinKeys(*State(context).join);
+  exchange::DumpResult result = run(dumper);
+  if (!dumper.Finish() && result.end == exchange::DumpEnd::kFinished) {
+    result.end = exchange::DumpEnd::kWriteFailed;
+  }
   // Told while the count still shows how far the dump came.
   if (result.end != exchange::DumpEnd::kFinished && !unencodableTold) {
     context.dialogs.ShowError(kNoRoom);
@@ -146,10 +150,13 @@ void DumpCurrent(const BrowseContext& context, exchange::DumpOutput& out) {
   const exchange::DumpState& state = State(context);
   std::int64_t bytes = 0;
   bool unencodableTold = false;
-  const bool written =
-      store::WriteEntry(out, context.entry, state.selection,
-                        state.sortMode ? store::EntryForm::kFieldList : store::EntryForm::kBibTeX,
-                        MakeWriteContext(context, unencodableTold), bytes);
+  const bool written = state.join
+                           ? out.Write(state.join->open + context.entry.key + state.join->close) &&
+                                 out.Write(out.LineEnd())
+                           : store::WriteEntry(out, context.entry, state.selection,
+                                               state.sortMode ? store::EntryForm::kFieldList
+                                                              : store::EntryForm::kBibTeX,
+                                               MakeWriteContext(context, unencodableTold), bytes);
   const bool closed = out.Close();
   if (!written || !closed) {
     if (!closed || !unencodableTold) context.dialogs.ShowError(kNoRoom);
@@ -163,7 +170,8 @@ void DumpEntries(const BrowseContext& context, exchange::DumpOutput& out, std::u
                  std::uint32_t last) {
   const Remembered remembered = Remember(context.entry);
   const exchange::DumpState& state = State(context);
-  const bool labelsOnly = exchange::IsLabelsOnly(state.selection);
+  // Joined keys and keys alone are no bibliography: the file's header text stays out.
+  const bool labelsOnly = exchange::IsLabelsOnly(state.selection) || state.join;
   if (!labelsOnly && !state.sortMode &&
       !StartWithPreamble(context, out, /*skipSortEnvironment=*/true)) {
     GoBack(context, remembered);
@@ -236,8 +244,9 @@ bool AskOrderFile(const BrowseContext& context, store::LineReader& orderFile) {
 
 void DumpByOrderFile(const BrowseContext& context, exchange::DumpOutput& out) {
   const exchange::DumpState& state = State(context);
-  const bool labelsOnly = exchange::IsLabelsOnly(state.selection);
-  if (labelsOnly &&
+  const bool labelsOnly = exchange::IsLabelsOnly(state.selection) || state.join;
+  // A citation is made of keys alone on purpose: nothing to warn about.
+  if (labelsOnly && !state.join &&
       context.dialogs.AskButtons(" Dump format is set to labels only. ", "", "Abort", "Continue")) {
     return;
   }

@@ -349,6 +349,29 @@ TEST_F(ConfigFormatsTest, ReadsSpecificationLabelAndHotKey) {
   EXPECT_EQ(cfg.Rest(), "after\n");
 }
 
+// Three quoted texts after the hot key join the keys on one line; their braces balance on the
+// line, so the section goes on after it. A row with fewer quoted texts joins nothing.
+TEST_F(ConfigFormatsTest, ReadsKeyJoins) {
+  SectionFixture cfg(
+      "entry_name \"LaTeX citation\" C \"\\cite{\" \",\" \"}\"\n"
+      "entry_name \"Markdown citation\" M \"[@\" \"; @\" \"]\"\n"
+      "year \"Year\" Y \"only\" \"two\"\n"
+      "entry_name \"Brace\" B \"{\" \" \" \"}\" }\n"
+      "after\n");
+  ReadFormatsSection(cfg.File(), fields, table);
+  ASSERT_EQ(table.rows.size(), 4u);
+  EXPECT_THAT(table.rows[0].fields, ElementsAre(0));
+  EXPECT_EQ(table.rows[0].label, "LaTeX citation");
+  EXPECT_EQ(table.rows[0].join, (KeyJoin{"\\cite{", ",", "}"}));
+  EXPECT_EQ(table.rows[1].join, (KeyJoin{"[@", "; @", "]"}));
+  EXPECT_EQ(table.rows[2].join, std::nullopt);
+  EXPECT_EQ(table.rows[2].label, "Year");
+  // The section's closing brace after the texts still ends it.
+  EXPECT_EQ(table.rows[3].join, (KeyJoin{"{", " ", "}"}));
+  EXPECT_EQ(table.hotKeys, "CMYB");
+  EXPECT_EQ(cfg.Rest(), "after\n");
+}
+
 TEST_F(ConfigFormatsTest, RefillsTheTableAndKeepsSixRows) {
   table.rows.push_back({.fields = {4}, .label = "old", .hotKey = 'X'});
   table.hotKeys = "X";

@@ -197,7 +197,13 @@ TEST_F(ShippedConfigTest, ParametersFormatsAndSortSection) {
   EXPECT_EQ(ResolveOverviewFields(config.settings.OverviewFields, config.fields),
             (std::vector<int>{Field("author"), Field("year"), Field("title")}));
   EXPECT_EQ(config.patternFormats.rows.size(), 4u);
-  EXPECT_EQ(config.dumpFormats.rows.size(), 4u);
+  EXPECT_EQ(config.settings.KeyPattern, "[auth][year]");
+  // Four field groups, then the two that join keys into citations.
+  ASSERT_EQ(config.dumpFormats.rows.size(), 6u);
+  EXPECT_EQ(config.dumpFormats.rows[3].join, std::nullopt);
+  EXPECT_EQ(config.dumpFormats.rows[4].join, (KeyJoin{"\\cite{", ",", "}"}));
+  EXPECT_EQ(config.dumpFormats.rows[5].join, (KeyJoin{"[@", "; @", "]"}));
+  EXPECT_EQ(config.dumpFormats.hotKeys, "ATYKCM");
   EXPECT_EQ(config.patternFormats.rows[0].fields,
             (std::vector<int>{Field("author"), Field("editor")}));
   EXPECT_EQ(config.defaultSort.mode, 0);

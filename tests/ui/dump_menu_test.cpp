@@ -161,6 +161,54 @@ TEST_F(DumpMenuTest, DeclaredFormatSelectsItsFields) {
   EXPECT_EQ(world.dumpState.formatChoice, 3);
 }
 
+// A format that joins keys writes the keys of the entries dumped on one line, in any mode, for
+// every way of choosing the entries, and never the file's header text.
+TEST_F(DumpMenuTest, CitationFormatsJoinTheKeysOnOneLine) {
+  world.dumpFormats.rows = {{.fields = {0},
+                             .label = "LaTeX",
+                             .hotKey = 'L',
+                             .join = config::KeyJoin{"\\cite{", ",", "}"}},
+                            {.fields = {0},
+                             .label = "Markdown",
+                             .hotKey = 'M',
+                             .join = config::KeyJoin{"[@", "; @", "]"}}};
+  world.dumpFormats.hotKeys = "LM";
+  world.menus = BuildBrowseMenus({}, world.dumpFormats);
+  const std::string order = world.dir.Write("order.txt", "k6\nghost\nk3\n");
+  const struct {
+    std::string keys;
+    bool sortMode;
+    bool pattern;  // only the "red" entries
+    std::string dumped;
+  } cases[] = {
+      {"FLAy<Enter>", false, false, "\\cite{k1,k2,K3,k4,k5,k6}\n"},
+      {"FMAy<Enter>", false, false, "[@k1; @k2; @K3; @k4; @k5; @k6]\n"},
+      {"FLAy<Enter>", true, true, "\\cite{k1,K3,k5}\n"},
+      {"FMR2<Enter>3<Enter><Enter>", false, false, "[@k2; @K3]\n"},
+      {"FLR6<Enter><Enter><Enter>", false, false, "\\cite{k6}\n"},
+      {"FMD<Enter>", false, false, "[@k4]\n"},
+      {"FLO" + order + "<Enter><Enter>", false, false, "\\cite{k6,K3}\n"},
+      // Nothing in the range: not even the opening.
+      {"FLR9<Enter><Enter><Enter>", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::filesystem::remove(dumpPath);
+    world.dumpState = {};
+    world.dumpState.sortMode = c.sortMode;
+    world.pattern.active = false;
+    if (c.pattern) world.UseFieldPattern("note", "red");
+    world.scanner.RewindFiles(world.entry);
+    world.StandAt(c.pattern ? 2 : 4);
+    Dump(c.keys);
+    EXPECT_EQ(Dumped(), c.dumped);
+    EXPECT_TRUE(world.dumpState.join.has_value());
+  }
+  // Another format writes entries again.
+  Dump("FOQ");
+  EXPECT_FALSE(world.dumpState.join.has_value());
+}
+
 // The format menu is as wide as its longest item's cells: a declared label beyond ASCII shows
 // whole, and the frame closes two cells after it.
 TEST_F(DumpMenuTest, FormatMenuFitsItsItemsCells) {
