@@ -46,9 +46,8 @@ class LabelComparison {
   bool folded_;
 };
 
-// The key as a label is matched with: like HeaderKeyText, except that braces within the key
-// hold what they enclose ("G{\"o}del31" is one key), so that a key with an accent command can be
-// found by the letter it stands for.
+}  // namespace
+
 std::string_view LabelKeyText(std::string_view headerLine) {
   std::size_t open = headerLine.find('{');
   if (open == std::string_view::npos) open = headerLine.find('(');
@@ -64,8 +63,6 @@ std::string_view LabelKeyText(std::string_view headerLine) {
   }
   return headerLine.substr(open + 1, end - open - 1);
 }
-
-}  // namespace
 
 std::string HeaderKeyText(std::string_view headerLine) {
   // The delimiter as the scanner finds it: a "(" counts only on a line without "{".

@@ -19,4 +19,9 @@ bool HeaderMatchesLabel(std::string_view headerLine, std::string_view label);
 // first comma, or up to the entry's closer when that comes first, or to the end of the line.
 std::string HeaderKeyText(std::string_view headerLine);
 
+// The key as a label is matched with: like HeaderKeyText, except that braces within the key
+// hold what they enclose ("G{\"o}del31" is one key), so that a key with an accent command can be
+// found by the letter it stands for. Blanks are kept.
+std::string_view LabelKeyText(std::string_view headerLine);
+
 }  // namespace quarto::store

@@ -1,5 +1,5 @@
-// The entry names of the open file that a generated name could clash with, found by the label
-// search (the file is read, never held): every key that begins like the name to test.
+// The entry names of the open file that a generated name could clash with: every key that
+// begins like the name to test.
 #pragma once
 
 #include <string_view>
