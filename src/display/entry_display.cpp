@@ -38,11 +38,6 @@ constexpr std::uint8_t kCharacter = 14;  // followed by a byte count and a UTF-8
 constexpr std::uint8_t kFirstConditionalEnd = 201;
 constexpr int kFieldBase = 128;
 
-// The view's frame: rows 2 and 25, columns 1 and 80.
-constexpr int kTopEdge = 2;
-constexpr int kBottomEdge = 25;
-constexpr int kFrameWidth = 80;
-
 // The bytes after the code at `at - 1` that belong to it: one operand byte, or the count and
 // bytes of a character.
 std::size_t OperandLength(const std::vector<std::uint8_t>& code, std::size_t at) {
@@ -61,19 +56,19 @@ bool IsTextByte(std::uint8_t byte) {
 }
 
 // Texts on the view's frame, placed as on any window frame: 2 top centred, 3 top right, 4 bottom
-// left, 6 bottom right. The view's geometry is fixed, so the texts land on it whatever window
-// level is current.
-void WriteOnViewFrame(screen::Screen& screen, int position, screen::Attr attr,
-                      std::string_view text) {
+// left, 6 bottom right. The view's place follows from the screen's size alone, so the texts land
+// on it whatever window level is current.
+void WriteOnViewFrame(screen::Screen& screen, const ViewGeometry& view, int position,
+                      screen::Attr attr, std::string_view text) {
   const bool centred = position == 2;
+  const int width = view.frameWidth;
   // Placed by cells: the numbers have a double line between them, a key may be UTF-8.
-  text =
-      text.substr(0, text::PrefixFittingCells(text, centred ? kFrameWidth - 2 : kFrameWidth - 3));
+  text = text.substr(0, text::PrefixFittingCells(text, centred ? width - 2 : width - 3));
   const int length = text::CellsOf(text);
-  const int row = position <= 3 ? kTopEdge : kBottomEdge;
-  int column = 3;                                                         // left
-  if (centred) column = 1 + (kFrameWidth - length) / 2;                   // centred
-  if (position == 3 || position == 6) column = kFrameWidth - length - 1;  // right
+  const int row = position <= 3 ? view.topEdge : view.bottomEdge;
+  int column = 3;                                                   // left
+  if (centred) column = 1 + (width - length) / 2;                   // centred
+  if (position == 3 || position == 6) column = width - length - 1;  // right
   screen.WriteAt(row, column, text, attr);
 }
 
@@ -100,27 +95,29 @@ int EntryDisplay::DrawEntry(store::Entry& entry, const FrameLabel& label,
 void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
                              const DrawRequest& request) {
   screen::Screen& screen = context_.screen;
+  const ViewGeometry view = ViewGeometryOf(screen.Size());
+  const int top = view.topEdge;
+  const int bottom = view.bottomEdge;
+  const int right = view.frameWidth;
   const screen::Attr plain = context_.colours.Get(config::ColourRole::kEntry, 1);
   const screen::Attr frameAttr =
       context_.colours.Get(config::ColourRole::kEntry, request.editing ? 3 : 1);
 
-  screen.SetCursor({kTopEdge + 1, 2});  // the view's first interior cell
+  screen.SetCursor({view.FirstTextRow(), 2});  // the view's first interior cell
   if (context_.settings.MouseEnabled) {
     // The scroll buttons in the four corners.
-    screen.PutCell(kTopEdge, 1, glyph::kUpArrow, plain);
-    screen.PutCell(kTopEdge, kFrameWidth, glyph::kUpArrow, plain);
-    screen.PutCell(kBottomEdge, 1, glyph::kDownArrow, plain);
-    screen.PutCell(kBottomEdge, kFrameWidth, glyph::kDownArrow, plain);
+    screen.PutCell(top, 1, glyph::kUpArrow, plain);
+    screen.PutCell(top, right, glyph::kUpArrow, plain);
+    screen.PutCell(bottom, 1, glyph::kDownArrow, plain);
+    screen.PutCell(bottom, right, glyph::kDownArrow, plain);
   }
-  screen.FillArea(kTopEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
-  screen.FillArea(kBottomEdge, 2, 1, kFrameWidth - 2, glyph::kDoubleHorizontal, frameAttr);
-  screen.FillArea(kTopEdge + 1, 1, kBottomEdge - kTopEdge - 1, 1, glyph::kDoubleVertical,
-                  frameAttr);
-  screen.FillArea(kTopEdge + 1, kFrameWidth, kBottomEdge - kTopEdge - 1, 1, glyph::kDoubleVertical,
-                  frameAttr);
-  if (!request.editing) WriteOnViewFrame(screen, 4, plain, FrameFileLabel(label));
-  screen.PaintArea(kTopEdge, 1, kBottomEdge - kTopEdge + 1, 1, frameAttr);
-  screen.PaintArea(kTopEdge, kFrameWidth, kBottomEdge - kTopEdge + 1, 1, frameAttr);
+  screen.FillArea(top, 2, 1, right - 2, glyph::kDoubleHorizontal, frameAttr);
+  screen.FillArea(bottom, 2, 1, right - 2, glyph::kDoubleHorizontal, frameAttr);
+  screen.FillArea(top + 1, 1, view.TextRows(), 1, glyph::kDoubleVertical, frameAttr);
+  screen.FillArea(top + 1, right, view.TextRows(), 1, glyph::kDoubleVertical, frameAttr);
+  if (!request.editing) WriteOnViewFrame(screen, view, 4, plain, FrameFileLabel(label));
+  screen.PaintArea(top, 1, bottom - top + 1, 1, frameAttr);
+  screen.PaintArea(top, right, bottom - top + 1, 1, frameAttr);
 
   if (entry.number > 0) {
     std::string numbers = std::to_string(entry.position);
@@ -128,18 +125,19 @@ void EntryDisplay::DrawFrame(const store::Entry& entry, const FrameLabel& label,
       numbers =
           std::to_string(entry.number) + std::string(glyph::text::kDoubleHorizontal) + numbers;
     }
-    WriteOnViewFrame(screen, 3, frameAttr, numbers);
+    WriteOnViewFrame(screen, view, 3, frameAttr, numbers);
   }
-  WriteOnViewFrame(screen, 2, plain,
+  WriteOnViewFrame(screen, view, 2, plain,
                    context_.settings.ShowAccents ? text::ShowAccents(entry.key) : entry.key);
-  WriteOnViewFrame(screen, 6, plain, entry.entryType);
+  WriteOnViewFrame(screen, view, 6, plain, entry.entryType);
 }
 
 int EntryDisplay::Interpret(const store::Entry& entry, const DrawRequest& request) {
   const config::Settings& settings = context_.settings;
   DisplayWriter writer(context_.screen, request.top,
                        context_.colours.Get(config::ColourRole::kEntry, 1),
-                       FlowOptions{settings.EolDisplay, settings.EolString, settings.TildeToSpace});
+                       FlowOptions{settings.EolDisplay, settings.EolString, settings.TildeToSpace},
+                       ViewGeometryOf(context_.screen.Size()));
   if (request.viewMode != 0) {
     RunCode(context_.showFormat.formatCode, entry, writer);
     // An entry the format shows nothing of (its type and fields are not declared) shows its
@@ -293,7 +291,7 @@ void EntryDisplay::ShowValue(const store::Entry& entry, int field, int slot,
   }
   if (writer.Column() == 1) {
     // The value filled its last line to the end.
-    zone.endColumn = 79;
+    zone.endColumn = ViewGeometryOf(context_.screen.Size()).frameWidth - 1;
     zone.endRow = writer.RowOf(writer.LastWrittenLine());
   } else {
     zone.endColumn = writer.Column();

@@ -1,4 +1,5 @@
-// Draws one entry in the entry view (the framed area on rows 2-25) by interpreting the compiled
+// Draws one entry in the entry view (the framed area from row 2 to the screen's last row, as
+// wide as the screen) by interpreting the compiled
 // display format against it, and records where each field's value landed for mouse clicks.
 #pragma once
 
@@ -19,7 +20,7 @@
 namespace quarto::display {
 
 // Where one field's value is shown: from its start to its end cell, in screen coordinates.
-// Rows lie outside 3-24 for a value scrolled out of the view.
+// Rows lie outside the view's text rows for a value scrolled out of the view.
 struct FieldZone {
   int field = 0;  // the declared field shown; 0 for a field the table does not declare
   int startColumn = 0;

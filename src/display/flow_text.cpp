@@ -40,8 +40,10 @@ std::string TildesToBlanks(std::string_view piece) {
 }  // namespace
 
 DisplayWriter::DisplayWriter(screen::Screen& screen, int top, screen::Attr blankAttr,
-                             FlowOptions options)
+                             FlowOptions options, ViewGeometry view)
     : screen_(screen),
+      view_(view),
+      lineWidth_(view.LineWidth()),
       top_(top),
       blankAttr_(blankAttr),
       options_(std::move(options)),
@@ -53,8 +55,8 @@ void DisplayWriter::NextLine() {
 }
 
 void DisplayWriter::ClearRestOfLine() {
-  if (Visible() && column_ < 79) {
-    screen_.FillArea(Row(), column_ + 1, 1, 79 - column_, kBlankCell, blankAttr_);
+  if (Visible() && column_ <= lineWidth_) {
+    screen_.FillArea(Row(), column_ + 1, 1, lineWidth_ + 1 - column_, kBlankCell, blankAttr_);
   }
 }
 
@@ -72,8 +74,8 @@ void DisplayWriter::LineBreaks(int count) {
   ClearRestOfLine();
   for (int k = 1; k <= count; ++k) {
     const int row = RowOf(line_ + k);
-    if (row >= kFirstRow && row <= kLastRow) {
-      screen_.FillArea(row, 2, 1, kLineWidth, kBlankCell, blankAttr_);
+    if (row >= view_.FirstTextRow() && row <= view_.LastTextRow()) {
+      screen_.FillArea(row, 2, 1, lineWidth_, kBlankCell, blankAttr_);
     }
   }
   column_ = 1;
@@ -81,8 +83,8 @@ void DisplayWriter::LineBreaks(int count) {
 }
 
 void DisplayWriter::ClearRowsFrom(int firstRow) {
-  for (int row = std::max(kFirstRow, firstRow); row <= kLastRow; ++row) {
-    screen_.FillArea(row, 2, 1, kLineWidth, kBlankCell, blankAttr_);
+  for (int row = std::max(view_.FirstTextRow(), firstRow); row <= view_.LastTextRow(); ++row) {
+    screen_.FillArea(row, 2, 1, lineWidth_, kBlankCell, blankAttr_);
   }
 }
 
@@ -91,7 +93,7 @@ void DisplayWriter::PutChar(char character) {
   if (Visible()) {
     screen_.PutCell(Row(), column_ + 1, static_cast<std::uint8_t>(character), attr_);
   }
-  if (column_ == kLineWidth) {
+  if (column_ == lineWidth_) {
     NextLine();
   } else {
     ++column_;
@@ -104,12 +106,12 @@ void DisplayWriter::PutText(std::string_view text) {
       PutChar(text[cluster.start]);
       continue;
     }
-    if (column_ + cluster.cells - 1 > kLineWidth) EndLine();  // blanks the cell it leaves
+    if (column_ + cluster.cells - 1 > lineWidth_) EndLine();  // blanks the cell it leaves
     showedText_ = true;
     if (Visible()) {
       screen_.WriteAt(Row(), column_ + 1, text.substr(cluster.start, cluster.length), attr_);
     }
-    if (column_ + cluster.cells - 1 == kLineWidth) {
+    if (column_ + cluster.cells - 1 == lineWidth_) {
       NextLine();
     } else {
       column_ += cluster.cells;
@@ -144,7 +146,7 @@ void DisplayWriter::FlowText(std::string_view text) {
     }
     // The whole characters that fit in the cells left on this line; a wide character never
     // straddles its end.
-    const std::size_t fits = text::PrefixFittingCells(text, 79 - column_);
+    const std::size_t fits = text::PrefixFittingCells(text, lineWidth_ + 1 - column_);
     std::string_view piece = text.substr(0, fits);
 
     // A word that would be cut at the line's end moves to the next line; only a word longer
@@ -203,7 +205,7 @@ void DisplayWriter::FlowText(std::string_view text) {
       EndLine();
       for (int i = 0; i < extra; ++i)
         EndLine();
-    } else if (column_ == 79) {
+    } else if (column_ == lineWidth_ + 1) {
       NextLine();
     }
   }

@@ -1,10 +1,12 @@
 // The writing position of the entry view: numbered display lines, of which those not scrolled
-// off the top land on screen rows 3-24, and the word-wrapping writer for labels and values.
+// off the top land on the view's text rows (3-24 on an 80 x 25 screen), and the word-wrapping
+// writer for labels and values.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "display/view_geometry.h"
 #include "screen/attributes.h"
 #include "screen/screen.h"
 
@@ -19,17 +21,18 @@ struct FlowOptions {
 
 class DisplayWriter {
  public:
-  static constexpr int kLineWidth = 78;  // display columns 1-78 are screen columns 2-79
-  static constexpr int kFirstRow = 3;    // the view's first and last text rows
-  static constexpr int kLastRow = 24;
+  // The line width of the view on an 80 x 25 screen.
+  static constexpr int kLineWidth = ViewGeometry{}.LineWidth();
 
-  // `top` display lines are scrolled off; blanks are cleared in `blankAttr`.
-  DisplayWriter(screen::Screen& screen, int top, screen::Attr blankAttr, FlowOptions options);
+  // `top` display lines are scrolled off; blanks are cleared in `blankAttr`. The lines are as
+  // wide as the view of `view`.
+  DisplayWriter(screen::Screen& screen, int top, screen::Attr blankAttr, FlowOptions options,
+                ViewGeometry view = {});
 
-  int Column() const { return column_; }  // C: 1-78
+  int Column() const { return column_; }  // C: 1 to the line width
   int Line() const { return line_; }      // L: from 1
   // The screen row of display line `line` (it may lie outside the view).
-  int RowOf(int line) const { return line - top_ + 2; }
+  int RowOf(int line) const { return line - top_ + view_.topEdge; }
   int Row() const { return RowOf(line_); }
   // Starts watching where text goes: LastWrittenLine is then the line of the last piece
   // FlowText wrote since, or the current line when it wrote nothing.
@@ -41,7 +44,7 @@ class DisplayWriter {
   screen::Attr Attr() const { return attr_; }
   void SetAttr(screen::Attr attr) { attr_ = attr; }
 
-  // One character; a character in column 78 ends the line.
+  // One character; a character in the line's last column ends the line.
   void PutChar(char character);
   // Characters one after another as PutChar puts them, without word wrap; a wide character
   // that would cross the line's end starts the next line.
@@ -58,11 +61,13 @@ class DisplayWriter {
   void ClearRowsFrom(int firstRow);
 
  private:
-  bool Visible() const { return line_ > top_ && line_ < top_ + 23; }
+  bool Visible() const { return line_ > top_ && line_ <= top_ + view_.TextRows(); }
   void NextLine();
   void WritePiece(std::string_view piece);
 
   screen::Screen& screen_;
+  ViewGeometry view_;
+  int lineWidth_;
   int top_;
   screen::Attr blankAttr_;
   FlowOptions options_;

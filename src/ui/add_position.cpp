@@ -5,6 +5,7 @@
 
 #include "store/entry_filter.h"
 #include "ui/entry_lists.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
 
@@ -78,6 +79,7 @@ std::optional<update::InsertionPoint> ChooseAddPosition(const BrowseContext& con
   MenuDef& menu = context.menus.add;
   menu.helpTopic = helpTopic;
   barPressed = false;
+  menuColumn = SpreadColumn(menuColumn, context.screen.Columns());  // under its bar item
   for (;;) {
     context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
                                         kMenuHeight, kMenuWidth));

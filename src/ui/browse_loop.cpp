@@ -18,6 +18,7 @@
 #include "ui/help_topics.h"
 #include "ui/misc_menu.h"
 #include "ui/pattern_editor.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/menu_bar.h"
 #include "ui/widgets/view_frame.h"
 
@@ -163,19 +164,21 @@ class BrowseSession {
                                         .viewMode = context_.viewMode});
   }
 
+  int ViewLines() const { return LayOutBrowse(context_.screen.Size()).textArea.height; }
+
   void Scroll(int code) {
     switch (code) {
       case kMenuBarPgUp:
         if (scrollOffset_ > 0) --scrollOffset_;
         break;
       case kMenuBarPgDn:
-        if (displayLines_ - scrollOffset_ > kViewLines) ++scrollOffset_;
+        if (displayLines_ - scrollOffset_ > ViewLines()) ++scrollOffset_;
         break;
       case kMenuBarHome:
         scrollOffset_ = 0;
         break;
       default:
-        scrollOffset_ = std::max(0, displayLines_ - kViewLines);
+        scrollOffset_ = std::max(0, displayLines_ - ViewLines());
         break;
     }
   }
@@ -231,7 +234,7 @@ class BrowseSession {
     screen::Keyboard& keyboard = context_.keyboard;
     const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
     const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
-    if (row == kViewBottomFrameRow) {
+    if (row == LayOutBrowse(context_.screen.Size()).viewFrame.LastRow()) {
       const screen::WordAtResult word =
           screen::WordAt(context_.screen, column, row, [](char32_t c) {
             // The name ends where the frame's lines begin.

@@ -13,6 +13,7 @@
 #include "exchange/dump_state.h"
 #include "screen/screen.h"
 #include "ui/dump_runs.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
@@ -44,8 +45,14 @@ int MenuHeight(const MenuDef& menu) {
   return menu.Count() + 2;
 }
 
+// A column of the menu and the boxes it opens, moved with the bar's " Dump " item.
+int UnderDump(const BrowseContext& context, int column) {
+  return UnderBarItem(column, kMenuColumn, context.screen.Columns());
+}
+
 // Shows a sub-menu in a window of its own; true when it was left by a press on the bar.
 bool ShowSubMenu(const BrowseContext& context, MenuDef& menu, int row, int column, int width) {
+  column = UnderDump(context, column);
   context.screen.OpenWindow(
       MenuFrame(context.colours, context.shadowKind, row, column, MenuHeight(menu), width));
   const bool leftOnBar = DropDownMenu(context.Menus(), menu, row, column, MenuHeight(menu), width);
@@ -140,12 +147,12 @@ std::uint32_t NumberOf(const std::string& digits, std::uint32_t empty) {
 
 // Asks " From: " and then " To: " in a box below the menu.
 Range AskRange(const BrowseContext& context) {
-  constexpr PromptBox kBox{.row = kMenuRow + kMenuHeight,
-                           .column = kMenuColumn,
-                           .width = 20,
-                           .maxLength = 9,
-                           .fieldWidth = 18,
-                           .explode = false};
+  const PromptBox kBox{.row = kMenuRow + kMenuHeight,
+                       .column = UnderDump(context, kMenuColumn),
+                       .width = 20,
+                       .maxLength = 9,
+                       .fieldWidth = 18,
+                       .explode = false};
   // Both questions are asked in the one box, the second over the first.
   OpenPromptBox(context.Prompts(), kBox);
   std::string from;
@@ -166,10 +173,11 @@ bool DumpCommand(const BrowseContext& context) {
   exchange::DumpState& state = context.dump.state;
   MarkMode(context.menus.dumpMode, state.sortMode);
   screen::Screen& screen = context.screen;
-  screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, kMenuColumn,
+  const int menuColumn = UnderDump(context, kMenuColumn);
+  screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
                               kMenuHeight, kMenuWidth));
   for (;;) {
-    if (DropDownMenu(context.Menus(), context.menus.dump, kMenuRow, kMenuColumn, kMenuHeight,
+    if (DropDownMenu(context.Menus(), context.menus.dump, kMenuRow, menuColumn, kMenuHeight,
                      kMenuWidth)) {
       screen.CloseWindow();
       return true;

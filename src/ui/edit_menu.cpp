@@ -11,6 +11,7 @@
 #include "search/sort_state.h"
 #include "ui/entry_editor.h"
 #include "ui/update_adapter.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "update/update_transaction.h"
 
@@ -83,10 +84,11 @@ bool RefusedAsReadOnly(const BrowseContext& context) {
 
 bool EditMenu(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset) {
   MenuDef& menu = context.menus.edit;
-  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kEditMenuRow,
-                                      kEditMenuColumn, kEditMenuHeight, kEditMenuWidth));
+  const int menuColumn = SpreadColumn(kEditMenuColumn, context.screen.Columns());  // under " Edit "
+  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kEditMenuRow, menuColumn,
+                                      kEditMenuHeight, kEditMenuWidth));
   menu.selection = 1;
-  const bool barPressed = DropDownMenu(context.Menus(), menu, kEditMenuRow, kEditMenuColumn,
+  const bool barPressed = DropDownMenu(context.Menus(), menu, kEditMenuRow, menuColumn,
                                        kEditMenuHeight, kEditMenuWidth);
   context.screen.CloseWindow();
   switch (menu.selection) {

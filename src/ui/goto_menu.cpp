@@ -6,6 +6,7 @@
 #include "ui/entry_lists.h"
 #include "ui/entry_moves.h"
 #include "ui/help_topics.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/prompt_box.h"
 
 namespace quarto::ui {
@@ -151,10 +152,11 @@ void GotoLast(const BrowseContext& context, int& scrollOffset) {
 
 bool GotoMenu(const BrowseContext& context, int& scrollOffset, bool& patternApplied) {
   MenuDef& menu = context.menus.gotoMenu;
-  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, kMenuColumn,
+  const int menuColumn = SpreadColumn(kMenuColumn, context.screen.Columns());  // under " Goto "
+  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
                                       kMenuHeight, kMenuWidth));
   const bool barPressed =
-      DropDownMenu(context.Menus(), menu, kMenuRow, kMenuColumn, kMenuHeight, kMenuWidth);
+      DropDownMenu(context.Menus(), menu, kMenuRow, menuColumn, kMenuHeight, kMenuWidth);
   context.screen.CloseWindow();
   if (barPressed) return true;
 

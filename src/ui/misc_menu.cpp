@@ -16,6 +16,7 @@
 #include "ui/about_lines.h"
 #include "ui/options_screen.h"
 #include "ui/sort_screen.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
 #include "ui/widgets/view_frame.h"
@@ -169,9 +170,10 @@ void SortingScreen(const BrowseContext& context) {
 
 bool MiscMenu(const BrowseContext& context) {
   screen::Screen& screen = context.screen;
-  screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, kMenuColumn,
+  const int menuColumn = SpreadColumn(kMenuColumn, screen.Columns());  // under " Misc "
+  screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
                               kMenuHeight, kMenuWidth));
-  const bool leftOnBar = DropDownMenu(context.Menus(), context.menus.misc, kMenuRow, kMenuColumn,
+  const bool leftOnBar = DropDownMenu(context.Menus(), context.menus.misc, kMenuRow, menuColumn,
                                       kMenuHeight, kMenuWidth);
   screen.CloseWindow();
   if (leftOnBar) return true;

@@ -54,34 +54,32 @@ TEST_F(BrowseResizeTest, TheScreenFollowsTheTerminalFromTheStart) {
   EXPECT_NE(SeenAtEvent(6).Text().find("knuth:tex"), std::string::npos);
 }
 
-// After a resize the browse view is drawn again from scratch: back at 80 x 25 it is cell for
-// cell the screen of a run that never left 80 x 25, and the cells a larger screen adds are
-// background, not what was left there.
+// After a resize the browse view is drawn again from scratch: at each size it is cell for cell
+// the screen of a run that had that size from the start, whatever was left on the screen.
 TEST_F(BrowseResizeTest, TheViewIsDrawnAgainAtTheNewSize) {
-  ASSERT_EQ(Run("nqnqy"), 0);
-  const testing::PresentedScreen steady = SeenAtEvent(1);  // showing knuth:tex, waiting for q
+  // Showing knuth:tex, waiting for q, at a size the terminal had from the start.
+  const auto steady = [this](screen::ScreenSize size) {
+    app.terminal.SetSize(size);
+    EXPECT_EQ(Run("nqnqy"), 0);
+    return SeenAtEvent(1);
+  };
+  const testing::PresentedScreen steady80 = steady({.rows = 25, .columns = 80});
+  const testing::PresentedScreen steady132 = steady({.rows = 43, .columns = 132});
 
   app.terminal.SetSize({.rows = 25, .columns = 80});
   ASSERT_EQ(Run("n<Resize 200,60>q<Resize 80,25>n<Resize 132,43>qy"), 0);
   const testing::PresentedScreen& large = SeenAtEvent(2);
   ASSERT_EQ(SizeOf(large), "200x60");
   EXPECT_NE(large.Text().find("knuth:tex"), std::string::npos) << large.Text();
-  // " Really leave? " was answered No after the screen shrank: the same picture as without.
+  // " Really leave? " was answered No after the screen shrank.
   const testing::PresentedScreen& back = SeenAtEvent(5);
   ASSERT_EQ(SizeOf(back), "80x25");
-  EXPECT_EQ(back.Text(), steady.Text());
-  EXPECT_TRUE(back.cells == steady.cells);
-
-  // Cells that only the larger screen has are background: blank, in the view's colour.
+  EXPECT_EQ(back.Text(), steady80.Text());
+  EXPECT_TRUE(back.cells == steady80.cells);
   const testing::PresentedScreen& grown = SeenAtEvent(6);
   ASSERT_EQ(SizeOf(grown), "132x43");
-  // The view's colour, as its frame has it.
-  const screen::Attr background = grown.CellAt(20, 2).attr;
-  EXPECT_EQ(grown.CellAt(20, 2).character, U'═') << grown.Text();
-  for (const auto& [column, row] :
-       std::vector<std::pair<int, int>>{{81, 1}, {132, 1}, {100, 20}, {1, 26}, {132, 43}}) {
-    EXPECT_EQ(grown.CellAt(column, row), (screen::Cell{U' ', background})) << column << "," << row;
-  }
+  EXPECT_EQ(grown.Text(), steady132.Text());
+  EXPECT_TRUE(grown.cells == steady132.cells);
 }
 
 // A resize while a box or a prompt waits keeps what the user typed and the box working; the

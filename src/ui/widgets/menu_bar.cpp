@@ -4,6 +4,7 @@
 #include "common/unicode.h"
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
+#include "ui/widgets/browse_layout.h"
 
 namespace quarto::ui {
 
@@ -19,7 +20,7 @@ class Bar {
   bool IsItem(int item) const { return item >= 1 && item <= bar_.Count(); }
 
   void DrawAll(int selection) const {
-    context_.screen.FillArea(kMenuBarRow, 1, 1, screen::kMinColumns, ' ', Colour(1));
+    context_.screen.FillArea(kMenuBarRow, 1, 1, context_.screen.Columns(), ' ', Colour(1));
     for (int item = 1; item <= bar_.Count(); ++item)
       Draw(item, false);
     if (IsItem(selection)) Draw(selection, true);
@@ -27,17 +28,19 @@ class Bar {
 
   void Draw(int item, bool highlighted) const {
     const MenuBarItem& entry = bar_.items[item - 1];
-    context_.screen.WriteAt(kMenuBarRow, entry.column, entry.text, Colour(highlighted ? 2 : 1));
+    const int column = ColumnOf(entry);
+    context_.screen.WriteAt(kMenuBarRow, column, entry.text, Colour(highlighted ? 2 : 1));
     if (highlighted) return;
     if (const std::optional<int> hot = HotLetterIndex(entry.text, HotKeyOf(item)))
-      context_.screen.PaintArea(kMenuBarRow, entry.column + *hot, 1, 1, Colour(3));
+      context_.screen.PaintArea(kMenuBarRow, column + *hot, 1, 1, Colour(3));
   }
 
   // The item whose text covers `column` of row 1; 0 between items.
   int ItemAt(int column) const {
     for (int item = 1; item <= bar_.Count(); ++item) {
       const MenuBarItem& entry = bar_.items[item - 1];
-      if (column >= entry.column && column < entry.column + text::CellsOf(entry.text)) return item;
+      if (column >= ColumnOf(entry) && column < ColumnOf(entry) + text::CellsOf(entry.text))
+        return item;
     }
     return 0;
   }
@@ -58,6 +61,10 @@ class Bar {
 
  private:
   screen::Attr Colour(int n) const { return context_.colours.Get(ColourRole::kTopMenu, n); }
+  // The items keep their share of the screen's width.
+  int ColumnOf(const MenuBarItem& entry) const {
+    return SpreadColumn(entry.column, context_.screen.Columns());
+  }
   std::optional<char> HotKeyOf(int item) const {
     if (item > static_cast<int>(bar_.hotKeys.size())) return std::nullopt;
     return bar_.hotKeys[item - 1];
@@ -70,12 +77,13 @@ class Bar {
 // The code of a press off row 1: the corner arrows page, the frame lines jump to the top or the
 // end of the view, anything else is a plain click the caller interprets.
 int CodeOfPressOffBar(const screen::Screen& screen, int column, int row) {
-  const bool corner = column == 1 || column == screen::kMinColumns;
-  if (row == kViewBottomFrameRow && corner) return kMenuBarPgDn;
-  if (row == kViewTopFrameRow && corner) return kMenuBarPgUp;
-  if (row == kViewTopFrameRow && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
+  const display::ViewGeometry view = display::ViewGeometryOf(screen.Size());
+  const bool corner = column == 1 || column == view.frameWidth;
+  if (row == view.bottomEdge && corner) return kMenuBarPgDn;
+  if (row == view.topEdge && corner) return kMenuBarPgUp;
+  if (row == view.topEdge && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
     return kMenuBarHome;
-  if (row == kViewBottomFrameRow && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
+  if (row == view.bottomEdge && screen::IsFrameCharacter(screen.CellCharAt(column, row)))
     return kMenuBarEnd;
   return kMenuBarClick;
 }

@@ -29,7 +29,7 @@ struct MenuContext {
 
 struct MenuBarItem {
   std::string text;       // normally one blank before and after the word: " Next "
-  int column = 1;         // first cell on row 1
+  int column = 1;         // first cell on row 1 of an 80-column screen (spread over a wider one)
   bool dropDown = false;  // the item opens a drop-down menu, so Down settles it
 };
 
@@ -44,16 +44,15 @@ struct MenuBarDef {
 // The codes the bar returns besides the item numbers 1 ... count and the character code of an
 // Alt key that is among the caller's extra keys.
 inline constexpr int kMenuBarF1 = 20;
-inline constexpr int kMenuBarPgDn = 21;    // also the arrows in columns 1 and 80 of row 25
-inline constexpr int kMenuBarPgUp = 22;    // also the arrows in columns 1 and 80 of row 2
+// The view's frame is the screen's last row and its first and last columns.
+inline constexpr int kMenuBarPgDn = 21;    // also the arrows in the corners of the last row
+inline constexpr int kMenuBarPgUp = 22;    // also the arrows in the corners of row 2
 inline constexpr int kMenuBarHome = 23;    // also a click on the frame line of row 2
-inline constexpr int kMenuBarEnd = 24;     // also a click on the frame line of row 25
+inline constexpr int kMenuBarEnd = 24;     // also a click on the frame line of the last row
 inline constexpr int kMenuBarClick = 127;  // a press anywhere else off row 1
 
-// The bar's row and the rows of the entry view's frame whose clicks have codes of their own.
+// The bar's row.
 inline constexpr int kMenuBarRow = 1;
-inline constexpr int kViewTopFrameRow = 2;
-inline constexpr int kViewBottomFrameRow = screen::kMinRows;
 
 // Where the hot letter of `text` stands, in cells from its start: the first occurrence of `hotKey`;
 // failing that, the first occurrence of it in the other letter case (a label with the hot key "O"

@@ -4,16 +4,13 @@
 #include <string>
 
 #include "screen/frame_glyphs.h"
-#include "ui/widgets/menu_bar.h"
+#include "ui/widgets/browse_layout.h"
 
 namespace quarto::ui {
 
 namespace {
 
 namespace glyph = screen::glyph;
-
-constexpr int kTitleColumn = 3;
-constexpr int kTitleWidth = 31;  // columns 3-33, the longest title with room to spare
 
 screen::Attr ViewAttr(const ViewFrameContext& context) {
   return context.colours.Get(config::ColourRole::kEntry, 1);
@@ -23,33 +20,32 @@ screen::Attr ViewAttr(const ViewFrameContext& context) {
 
 void DrawViewFrame(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
-  context.screen.DrawFrame(
-      screen::OneColourBox(kViewTopFrameRow, 1, kViewBottomFrameRow - kViewTopFrameRow + 1,
-                           screen::kMinColumns, attr, screen::FrameStyle::kDouble));
+  const Rect frame = LayOutBrowse(context.screen.Size()).viewFrame;
+  context.screen.DrawFrame(screen::OneColourBox(frame.row, frame.column, frame.height, frame.width,
+                                                attr, screen::FrameStyle::kDouble));
   DrawViewTitle(context);
   if (context.keyboard.MouseEnabled()) {
-    for (const int column : {1, screen::kMinColumns}) {
-      context.screen.PutCell(kViewTopFrameRow, column, glyph::kUpArrow, attr);
-      context.screen.PutCell(kViewBottomFrameRow, column, glyph::kDownArrow, attr);
+    for (const int column : {frame.column, frame.LastColumn()}) {
+      context.screen.PutCell(frame.row, column, glyph::kUpArrow, attr);
+      context.screen.PutCell(frame.LastRow(), column, glyph::kDownArrow, attr);
     }
   }
 }
 
 void DrawViewTitle(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
-  context.screen.FillArea(kViewBottomFrameRow, kTitleColumn, 1, kTitleWidth,
-                          glyph::kDoubleHorizontal, attr);
-  context.screen.WriteAt(kViewBottomFrameRow, kTitleColumn, display::FrameFileLabel(context.label),
-                         attr);
+  const Rect title = LayOutBrowse(context.screen.Size()).title;
+  context.screen.FillArea(title.row, title.column, 1, title.width, glyph::kDoubleHorizontal, attr);
+  context.screen.WriteAt(title.row, title.column, display::FrameFileLabel(context.label), attr);
 }
 
 void ClearView(const ViewFrameContext& context) {
   const screen::Attr attr = ViewAttr(context);
-  constexpr int kInnerWidth = screen::kMinColumns - 2;
-  context.screen.FillArea(kViewTopFrameRow, 2, kViewBottomFrameRow - kViewTopFrameRow, kInnerWidth,
-                          ' ', attr);
-  for (const int row : {kViewTopFrameRow, kViewBottomFrameRow}) {
-    context.screen.FillArea(row, 2, 1, kInnerWidth, glyph::kDoubleHorizontal, attr);
+  const Rect frame = LayOutBrowse(context.screen.Size()).viewFrame;
+  const int innerWidth = frame.width - 2;
+  context.screen.FillArea(frame.row, frame.column + 1, frame.height - 1, innerWidth, ' ', attr);
+  for (const int row : {frame.row, frame.LastRow()}) {
+    context.screen.FillArea(row, frame.column + 1, 1, innerWidth, glyph::kDoubleHorizontal, attr);
   }
   DrawViewTitle(context);
 }

@@ -1,5 +1,5 @@
-// The entry view's frame on screen rows 2-25: drawn once when browsing starts, its title naming
-// the open file, and the view emptied when no entry is current.
+// The entry view's frame from screen row 2 to the last row: drawn when browsing starts and after a
+// resize, its title naming the open file, and the view emptied when no entry is current.
 #pragma once
 
 #include "config/colours.h"
@@ -9,9 +9,6 @@
 
 namespace quarto::ui {
 
-// The view's interior holds this many display lines (rows 3-24).
-inline constexpr int kViewLines = 22;
-
 // What the frame is drawn on and with, and what its bottom edge tells about the open file.
 struct ViewFrameContext {
   screen::Screen& screen;
@@ -20,11 +17,11 @@ struct ViewFrameContext {
   display::FrameLabel label;
 };
 
-// The double frame over rows 2-25 in `entry` colour 1 with an empty interior, the title, and
+// The double frame over the view in `entry` colour 1 with an empty interior, the title, and
 // the scroll arrows in its corners when the mouse is enabled.
 void DrawViewFrame(const ViewFrameContext& context);
 
-// Rewrites the bottom edge from column 3 to 33 as frame line, then the title from column 3.
+// Rewrites the title's room on the bottom edge as frame line, then the title in it.
 void DrawViewTitle(const ViewFrameContext& context);
 
 // Empties the view and restores both frame lines (taking the key, numbers and type with them),
