@@ -109,6 +109,25 @@ Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& te
   return glyph;
 }
 
+std::optional<std::pair<int, int>> ChangedSpan(std::span<const screen::Cell> before,
+                                               std::span<const screen::Cell> now) {
+  const int length = static_cast<int>(std::min(before.size(), now.size()));
+  int first = 0;
+  while (first < length && before[first] == now[first])
+    ++first;
+  if (first == length) return std::nullopt;
+  int last = length - 1;
+  while (before[last] == now[last])
+    --last;
+  // A wide character is drawn from its left half and covers its right half: neither is drawn
+  // alone.
+  const auto isRightHalf = [&](int at) { return before[at].width == 0 || now[at].width == 0; };
+  const auto isLeftHalf = [&](int at) { return before[at].width == 2 || now[at].width == 2; };
+  if (first > 0 && isRightHalf(first)) --first;
+  if (last + 1 < length && isLeftHalf(last)) ++last;
+  return std::pair{first, last};
+}
+
 std::vector<std::string> SmallWindowNotice(int columns, int rows) {
   std::vector<std::string> lines = {
       "Please make this window larger:",

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/attributes.h"
@@ -65,6 +68,12 @@ using TerminalWidth = std::function<int(char32_t)>;
 // arrows go through the alternate character set. The right half of a wide character is a blank: it
 // is only drawn when its left half was not drawn whole.
 Glyph GlyphOf(const screen::Cell& cell, bool utf8Locale, const TerminalWidth& terminalWidth);
+
+// The columns (from 0, both included) of one row of cells to draw again so that a terminal that
+// shows `before` shows `now`: from the first changed cell to the last, widened to whole wide
+// characters; nothing when the row did not change. Both rows have the same length.
+std::optional<std::pair<int, int>> ChangedSpan(std::span<const screen::Cell> before,
+                                               std::span<const screen::Cell> now);
 
 // The lines shown instead of the screen while the window is smaller than 25 x 80, each cut to
 // the window's width.

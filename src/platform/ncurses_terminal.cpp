@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <span>
+#include <utility>
 
 #include "platform/ncurses_api.h"
 #include "platform/terminal_type.h"
@@ -222,8 +224,10 @@ void NcursesTerminal::SetMotionReporting(bool on) {
 
 void NcursesTerminal::Present(const screen::Screen& screen) {
   Enter();
-  lastPicture_ = Picture{screen.Cells(), screen.Size(), screen.Cursor(), screen.CursorVisible()};
-  Draw();
+  std::optional<Picture> previous = std::exchange(
+      lastPicture_,
+      Picture{screen.Cells(), screen.Size(), screen.Cursor(), screen.CursorVisible()});
+  Draw(previous ? &*previous : nullptr);
 }
 
 std::optional<screen::ScreenSize> NcursesTerminal::Size() {
@@ -252,20 +256,41 @@ screen::ScreenSize NcursesTerminal::CursesSize() const {
   return size;
 }
 
-void NcursesTerminal::Draw() {
+void NcursesTerminal::Draw(const Picture* previous) {
   if (!active_) return;
   const screen::ScreenSize size = CursesSize();
-  werase(stdscr);
   if (size.rows < screen::kMinRows || size.columns < screen::kMinColumns) {
+    werase(stdscr);
     DrawNotice(size.columns, size.rows);
+    drawnFor_.reset();
   } else if (lastPicture_) {
-    DrawCells(size);
+    const Picture& picture = *lastPicture_;
+    const int rows = std::min(picture.size.rows, size.rows);
+    const int columns = std::min(picture.size.columns, size.columns);
+    const auto rowOf = [columns](const Picture& of, int row) {
+      return std::span<const screen::Cell>(
+          of.cells.data() + static_cast<std::size_t>(row) * of.size.columns, columns);
+    };
+    if (previous != nullptr && drawnFor_ == size && previous->size == picture.size) {
+      // ncurses would find the changes itself, but only after every cell was put again.
+      for (int row = 0; row < rows; ++row) {
+        if (const auto span = ChangedSpan(rowOf(*previous, row), rowOf(picture, row)))
+          DrawSpan(row, span->first, span->second, columns);
+      }
+    } else {
+      // A screen larger than the window (a resize on its way) shows its top-left part.
+      werase(stdscr);
+      for (int row = 0; row < rows; ++row)
+        DrawSpan(row, 0, columns - 1, columns);
+    }
+    PlaceCursor(size);
+    drawnFor_ = size;
   }
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void NcursesTerminal::DrawCells(screen::ScreenSize terminalSize) {
+void NcursesTerminal::DrawSpan(int row, int from, int to, int columns) {
   const Picture& picture = *lastPicture_;
   const bool utf8 = utf8_;
   const TerminalWidth terminalWidth = [utf8](char32_t character) {
@@ -278,38 +303,40 @@ void NcursesTerminal::DrawCells(screen::ScreenSize terminalSize) {
     }
     return wcwidth(wide);
   };
-  // A screen larger than the window (a resize on its way) shows its top-left part.
-  const int rows = std::min(picture.size.rows, terminalSize.rows);
-  const int columns = std::min(picture.size.columns, terminalSize.columns);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns;) {
-      const screen::Cell& cell =
-          picture.cells[static_cast<std::size_t>(row) * picture.size.columns + column];
-      const CellStyle style = StyleOf(cell.attr, colourMode_);
-      attr_t attributes = A_NORMAL;
-      if (style.bold) attributes |= A_BOLD;
-      if (style.reverse) attributes |= A_REVERSE;
-      if (style.blink) attributes |= A_BLINK;
-      Glyph glyph = GlyphOf(cell, utf8_, terminalWidth);
-      if (column + glyph.cells > columns) glyph = Glyph{.character = U'?'};
-      if (glyph.kind == Glyph::Kind::kLineDrawing) {
-        const chtype drawn = NCURSES_ACS(static_cast<unsigned char>(glyph.character));
-        mvwaddch(stdscr, row, column, drawn | attributes | COLOR_PAIR(style.pair));
-      } else {
-        wchar_t text[4] = {static_cast<wchar_t>(glyph.character),
-                           static_cast<wchar_t>(glyph.marks[0]),
-                           static_cast<wchar_t>(glyph.marks[1]), L'\0'};
-        cchar_t drawn;
-        setcchar(&drawn, text, attributes, static_cast<short>(style.pair), nullptr);
-        mvwadd_wch(stdscr, row, column, &drawn);
-      }
-      column += glyph.cells;
+  for (int column = from; column <= to;) {
+    const screen::Cell& cell =
+        picture.cells[static_cast<std::size_t>(row) * picture.size.columns + column];
+    const CellStyle style = StyleOf(cell.attr, colourMode_);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) attributes |= A_BOLD;
+    if (style.reverse) attributes |= A_REVERSE;
+    if (style.blink) attributes |= A_BLINK;
+    Glyph glyph = GlyphOf(cell, utf8_, terminalWidth);
+    if (column + glyph.cells > columns) glyph = Glyph{.character = U'?'};
+    if (glyph.kind == Glyph::Kind::kLineDrawing) {
+      const chtype drawn = NCURSES_ACS(static_cast<unsigned char>(glyph.character));
+      mvwaddch(stdscr, row, column, drawn | attributes | COLOR_PAIR(style.pair));
+    } else {
+      wchar_t text[4] = {static_cast<wchar_t>(glyph.character),
+                         static_cast<wchar_t>(glyph.marks[0]), static_cast<wchar_t>(glyph.marks[1]),
+                         L'\0'};
+      cchar_t drawn;
+      setcchar(&drawn, text, attributes, static_cast<short>(style.pair), nullptr);
+      mvwadd_wch(stdscr, row, column, &drawn);
     }
+    column += glyph.cells;
   }
+}
+
+void NcursesTerminal::PlaceCursor(screen::ScreenSize terminalSize) {
+  const Picture& picture = *lastPicture_;
   if (picture.cursorVisible) {
     curs_set(1);
-    wmove(stdscr, std::clamp(picture.cursor.row, 1, rows) - 1,
-          std::clamp(picture.cursor.column, 1, columns) - 1);
+    wmove(
+        stdscr,
+        std::clamp(picture.cursor.row, 1, std::min(picture.size.rows, terminalSize.rows)) - 1,
+        std::clamp(picture.cursor.column, 1, std::min(picture.size.columns, terminalSize.columns)) -
+            1);
   } else {
     curs_set(0);
   }

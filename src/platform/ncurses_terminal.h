@@ -74,8 +74,12 @@ class NcursesTerminal : public screen::Terminal {
   // Binds the sequences of the cursor keys and their Ctrl combinations this terminal sends.
   void BindKeys();
   void SetMotionReporting(bool on);
-  void Draw();
-  void DrawCells(screen::ScreenSize terminalSize);
+  // Shows the last picture: only the cells that changed since `previous` when the window still
+  // holds that one, otherwise everything.
+  void Draw(const Picture* previous = nullptr);
+  // The columns `from` to `to` (from 0) of a row of the last picture.
+  void DrawSpan(int row, int from, int to, int columns);
+  void PlaceCursor(screen::ScreenSize terminalSize);
   void DrawNotice(int columns, int rows);
   // Of the screen in full-screen mode.
   screen::ScreenSize CursesSize() const;
@@ -109,6 +113,9 @@ class NcursesTerminal : public screen::Terminal {
   KeyContext keyContext_;
   MouseDecoder mouse_;
   std::optional<Picture> lastPicture_;
+  // The window holds the last picture as drawn for a terminal of this size (nothing: it holds
+  // something else, such as the notice).
+  std::optional<screen::ScreenSize> drawnFor_;
   std::optional<screen::ScreenSize> toldSize_;  // by Size() or the last resize event
   std::deque<Input> lookahead_;                 // read while an Esc looked at what followed it
   std::deque<screen::TerminalEvent> events_;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ncurses_api.h"
 
@@ -207,6 +212,53 @@ TEST(NcursesRenderTest, SmallWindowNoticeFitsTheWindow) {
   EXPECT_TRUE(SmallWindowNotice(0, 0).empty());
   for (const std::string& line : SmallWindowNotice(0, 5))
     EXPECT_TRUE(line.empty());
+}
+
+// Only what changed is drawn again, and never half of a wide character.
+TEST(NcursesRenderTest, ChangedSpanCoversTheChangesAndWholeWideCharacters) {
+  // A row written from text: each character one cell, "W" a wide character (two cells, the
+  // second its right half); "*" a cell with another attribute.
+  const auto row = [](std::string_view text) {
+    std::vector<screen::Cell> cells;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == 'W') {
+        cells.push_back(screen::Cell{U'漢', screen::kNormalAttr, 2});
+        cells.push_back(screen::Cell{U'漢', screen::kNormalAttr, 0});
+        ++i;  // the next letter stands for the right half
+      } else if (text[i] == '*') {
+        cells.push_back(screen::Cell{U'a', screen::kReverseAttr});
+      } else {
+        cells.push_back(screen::Cell{static_cast<char32_t>(text[i]), screen::kNormalAttr});
+      }
+    }
+    return cells;
+  };
+  struct Case {
+    const char* before;
+    const char* now;
+    std::optional<std::pair<int, int>> expected;
+  };
+  const Case cases[] = {
+      {"abcdefgh", "abcdefgh", std::nullopt},
+      {"abcdefgh", "abXdefgh", std::pair{2, 2}},
+      {"abcdefgh", "Xbcdefgh", std::pair{0, 0}},
+      {"abcdefgh", "abcdefgX", std::pair{7, 7}},
+      {"abcdefgh", "aXcdeXgh", std::pair{1, 5}},
+      {"abcdefgh", "ab*defgh", std::pair{2, 2}},  // only the attribute changed
+      // A wide character that comes, goes or is replaced is drawn from its left half.
+      {"abcdefgh", "abWWefgh", std::pair{2, 3}},
+      {"abWWefgh", "abcdefgh", std::pair{2, 3}},
+      {"abWWefgh", "abcWWfgh", std::pair{2, 4}},
+      {"abcdefgh", "abcWWfgh", std::pair{3, 4}},
+      {"abcdefWW", "abcdefgh", std::pair{6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.now);
+    const std::vector<screen::Cell> before = row(c.before);
+    const std::vector<screen::Cell> now = row(c.now);
+    ASSERT_EQ(before.size(), now.size());
+    EXPECT_EQ(ChangedSpan(before, now), c.expected);
+  }
 }
 
 }  // namespace

@@ -331,6 +331,34 @@ TEST(NcursesTerminalTest, PresentDrawsTheScreenAndRestoreGivesTheTerminalBack) {
   EXPECT_NE(output.find("Quarto-screen-text", restoredAt), std::string::npos);
 }
 
+// A screen presented again with one word changed sends that word, not the screen; after a
+// resize the whole screen is sent again.
+TEST(NcursesTerminalTest, APresentSendsOnlyWhatChanged) {
+  PseudoTerminal pty(120, 40);
+  ASSERT_TRUE(pty.Ok());
+  NcursesTerminal terminal("xterm", pty.Slave(), pty.Slave());
+  screen::Screen screen({40, 120});
+  for (int row = 1; row <= 40; ++row)
+    screen.WriteAt(row, 1, "Quarto-row-" + std::to_string(row) + std::string(100, '='),
+                   screen::kNormalAttr);
+  terminal.Present(screen);
+  const std::size_t whole = pty.OutputOnceItHas("Quarto-row-40").size();
+  ASSERT_GT(whole, 40u * 100u);
+
+  screen.WriteAt(20, 60, "changed", screen::kReverseAttr);
+  terminal.Present(screen);
+  const std::string output = pty.OutputOnceItHas("changed", whole);
+  ASSERT_NE(output.find("changed", whole), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LT(pty.Output().size() - whole, 100u) << pty.Output().substr(whole);
+
+  const std::size_t before = pty.Output().size();
+  pty.Resize(132, 43);
+  EXPECT_EQ(Describe(terminal.NextEvent(kWait)), "resize 132x43");
+  EXPECT_NE(pty.OutputOnceItHas("Quarto-row-40", before).find("Quarto-row-40", before),
+            std::string::npos);
+}
+
 TEST(NcursesTerminalTest, ASmallWindowShowsANoticeInstead) {
   PseudoTerminal pty(40, 10);
   ASSERT_TRUE(pty.Ok());
