@@ -42,6 +42,9 @@ struct GeneratedFileShape {
   std::string fileName = "large.bib";
   // Names and words written in UTF-8 instead of with TeX accent commands.
   bool utf8Text = false;
+  // Entries shaped like those of large real bibliographies (see RealShapedEntry) instead of the
+  // short ones.
+  bool realShaped = false;
 };
 
 // The key of the entry at `index` in a file of this shape.
@@ -127,7 +130,19 @@ class GeneratedFile {
     std::string text = shape_.sortEnvironment;
     text += "% Generated bibliography for the benchmarks.\n";
     text += "@preamble{\"\\newcommand{\\noopsort}[1]{}\"}\n\n";
-    for (std::uint32_t n = 0; n < shape_.entries; ++n) {
+    if (shape_.realShaped) {
+      for (int j = 0; j < kRealJournals; ++j) {
+        text += "@String{j-" + std::to_string(j) + " = \"Journal of " + words(3) + "\"}\n";
+      }
+      text += "\n";
+    }
+    for (std::uint32_t n = 0; shape_.realShaped && n < shape_.entries; ++n) {
+      text += RealShapedEntry(n, random, words);
+      out << text;
+      bytes_ += text.size();
+      text.clear();
+    }
+    for (std::uint32_t n = 0; !shape_.realShaped && n < shape_.entries; ++n) {
       if (n % 50 == 0) {
         text += "@string{j" + std::to_string(n) + " = \"Journal of " + words(3) + "\"}\n\n";
       }
@@ -172,6 +187,103 @@ class GeneratedFile {
     bytes_ += 1;
     out.close();
     if (!out) bytes_ = 0;
+  }
+
+  static constexpr int kRealJournals = 40;
+
+  // One entry as large real bibliographies hold them (the proportions are those of the beebe-*
+  // files of the test corpus, about 1 kB, 15 fields and 25 lines an entry, and of the denser
+  // braces of dtk-bibliography): every other entry is written with quoted values aligned at
+  // column 17 and wrapped there, the others with braced values; authors' names in UTF-8, titles
+  // and abstracts with TeX accents, braced words and nested groups; an abstract of 5 to 20
+  // wrapped lines on two entries in five; bare macros for the month and the journal.
+  template <class Words>
+  std::string RealShapedEntry(std::uint32_t n, std::mt19937& random, const Words& words) const {
+    static const std::vector<std::string> kNames = {
+        "Müller, Jürgen", "Ångström, Zoë",    "Dvořák, Jiří",    "Erdős, Pál",
+        "Knuth, D. E.",   "Nakamura, Yuki",   "Østergaard, Ole", "Peña, María",
+        "Schäfer, Anna",  "François, Pierre", "Lamport, Leslie", "中村, 裕"};
+    static const std::vector<std::string> kTexWords = {
+        "typesetting", "of",   "{\\TeX}",        "the",        "fonts",  "M{\\\"u}ller's",
+        "and",         "a",    "{\\em new}",     "algorithms", "for",    "{PostScript}",
+        "design",      "in",   "{\\'e}tude",     "digital",    "with",   "{{\\sc Unicode}}",
+        "systems",     "page", "$O(n \\log n)$", "layout",     "survey", "{\\v{C}}ech"};
+    static const std::vector<std::string> kMonths = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+    const auto pick = [&random](const std::vector<std::string>& list) -> const std::string& {
+      return list[random() % list.size()];
+    };
+    const auto texWords = [&](int count) {
+      std::string text;
+      for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ' ';
+        text += pick(kTexWords);
+      }
+      return text;
+    };
+    const bool quoted = n % 2 == 0;
+    const std::string open = quoted ? "\"" : "{";
+    const std::string close = quoted ? "\"" : "}";
+    const std::string indent = quoted ? std::string(17, ' ') : std::string(4, ' ');
+    // A field, its value wrapped at about 72 columns.
+    const auto field = [&](const std::string& name, const std::string& value) {
+      std::string line = "  " + name + " =";
+      line.append(quoted && line.size() < 17 ? 17 - line.size() : 1, ' ');
+      line += open;
+      std::string text;
+      std::size_t start = 0;
+      while (start < value.size()) {
+        std::size_t end = value.find(' ', start);
+        if (end == std::string::npos) end = value.size();
+        if (line.size() + (end - start) > 72 && line.size() > indent.size() + 1) {
+          text += line + "\n";
+          line = indent;
+        } else if (start > 0) {
+          line += ' ';
+        }
+        line.append(value, start, end - start);
+        start = end + 1;
+      }
+      return text + line + close + ",\n";
+    };
+
+    static const std::array<const char*, 7> kRealTypes = {
+        "Article", "Book", "InProceedings", "TechReport", "Misc", "PhdThesis", "InCollection"};
+    std::string text = "@" + std::string(kRealTypes[n % kRealTypes.size()]) + "{" +
+                       GeneratedKey(shape_, n) + ",\n";
+    std::string authors;
+    for (int a = 0, count = 1 + static_cast<int>(random() % 4); a < count; ++a) {
+      authors += (a > 0 ? " and " : "") + pick(kNames);
+    }
+    const std::string year = std::to_string(1960 + random() % 65);
+    text += field("author", authors);
+    text += field("title", texWords(6 + static_cast<int>(random() % 14)));
+    text += "  journal =      j-" + std::to_string(random() % kRealJournals) + ",\n";
+    text += field("volume", std::to_string(1 + random() % 60));
+    text += field("number", std::to_string(1 + random() % 12));
+    const std::uint32_t first = 1 + static_cast<std::uint32_t>(random() % 900);
+    text += field("pages", std::to_string(first) + "--" + std::to_string(first + random() % 40));
+    text += "  month =        " + pick(kMonths) + ",\n";
+    text += field("year", year);
+    text += field("DOI", "10." + std::to_string(1000 + random() % 9000) + "/r" + std::to_string(n));
+    text += field("ISSN", std::to_string(1000 + random() % 9000) + "-" +
+                              std::to_string(1000 + random() % 9000));
+    text += field("bibdate", "Mon Dec 16 08:30:04 MST " + year);
+    text += field("bibsource", "http://www.example.org/pub/tex/bib/r" + std::to_string(n % 97) +
+                                   ".bib; " + words(4));
+    text += field("URL", "https://example.org/papers/r" + std::to_string(n) + ".pdf");
+    if (random() % 5 < 2) {
+      std::string abstract;
+      for (int s = 0, count = 3 + static_cast<int>(random() % 12); s < count; ++s) {
+        abstract += (s > 0 ? " " : "") + texWords(9) + " {\\em " + words(2) + " {" + words(2) +
+                    "}} " + words(3) + ".";
+      }
+      text += field("abstract", abstract);
+    }
+    text += "  acknowledgement = ack-nhfb,\n";
+    text += field("keywords", words(3) + "; " + words(3) + "; " + words(2));
+    text += "}\n\n";
+    return text;
   }
 
   GeneratedFileShape shape_;

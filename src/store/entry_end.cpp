@@ -70,6 +70,11 @@ void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state,
   std::replace(state.pendingLine.begin(), state.pendingLine.end(), text::kTab, kBlank);
 }
 
+void EntryEndFinder::PassLines(const LinesPassed& passed, ReadingState& state) {
+  state.bibText.Pass(passed);
+  state.lineCounter += passed.lines;
+}
+
 // Goes over text that is not a field as the reader does; true when the entry's closer ended it.
 bool EntryEndFinder::SkipUnparsed(char entryCloser, ReadingState& state) {
   UnparsedScan scan;
@@ -94,6 +99,10 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
     TrimLeft(kBlank);
     TrimLeft(',');
     TrimLeft(kBlank);
+    // Lines that hold one whole field each leave the loop where it stands now.
+    if (Empty() && !headerMet_) {
+      PassLines(PassFieldLines(state.bibText.Buffered(), linePass_), state);
+    }
     Continue(state);
     TrimLeft(',');
     TrimLeft(kBlank);
@@ -127,6 +136,12 @@ void EntryEndFinder::SkipFields(char entryCloser, ReadingState& state) {
 
     bool fileEnded = false;
     do {
+      // The lines inside a group that stays open change nothing but its depth.
+      if (Empty() && !headerMet_ && scan.depth > 0) {
+        PassLines(
+            PassGroupLines(state.bibText.Buffered(), scan.depth, scan.closer == kQuote, linePass_),
+            state);
+      }
       fileEnded = Continue(state);
       const std::size_t end = ScanValuePiece(rest_, scan);
       if (end == std::string_view::npos) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "store/entry.h"
+#include "store/line_pass.h"
 #include "store/reading_state.h"
 
 namespace quarto::store {
@@ -23,6 +24,9 @@ class EntryEndFinder {
   // takes them.
   void SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry = nullptr);
 
+  // How lines that change nothing but the count are passed; the end is the same every way.
+  void SetLinePass(LinePass how) { linePass_ = how; }
+
  private:
   bool Empty() const { return rest_.empty(); }
   char Front() const { return rest_.front(); }
@@ -34,6 +38,8 @@ class EntryEndFinder {
   // Brings in the next non-empty line when nothing is left; returns whether the entry can go on
   // no further: the file has ended, or the line brought in opens the next entry (kept aside).
   bool Continue(ReadingState& state);
+  // Passes the buffered lines a line pass takes at once, counting them.
+  void PassLines(const LinesPassed& passed, ReadingState& state);
   void SkipFields(char entryCloser, ReadingState& state);
   bool SkipUnparsed(char entryCloser, ReadingState& state);
 
@@ -46,6 +52,7 @@ class EntryEndFinder {
   // The header of the next entry, met where this one had not ended.
   bool headerMet_ = false;
   std::string nextHeader_;
+  LinePass linePass_ = kFastestLinePass;
 };
 
 }  // namespace quarto::store

@@ -130,13 +130,7 @@ bool LineReader::NextLine(std::string_view& line) {
   lastLineOffset_ = offset_;
   const char* start = buffer_.data() + bufferPos_;
   const std::size_t available = bufferEnd_ - bufferPos_;
-  if (ctrlZ_ < bufferPos_) {
-    // A seek went past the Ctrl-Z found first: look again from here.
-    const void* ctrlZ = std::memchr(start, kCtrlZ, available);
-    ctrlZ_ = ctrlZ == nullptr
-                 ? bufferEnd_
-                 : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
-  }
+  LookForCtrlZAgain();
   const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
   const std::size_t lineBytes = lf == nullptr ? available : static_cast<std::size_t>(lf - start);
   // The common case: the line and its LF lie in the buffer before any Ctrl-Z, and something
@@ -155,6 +149,31 @@ bool LineReader::NextLine(std::string_view& line) {
     lastHadCr_ = true;
   }
   return true;
+}
+
+void LineReader::LookForCtrlZAgain() {
+  // A seek went past the Ctrl-Z found first: look again from here.
+  if (ctrlZ_ >= bufferPos_) return;
+  const void* ctrlZ = std::memchr(buffer_.data() + bufferPos_, kCtrlZ, bufferEnd_ - bufferPos_);
+  ctrlZ_ = ctrlZ == nullptr
+               ? bufferEnd_
+               : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.data());
+}
+
+std::string_view LineReader::Buffered() {
+  if (offset_ == 0 || bufferPos_ >= bufferEnd_) return {};
+  LookForCtrlZAgain();
+  return std::string_view(buffer_.data() + bufferPos_, ctrlZ_ - bufferPos_);
+}
+
+void LineReader::Pass(const LinesPassed& passed) {
+  if (passed.lines == 0) return;
+  const std::size_t lf = bufferPos_ + passed.bytes - 1;
+  lastLineOffset_ = offset_ + passed.lastLineStart;
+  lastHadLf_ = true;
+  lastHadCr_ = lf > bufferPos_ + passed.lastLineStart && buffer_[lf - 1] == '\r';
+  bufferPos_ += passed.bytes;
+  offset_ += passed.bytes;
 }
 
 bool LineReader::SkipByteOrderMark() {

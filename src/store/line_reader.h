@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/line_pass.h"
+
 namespace quarto::store {
 
 // What tells one version of an open file from another: the file itself (device and inode), its
@@ -58,6 +60,12 @@ class LineReader {
     if (bufferPos_ < bufferEnd_ && buffer_[bufferPos_] != kCtrlZ) return false;
     return AtEndOfBuffer();
   }
+  // The buffered text the next reads would return, up to a Ctrl-Z, for a line pass (see
+  // line_pass.h). Empty when nothing is buffered, and at the start of the file, where a
+  // byte-order mark may stand.
+  std::string_view Buffered();
+  // Goes past the whole lines of Buffered() a line pass went over, as reading them would.
+  void Pass(const LinesPassed& passed);
   // True when a read from the file failed.
   bool Failed() const { return failed_; }
 
@@ -95,6 +103,8 @@ class LineReader {
   bool AtEndOfBuffer();
   // At the file's start: steps over a UTF-8 byte-order mark; false when there is none.
   bool SkipByteOrderMark();
+  // Finds the buffer's Ctrl-Z again when a seek left the one found before behind.
+  void LookForCtrlZAgain();
   // Gathers a line that does not lie whole in the buffer into spill_.
   void GatherLine();
 

@@ -205,7 +205,12 @@ bool Scanner::NextAtLine() {
   }
   state.pendingLine.clear();
   std::string_view line;
-  while (state.bibText.NextLine(line)) {
+  for (;;) {
+    // Lines that cannot begin with a header are only counted.
+    const LinesPassed passed = PassLinesWithoutAt(state.bibText.Buffered(), linePass_);
+    state.bibText.Pass(passed);
+    state.lineCounter += passed.lines;
+    if (!state.bibText.NextLine(line)) break;
     ++state.lineCounter;
     // Only a line that may hold a header is copied.
     const std::size_t first = line.find_first_not_of(" \t");

@@ -119,6 +119,13 @@ class Scanner {
   // (see EntryOffsets::KeepBefore) instead of being forgotten with the rest.
   void KeepOffsetsBefore(const FileStamp& oldStamp, std::uint64_t unchangedBytes);
 
+  // How lines that cannot hold a header, or cannot end an entry, are passed: one at a time or
+  // many at once; every entry is found at the same place either way.
+  void SetLinePass(LinePass how) {
+    linePass_ = how;
+    endFinder_.SetLinePass(how);
+  }
+
   // How many headers apart the entries noted in each file are at least (1 notes every one).
   void SetCheckpointInterval(std::uint32_t interval);
   // How often a move went on from a noted entry instead of scanning towards it.
@@ -173,6 +180,7 @@ class Scanner {
   MessageSink& messages_;
 
   EntryEndFinder endFinder_;
+  LinePass linePass_ = kFastestLinePass;
   std::string headerLine_;
   // A header has been found whose entry has not been read or skipped yet: the file stands just
   // after the header's line.

@@ -1,0 +1,53 @@
+// Passes whole lines of buffered text in one stream, where the header-only scan would read them
+// one by one only to find that they change nothing but the line count and a brace depth. Each
+// function passes a line only when the line-by-line scan would leave it in the state it started
+// in (or, inside a group, with just another depth), and stops before the first line that needs
+// the full rules: the scan reads that one as before. Only the characters that matter are looked
+// at: the line feeds, the braces (and the quotes of a quoted group), and the first character of
+// each line, where an "@" may begin a header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace quarto::store {
+
+// How the lines are looked at: one at a time as the full rules read them, or many characters at
+// a time (sixteen at once with SSE2, where the processor has it; one by one otherwise).
+enum class LinePass { kLineByLine, kPortable, kSse2 };
+
+// The fastest way this build has.
+constexpr LinePass kFastestLinePass =
+#if defined(__SSE2__)
+    LinePass::kSse2;
+#else
+    LinePass::kPortable;
+#endif
+
+// What a pass went over: `bytes` of whole lines, each with its LF, `lines` of them, the last of
+// which begins at `lastLineStart`.
+struct LinesPassed {
+  std::size_t bytes = 0;
+  std::int32_t lines = 0;
+  std::size_t lastLineStart = 0;
+};
+
+// `text` begins at the start of a line and ends before anything the reader would not return (a
+// Ctrl-Z): a line is passed only when its LF lies in `text` with at least one character after it,
+// so that the file cannot end with a passed line.
+
+// Inside a value's group open at `depth` (its closer a quote when `quoted`, else "}"): passes the
+// lines in which the group stays open, none of them beginning (after blanks and tabs) with "@".
+// `depth` becomes the depth after the lines passed.
+LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how);
+
+// Between an entry's fields: passes blank lines and lines that hold exactly one field, its value
+// one brace or quote group closed on the line and followed by its comma:
+//   [blanks] name [blanks] = [blanks] {value} [blanks] , [blanks]
+LinesPassed PassFieldLines(std::string_view text, LinePass how);
+
+// Between entries: passes the lines that do not begin, after blanks and tabs, with "@".
+LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how);
+
+}  // namespace quarto::store
