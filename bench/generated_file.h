@@ -299,6 +299,13 @@ inline const GeneratedFile& File() {
   return file;
 }
 
+// The large file with entries shaped like real ones, in UTF-8, made once for the whole run.
+inline const GeneratedFile& RealShapedFile() {
+  static const GeneratedFile file(
+      {.entries = kLargeEntries, .fileName = "real.bib", .utf8Text = true, .realShaped = true});
+  return file;
+}
+
 class SilentMessages : public quarto::MessageSink {
  public:
   void ShowError(std::string_view) override {}
@@ -312,9 +319,9 @@ class ReadEveryEntry : public quarto::store::EntryFilter {
   bool Passes(const Entry&) const override { return true; }
 };
 
-// The scanner over the generated file with the vocabulary it uses.
+// The scanner over a generated file with the vocabulary it uses.
 struct ScanWorld {
-  ScanWorld() {
+  explicit ScanWorld(const GeneratedFile& file = File()) {
     for (const char* name : {"author", "title", "year", "pages", "journal", "abstract", "note"}) {
       fields.Append(quarto::store::FieldDefinition{.name = name});
     }
@@ -322,7 +329,7 @@ struct ScanWorld {
     for (const char* type : kTypes) {
       types.Append(quarto::store::EntryTypeDefinition{.name = type, .fields = {}});
     }
-    files.File(1).fileName = File().Path();
+    files.File(1).fileName = file.Path();
     scanner.RewindFiles(entry);
   }
 

@@ -2,13 +2,14 @@
 // file, next to the floor set by reading the same file with the line reader alone and with a
 // plain fread loop, and next to reading every entry's fields; the steps Goto lAst and Count
 // take; a count with a filter that reads the whole entries or only the field it looks at; and
-// the value scan alone.
+// the value scan alone; the header pass alone on a real-shaped file beside grep -c on it.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "floor_commands.h"
 #include "generated_file.h"
 #include "store/value_scan.h"
 
@@ -17,13 +18,15 @@ namespace {
 using namespace quarto::bench;
 
 // Steps through the whole file with the scanner and counts the entries.
-void ScanAll(benchmark::State& state, const quarto::store::EntryFilter& filter) {
-  const GeneratedFile& file = File();
+void ScanAll(benchmark::State& state, const quarto::store::EntryFilter& filter,
+             const GeneratedFile& file = File(),
+             quarto::store::LinePass how = quarto::store::kFastestLinePass) {
   if (file.Bytes() == 0) {
     state.SkipWithError("could not write the generated file");
     return;
   }
-  ScanWorld world;
+  ScanWorld world(file);
+  world.scanner.SetLinePass(how);
   quarto::store::Scanner& scanner = world.scanner;
   Entry& entry = world.entry;
 
@@ -49,6 +52,50 @@ void BM_ScanHeadersOnly(benchmark::State& state) {
   ScanAll(state, everyEntry);
 }
 BENCHMARK(BM_ScanHeadersOnly)->Unit(benchmark::kMillisecond);
+
+// The header pass alone, in MB/s of wall time as grep is timed: on the short generated entries
+// and on real-shaped ones, with lines passed many at once (SSE2, portable) and one at a time.
+void BM_HeaderPass(benchmark::State& state, const GeneratedFile& (*file)(),
+                   quarto::store::LinePass how) {
+  const quarto::store::PassEveryEntry everyEntry;
+  ScanAll(state, everyEntry, file(), how);
+}
+BENCHMARK_CAPTURE(BM_HeaderPass, generated_sse2, &File, quarto::store::LinePass::kSse2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeaderPass, generated_line_by_line, &File,
+                  quarto::store::LinePass::kLineByLine)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeaderPass, real_shaped_sse2, &RealShapedFile, quarto::store::LinePass::kSse2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeaderPass, real_shaped_portable, &RealShapedFile,
+                  quarto::store::LinePass::kPortable)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HeaderPass, real_shaped_line_by_line, &RealShapedFile,
+                  quarto::store::LinePass::kLineByLine)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// grep -c '^@' on the same files, in MB/s of wall time: the floor the header pass is held to.
+void BM_GrepCount(benchmark::State& state, const GeneratedFile& (*file)()) {
+  const std::string count = (file().Directory() / "grep-count.txt").string();
+  for (auto _ : state) {
+    const double milliseconds = TimeCommand({"grep", "-c", "^@", file().Path()}, count);
+    if (milliseconds < 0) {
+      state.SkipWithError("grep could not be run");
+      return;
+    }
+    state.SetIterationTime(milliseconds / 1000.0);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file().Bytes()));
+}
+BENCHMARK_CAPTURE(BM_GrepCount, generated, &File)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GrepCount, real_shaped, &RealShapedFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScanReadingEveryEntry(benchmark::State& state) {
   const ReadEveryEntry everyEntry;

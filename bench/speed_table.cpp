@@ -6,8 +6,8 @@
 //
 // --runs sets how often each operation and floor command is repeated (the best run counts);
 // --screens writes the screen each operation ended on to standard error; --only measures only the
-// groups named, separated by commas: startup, moves, changes, imports (the rows of the others
-// then fail as not measured).
+// groups named, separated by commas: startup, moves, changes, imports, real (the rows of the
+// others then fail as not measured).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -93,12 +93,15 @@ struct Floors {
   double grepMs = kNever;
   double cpMs = kNever;
   double grepUtf8Ms = kNever;  // grep -c on the all-UTF-8 file
+  double grepRealMs = kNever;  // grep -c and cp on the real-shaped file
+  double cpRealMs = kNever;
 };
 
 // Times the floor commands, keeping the best of these runs and the earlier ones: the floors are
 // timed before and after the operations, so that a busy spell of the machine does not make
 // them look slower than they are.
-void TimeFloors(const GeneratedFile& large, const GeneratedFile& utf8, int runs, Floors& floors) {
+void TimeFloors(const GeneratedFile& large, const GeneratedFile& utf8, const GeneratedFile& real,
+                int runs, Floors& floors) {
   std::cerr << "Timing the floor commands...\n";
   const fs::path copyPath = large.Directory() / "floor-copy.bib";
   const std::string countPath = (large.Directory() / "floor-count.txt").string();
@@ -109,6 +112,10 @@ void TimeFloors(const GeneratedFile& large, const GeneratedFile& utf8, int runs,
       std::min(floors.cpMs, BestOf(runs, {"cp", large.Path(), copyPath.string()}, "/dev/null"));
   floors.grepUtf8Ms =
       std::min(floors.grepUtf8Ms, BestOf(runs, {"grep", "-c", "^@", utf8.Path()}, countPath));
+  floors.grepRealMs =
+      std::min(floors.grepRealMs, BestOf(runs, {"grep", "-c", "^@", real.Path()}, countPath));
+  floors.cpRealMs =
+      std::min(floors.cpRealMs, BestOf(runs, {"cp", real.Path(), copyPath.string()}, "/dev/null"));
   fs::remove(copyPath);
   fs::remove(countPath);
 }
@@ -198,9 +205,11 @@ void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int run
 }
 
 // Cut, Paste and an edit of an entry in the middle of a copy of the large file. The first change
-// of the run also writes the backup; the best run counts.
-void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurements) {
-  std::cerr << "Cut, Paste and an edit...\n";
+// of the run also writes the backup; the best run counts. The rows are named with `suffix`; the
+// edit is made only where the entries have the short generated shape its keys are typed for.
+void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurements,
+                    const std::string& suffix = "") {
+  std::cerr << "Cut, Paste and an edit" << suffix << "...\n";
   const fs::path directory = large.Directory() / "changes";
   fs::create_directories(directory);
   const fs::path copy = directory / "large.bib";
@@ -209,19 +218,48 @@ void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurem
   // current; Paste puts the entry back before it.
   const std::uint32_t changed = kLargeEntries / 2 - 5;
   std::vector<ScriptStep> steps = {{.setup = "gn" + std::to_string(changed) + "<Enter>"}};
-  Repeat(
-      steps, runs,
-      {{.name = "Cut", .setup = "ec", .timed = "y", .expect = GeneratedKey(large.Shape(), changed)},
-       {.name = "Paste",
-        .setup = "e",
-        .timed = "p",
-        .expect = GeneratedKey(large.Shape(), changed - 1)}});
   Repeat(steps, runs,
-         {{.name = "Edit (replace)",
-           .setup = "eefe<Down><Space><Enter><End> Revisited<Enter>",
-           .timed = "s",
-           .expect = "Revisited"}});
+         {{.name = "Cut" + suffix,
+           .setup = "ec",
+           .timed = "y",
+           .expect = GeneratedKey(large.Shape(), changed)},
+          {.name = "Paste" + suffix,
+           .setup = "e",
+           .timed = "p",
+           .expect = GeneratedKey(large.Shape(), changed - 1)}});
+  if (!large.Shape().realShaped) {
+    Repeat(steps, runs,
+           {{.name = "Edit (replace)",
+             .setup = "eefe<Down><Space><Enter><End> Revisited<Enter>",
+             .timed = "s",
+             .expect = "Revisited"}});
+  }
   measurements.Add(RunOn(directory, copy.string(), steps));
+}
+
+// The moves and counts that read every header, and Cut and Paste, on the file shaped like real
+// ones: many fields, long abstracts with nested groups, UTF-8 names.
+void MeasureRealShaped(const GeneratedFile& real, int runs, Measurements& measurements) {
+  std::cerr << "Moving through the real-shaped file...\n";
+  const std::string suffix = ", real-shaped file";
+  const std::vector<ScriptStep> firstThings = {
+      {.name = "Goto lAst" + suffix,
+       .timed = "ga",
+       .expect = GeneratedKey(real.Shape(), kLargeEntries - 1)},
+      {.name = "Count entries" + suffix,
+       .timed = "mc",
+       .expect = " " + std::to_string(kLargeEntries) + " entries found. ",
+       .after = "<Enter>"},
+      {.name = "Count entries with a pattern" + suffix,
+       .setup = "paKnuth<Enter><Enter>",
+       .timed = "mc",
+       .expect = " entries found. ",
+       .after = "<Enter>"}};
+  for (const ScriptStep& step : firstThings) {
+    for (int run = 0; run < runs; ++run)
+      measurements.Add(RunOn(real.Directory(), real.Path(), {step}));
+  }
+  MeasureChanges(real, runs, measurements, suffix);
 }
 
 // Writes the one entry to add to the sorted file.
@@ -301,8 +339,8 @@ struct Row {
 };
 
 // Prints the floors and the operations with their limits; gives the number of targets missed.
-int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
-               const Measurements& measurements) {
+int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
+               const Floors& floors, const Measurements& measurements) {
   const double startSingleMs = measurements.Take("Start-up, one entry").milliseconds;
   const double lastMs = measurements.Take("Goto lAst").milliseconds;
   const std::vector<Row> rows = {
@@ -325,6 +363,16 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
       {"Import 200 000 entries", "", 0, "≤ 60 s, peak RSS < 64 MB", kManyImportedMs,
        kMemoryLimitKilobytes},
       {"Add one entry to a sorted file", "", 0, "≤ 3 s", kFewSecondsMs},
+      {"Goto lAst, real-shaped file", "grep -c (real-shaped)", floors.grepRealMs, "≤ 4 × grep -c",
+       4 * floors.grepRealMs},
+      {"Count entries, real-shaped file", "grep -c (real-shaped)", floors.grepRealMs,
+       "≤ 8 × grep -c", 8 * floors.grepRealMs},
+      {"Count entries with a pattern, real-shaped file", "grep -c (real-shaped)", floors.grepRealMs,
+       "≤ 8 × grep -c", 8 * floors.grepRealMs},
+      {"Cut, real-shaped file", "cp (real-shaped)", floors.cpRealMs, "≤ 6 × cp",
+       6 * floors.cpRealMs},
+      {"Paste, real-shaped file", "cp (real-shaped)", floors.cpRealMs, "≤ 6 × cp",
+       6 * floors.cpRealMs},
   };
 
   std::cout << "File: " << large.Entries() << " entries, "
@@ -335,7 +383,11 @@ int PrintTable(const GeneratedFile& large, int runs, const Floors& floors,
             << "| `grep -c '^@' file` | " << Milliseconds(floors.grepMs) << " |\n"
             << "| `cp file copy` | " << Milliseconds(floors.cpMs) << " |\n"
             << "| `grep -c '^@' file` (all-UTF-8 file) | " << Milliseconds(floors.grepUtf8Ms)
-            << " |\n\n"
+            << " |\n"
+            << "| `grep -c '^@' file` (real-shaped file, "
+            << Fixed(static_cast<double>(real.Bytes()) / (1024.0 * 1024.0), 1) << " MB) | "
+            << Milliseconds(floors.grepRealMs) << " |\n"
+            << "| `cp file copy` (real-shaped file) | " << Milliseconds(floors.cpRealMs) << " |\n\n"
             << "| Operation | ms | Against | Ratio | Limit | Peak RSS MB | Result |\n"
             << "|---|---:|---|---:|---|---:|---|\n";
   int missed = 0;
@@ -397,14 +449,15 @@ int main(int argc, char** argv) {
   const GeneratedFile sorted(
       {.entries = kLargeEntries, .sortEnvironment = kSortEnvironment, .fileName = "sorted.bib"});
   const GeneratedFile utf8({.entries = kLargeEntries, .fileName = "utf8.bib", .utf8Text = true});
+  const GeneratedFile& real = RealShapedFile();
   if (large.Bytes() == 0 || single.Bytes() == 0 || imported.Bytes() == 0 || sorted.Bytes() == 0 ||
-      utf8.Bytes() == 0) {
+      utf8.Bytes() == 0 || real.Bytes() == 0) {
     std::cerr << "could not write the generated files\n";
     return 1;
   }
 
   Floors floors;
-  TimeFloors(large, utf8, runs, floors);
+  TimeFloors(large, utf8, real, runs, floors);
   Measurements measurements(showScreens);
   const auto wanted = [&only](const char* group) {
     return only.empty() || only.find("," + std::string(group) + ",") != std::string::npos;
@@ -413,11 +466,13 @@ int main(int argc, char** argv) {
   if (wanted("moves")) MeasureMoves(large, utf8, runs, measurements);
   if (wanted("changes")) MeasureChanges(large, runs, measurements);
   if (wanted("imports")) MeasureImports(large, imported, single, sorted, measurements);
-  TimeFloors(large, utf8, runs, floors);
-  if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0 || floors.grepUtf8Ms < 0) {
+  if (wanted("real")) MeasureRealShaped(real, runs, measurements);
+  TimeFloors(large, utf8, real, runs, floors);
+  if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0 || floors.grepUtf8Ms < 0 ||
+      floors.grepRealMs < 0 || floors.cpRealMs < 0) {
     std::cerr << "a floor command could not be run\n";
     return 1;
   }
-  PrintTable(large, runs, floors, measurements);
+  PrintTable(large, real, runs, floors, measurements);
   return 0;
 }
