@@ -97,6 +97,59 @@ GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineSta
   return {GroupStop::kTextEnd, size};
 }
 
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && IsBlankOrTab(text[at]))
+    ++at;
+  return at;
+}
+
+bool BeginsWithAt(std::string_view text, std::size_t lineStart) {
+  const std::size_t first = SkipBlanks(text, lineStart);
+  return first < text.size() && text[first] == '@';
+}
+
+// Counts the line that begins at `lineStart` and ends with the LF at `lf`, when a character
+// follows it; false otherwise.
+bool TakeLine(std::string_view text, std::size_t lineStart, std::size_t lf, LinesPassed& passed) {
+  if (lf + 1 >= text.size()) return false;
+  passed.bytes = lf + 1;
+  ++passed.lines;
+  passed.lastLineStart = lineStart;
+  return true;
+}
+
+// The group pass as one walk over the text: a line is taken at its LF, with the depth it leaves.
+template <LinePass kHow, bool kQuotes>
+LinesPassed StreamGroupLines(std::string_view text, int& depth) {
+  LinesPassed passed;
+  if (BeginsWithAt(text, 0)) return passed;
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::size_t lineStart = 0;
+  int walking = depth;
+  for (std::size_t base = 0; base < size; base += kBlock) {
+    unsigned stops = base + kBlock <= size ? StopsIn16<kHow, kQuotes>(data + base)
+                                           : StopsOneByOne<kQuotes>(data + base, size - base);
+    for (; stops != 0; stops &= stops - 1) {
+      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(stops));
+      const char c = data[at];
+      if (c == '\n') {
+        if (!TakeLine(text, lineStart, at, passed)) return passed;
+        depth = walking;
+        lineStart = at + 1;
+        if (BeginsWithAt(text, lineStart)) return passed;
+      } else if (!EscapedAt(data, lineStart, at)) {
+        if (c == '{') {
+          ++walking;
+        } else if ((c == '}' || walking == 1) && --walking == 0) {
+          return passed;
+        }
+      }
+    }
+  }
+  return passed;
+}
+
 template <bool kQuotes>
 GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineStart, int& depth,
                     LinePass how) {
@@ -111,26 +164,10 @@ GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineSta
                 : WalkGroup<false>(text, from, lineStart, depth, how);
 }
 
-std::size_t SkipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsBlankOrTab(text[at]))
-    ++at;
-  return at;
-}
-
 // Where the LF ending a line stands when `at` is at it or at a CR just before it; npos otherwise.
 std::size_t LineEndAt(std::string_view text, std::size_t at) {
   if (at < text.size() && text[at] == '\r') ++at;
   return at < text.size() && text[at] == '\n' ? at : std::string_view::npos;
-}
-
-// Counts the line that begins at `lineStart` and ends with the LF at `lf`, when a character
-// follows it; false otherwise.
-bool TakeLine(std::string_view text, std::size_t lineStart, std::size_t lf, LinesPassed& passed) {
-  if (lf + 1 >= text.size()) return false;
-  passed.bytes = lf + 1;
-  ++passed.lines;
-  passed.lastLineStart = lineStart;
-  return true;
 }
 
 // Characters that end a field's name.
@@ -142,54 +179,83 @@ constexpr std::array<bool, 256> kEndsName = [] {
   return ends;
 }();
 
-// Where the LF of the line at `lineStart` stands when the line holds exactly one field whose
-// value is one group closed on the line, followed by its comma; npos otherwise.
-std::size_t FieldLineEnd(std::string_view text, std::size_t lineStart, LinePass how) {
+// Characters that end a bare value (a number, a macro's name) where it is taken whole.
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> ends{};
+  for (const char c : {' ', '\t', '\n', '\r', '"', '#', '%', '\\', '(', ')', ',', '=', '{', '}'}) {
+    ends[static_cast<unsigned char>(c)] = true;
+  }
+  return ends;
+}();
+
+// Takes the lines of one field that begins the line at `lineStart`: its value one group, closed
+// on this line or a later one (none of them beginning with "@"), or one bare word, followed by
+// its comma and the end of the line. False, with `passed` as it was, when they are not such.
+bool TakeFieldLines(std::string_view text, std::size_t lineStart, LinePass how,
+                    LinesPassed& passed) {
+  constexpr std::size_t kNone = std::string_view::npos;
   const std::size_t name = SkipBlanks(text, lineStart);
-  if (name >= text.size() || text[name] == '@') return std::string_view::npos;
+  if (name >= text.size() || text[name] == '@') return false;
   std::size_t at = name;
   while (at < text.size() && !kEndsName[static_cast<unsigned char>(text[at])])
     ++at;
-  if (at == name) return std::string_view::npos;
+  if (at == name) return false;
   at = SkipBlanks(text, at);
-  if (at >= text.size() || text[at] != '=') return std::string_view::npos;
+  if (at >= text.size() || text[at] != '=') return false;
   at = SkipBlanks(text, at + 1);
-  if (at >= text.size() || (text[at] != '{' && text[at] != kQuote)) return std::string_view::npos;
-  int depth = 1;
-  const GroupWalk walk = WalkGroup(text, at + 1, lineStart, depth, text[at] == kQuote, how);
-  if (walk.stop != GroupStop::kClosed) return std::string_view::npos;
-  at = SkipBlanks(text, walk.at + 1);
-  if (at >= text.size() || text[at] != ',') return std::string_view::npos;
-  return LineEndAt(text, SkipBlanks(text, at + 1));
+  if (at >= text.size()) return false;
+  LinesPassed taken = passed;
+  if (text[at] == '{' || text[at] == kQuote) {
+    const bool quoted = text[at] == kQuote;
+    int depth = 1;
+    GroupWalk walk = WalkGroup(text, at + 1, lineStart, depth, quoted, how);
+    while (walk.stop == GroupStop::kLineEnd) {
+      if (!TakeLine(text, lineStart, walk.at, taken)) return false;
+      lineStart = walk.at + 1;
+      if (BeginsWithAt(text, lineStart)) return false;
+      walk = WalkGroup(text, lineStart, lineStart, depth, quoted, how);
+    }
+    if (walk.stop != GroupStop::kClosed) return false;
+    at = walk.at + 1;
+  } else {
+    const std::size_t word = at;
+    while (at < text.size() && !kEndsWord[static_cast<unsigned char>(text[at])])
+      ++at;
+    if (at == word) return false;
+  }
+  at = SkipBlanks(text, at);
+  if (at >= text.size() || text[at] != ',') return false;
+  const std::size_t lf = LineEndAt(text, SkipBlanks(text, at + 1));
+  if (lf == kNone || !TakeLine(text, lineStart, lf, taken)) return false;
+  passed = taken;
+  return true;
 }
 
 }  // namespace
 
 LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how) {
-  LinesPassed passed;
-  if (how == LinePass::kLineByLine) return passed;
-  std::size_t lineStart = 0;
-  for (;;) {
-    const std::size_t first = SkipBlanks(text, lineStart);
-    if (first < text.size() && text[first] == '@') break;
-    int depthAfter = depth;
-    const GroupWalk walk = WalkGroup(text, lineStart, lineStart, depthAfter, quoted, how);
-    if (walk.stop != GroupStop::kLineEnd || !TakeLine(text, lineStart, walk.at, passed)) break;
-    depth = depthAfter;
-    lineStart = walk.at + 1;
+  switch (how) {
+    case LinePass::kLineByLine:
+      return {};
+    case LinePass::kPortable:
+      return quoted ? StreamGroupLines<LinePass::kPortable, true>(text, depth)
+                    : StreamGroupLines<LinePass::kPortable, false>(text, depth);
+    case LinePass::kSse2:
+      return quoted ? StreamGroupLines<LinePass::kSse2, true>(text, depth)
+                    : StreamGroupLines<LinePass::kSse2, false>(text, depth);
   }
-  return passed;
+  return {};
 }
 
 LinesPassed PassFieldLines(std::string_view text, LinePass how) {
   LinesPassed passed;
   if (how == LinePass::kLineByLine) return passed;
-  std::size_t lineStart = 0;
   for (;;) {
-    std::size_t lf = LineEndAt(text, SkipBlanks(text, lineStart));
-    if (lf == std::string_view::npos) lf = FieldLineEnd(text, lineStart, how);
-    if (lf == std::string_view::npos || !TakeLine(text, lineStart, lf, passed)) break;
-    lineStart = lf + 1;
+    const std::size_t lineStart = passed.bytes;
+    const std::size_t lf = LineEndAt(text, SkipBlanks(text, lineStart));
+    const bool taken = lf != std::string_view::npos ? TakeLine(text, lineStart, lf, passed)
+                                                    : TakeFieldLines(text, lineStart, how, passed);
+    if (!taken) break;
   }
   return passed;
 }
