@@ -42,12 +42,14 @@ struct LinesPassed {
 // `depth` becomes the depth after the lines passed.
 LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how);
 
-// Between an entry's fields: passes blank lines and lines that hold exactly one field, its value
-// one brace or quote group closed on the line and followed by its comma:
+// Between an entry's fields: passes blank lines and the lines of one field whose value is one
+// brace or quote group (closed on its first line or on a later one, none of which begins with
+// "@") or one bare word, followed by its comma and the end of the line:
 //   [blanks] name [blanks] = [blanks] {value} [blanks] , [blanks]
 LinesPassed PassFieldLines(std::string_view text, LinePass how);
 
-// Between entries: passes the lines that do not begin, after blanks and tabs, with "@".
+// Between entries: passes the lines that do not begin, after blanks and tabs, with "@". Line ends
+// are found with memchr either way.
 LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how);
 
 }  // namespace quarto::store
