@@ -36,6 +36,7 @@
 #include "ui/browse_menus.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/help_viewer.h"
+#include "update/undo_journal.h"
 
 namespace quarto::app {
 
@@ -79,6 +80,8 @@ class App {
   void OpenBibliography();
   void SettleFileNames();
   void OpenCurrentFile();
+  // The undo journal the configuration asks for, in the user's state directory.
+  void OpenUndoJournal();
 
   void ReportFatal(const std::string& message);
   // Closes the open bibliography file, removes the working copy when asked, and gives the
@@ -128,6 +131,8 @@ class App {
   std::string comspec_;
   platform::PosixShellRunner shell_;
   store::ValueTranslator translateOut_;
+  // The changes made, for Undo and Redo; none while the configuration keeps no journal.
+  std::optional<update::UndoJournal> journal_;
   ui::BrowseContext context_;
 };
 

@@ -51,8 +51,20 @@ void App::OpenBibliography() {
   }
   defaultEditFields_ = config::DefaultEditFields(config_.settings.EditFieldsMode,
                                                  config_.entryTypes, config_.fields);
-  menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats);
+  OpenUndoJournal();
+  menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats,
+                                context_.journal != nullptr);
   scanner_.RewindFiles(entry_);
+}
+
+void App::OpenUndoJournal() {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  journal_.reset();
+  context_.journal = nullptr;
+  const std::string directory = update::UndoJournalDirectory(process_.environment);
+  if (config_.settings.UndoJournalMiB == 0 || directory.empty()) return;
+  journal_.emplace(directory, config_.settings.UndoJournalMiB * kMiB);
+  context_.journal = &*journal_;
 }
 
 void App::SettleFileNames() {

@@ -256,7 +256,7 @@ const std::array<BooleanKey, 11> kBooleanKeys = {{
     {"showfirst", &Settings::ShowFirst},
 }};
 
-const std::array<KeyEntry, 22> kKeys = {{
+const std::array<KeyEntry, 23> kKeys = {{
     {"version",
      [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
        if (p.value != kVersion) FatalError("Incorrect configuration file version!");
@@ -314,6 +314,10 @@ const std::array<KeyEntry, 22> kKeys = {{
     {"dumpfile", ReadDumpFile},
     {"keypattern", [](const ParameterLine& p, Settings& s,
                       const ConfigReadContext&) { s.KeyPattern = p.valueAsWritten; }},
+    {"undojournal",
+     [](const ParameterLine& p, Settings& s, const ConfigReadContext&) {
+       s.UndoJournalMiB = ParseInteger<std::uint32_t>(p.value).value_or(0);
+     }},
     {"texinput",  // only reached through its prefix rule below
      [](const ParameterLine& p, Settings& s, const ConfigReadContext& c) {
        s.TexInputs =

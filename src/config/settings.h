@@ -76,6 +76,8 @@ struct Settings {
   bool RewriteEntries = true;
   // Start-up shows entry 1 at once instead of an empty view waiting for Next.
   bool ShowFirst = false;
+  // The most the undo journal may hold, in MiB; 0 keeps no journal and offers no Undo.
+  std::uint32_t UndoJournalMiB = 0;
   NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
   AllFieldsOrder allFieldsOrder = AllFieldsOrder::kTable;
   // "@" entries of types the configuration does not declare are entries too (show), or passed

@@ -40,6 +40,7 @@
 #include "ui/widgets/prompt_box.h"
 #include "ui/widgets/settings_window.h"
 #include "ui/widgets/view_frame.h"
+#include "update/undo_journal.h"
 
 namespace quarto::ui {
 
@@ -119,6 +120,8 @@ struct BrowseContext {
   // What a character the file written cannot hold becomes (its TeX accent command); empty: such
   // a character stops the entry from being written.
   text::TexFallback texFallback{};
+  // Where changes are recorded for Undo and Redo; none while they are not journalled.
+  update::UndoJournal* journal = nullptr;
 
   MenuContext Menus() const {
     return {screen, keyboard, colours, [this](std::string_view topic) { help.ShowHelp(topic); }};

@@ -31,12 +31,18 @@ MenuBarDef TopMenuBar() {
 }  // namespace
 
 BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
-                             const config::MenuFormatTable& dumpFormats) {
+                             const config::MenuFormatTable& dumpFormats, bool undoItems) {
   BrowseMenus menus;
   menus.top = TopMenuBar();
   menus.edit =
       DropDown({"Edit Entry", "cOpy      ", "Cut       ", "Paste     ", "Replace   ", "Quit      "},
                "EOCPRQ");
+  if (undoItems) {
+    menus.edit = DropDown({"Edit Entry", "cOpy      ", "Cut       ", "Paste     ", "Replace   ",
+                           "Undo      ", "reDo      ", "Quit      "},
+                          "EOCPRUDQ");
+    menus.edit.helpTopic = help_topic::kEditMenu;
+  }
   menus.gotoMenu =
       DropDown({"Label   ", "Number  ", "Entry?  ", "Overview", "First   ", "lAst    ", "Quit    "},
                "LNEOFAQ");

@@ -40,7 +40,8 @@ struct BrowseMenus {
   MenuDef dumpFormats;
 };
 
+// With `undoItems` the Edit menu also offers Undo and reDo (when the changes are journalled).
 BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
-                             const config::MenuFormatTable& dumpFormats);
+                             const config::MenuFormatTable& dumpFormats, bool undoItems = false);
 
 }  // namespace quarto::ui

@@ -13,6 +13,8 @@
 #include "ui/update_adapter.h"
 #include "ui/widgets/browse_layout.h"
 #include "ui/widgets/drop_down_menu.h"
+#include "ui/widgets/view_frame.h"
+#include "update/undo_change.h"
 #include "update/update_transaction.h"
 
 namespace quarto::ui {
@@ -85,27 +87,37 @@ bool RefusedAsReadOnly(const BrowseContext& context) {
 bool EditMenu(const BrowseContext& context, display::EntryDisplay& display, int& scrollOffset) {
   MenuDef& menu = context.menus.edit;
   const int menuColumn = SpreadColumn(kEditMenuColumn, context.screen.Columns());  // under " Edit "
+  // Two lines of frame around the items, however many there are.
+  const int height = static_cast<int>(menu.items.size()) + 2;
   context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kEditMenuRow, menuColumn,
-                                      kEditMenuHeight, kEditMenuWidth));
+                                      height, kEditMenuWidth));
   menu.selection = 1;
-  const bool barPressed = DropDownMenu(context.Menus(), menu, kEditMenuRow, menuColumn,
-                                       kEditMenuHeight, kEditMenuWidth);
+  const bool barPressed =
+      DropDownMenu(context.Menus(), menu, kEditMenuRow, menuColumn, height, kEditMenuWidth);
   context.screen.CloseWindow();
-  switch (menu.selection) {
-    case kEditEntry:
+  // Items are told by their hot keys: Undo and reDo come and go with the journal.
+  const auto chosen = static_cast<std::size_t>(menu.selection);
+  switch (chosen >= 1 && chosen <= menu.hotKeys.size() ? menu.hotKeys[chosen - 1] : 'Q') {
+    case 'E':
       EditEntry(context, display, scrollOffset, /*openedByClick=*/false);
       break;
-    case kEditCopy:
+    case 'O':
       CopyEntry(context);
       break;
-    case kEditCut:
+    case 'C':
       CutEntry(context);
       break;
-    case kEditPaste:
+    case 'P':
       PasteEntry(context);
       break;
-    case kEditReplace:
+    case 'R':
       ReplaceEntry(context);
+      break;
+    case 'U':
+      UndoChange(context);
+      break;
+    case 'D':
+      RedoChange(context);
       break;
     default:
       break;
@@ -186,6 +198,41 @@ void ReplaceEntry(const BrowseContext& context) {
   CopyPlace(context.entry, context.clipboard.Entries());
   RunUpdate(context, {.operation = update::UpdateOperation::kReplace,
                       .newEntries = context.clipboard.Entries()});
+}
+
+namespace {
+
+void RunUndo(const BrowseContext& context, update::UndoDirection direction) {
+  if (context.journal == nullptr ||
+      RefusedInLinkMode(context, " Undo not allowed while in LINK mode! ") ||
+      RefusedAsReadOnly(context)) {
+    return;
+  }
+  update::UndoContext undo{
+      .journal = *context.journal,
+      .files = context.files,
+      .scanner = context.scanner,
+      .reading = context.reading,
+      .filter = context.filter,
+      .messages = context.dialogs,
+      .askButtons =
+          [&dialogs = context.dialogs](std::string_view text, std::string_view title,
+                                       std::string_view label1, std::string_view label2) {
+            return dialogs.AskButtons(text, title, label1, label2);
+          },
+      .fileSteps = context.fileSteps};
+  update::TakeBackChange(undo, context.entry, direction);
+  if (context.entry.number == 0) ClearView(context.View());
+}
+
+}  // namespace
+
+void UndoChange(const BrowseContext& context) {
+  RunUndo(context, update::UndoDirection::kUndo);
+}
+
+void RedoChange(const BrowseContext& context) {
+  RunUndo(context, update::UndoDirection::kRedo);
 }
 
 }  // namespace quarto::ui

@@ -8,13 +8,13 @@
 
 namespace quarto::ui {
 
-// Item numbers of the Edit menu.
+// Item numbers of the Edit menu. While changes are journalled, Undo and reDo stand before Quit.
 enum EditMenuItem { kEditEntry = 1, kEditCopy, kEditCut, kEditPaste, kEditReplace, kEditQuit };
 
 // The window the Edit menu opens in, below the bar's " Edit ".
 inline constexpr int kEditMenuRow = 2;
 inline constexpr int kEditMenuColumn = 23;
-inline constexpr int kEditMenuHeight = 8;
+inline constexpr int kEditMenuHeight = 8;  // with Undo and Redo, two more
 inline constexpr int kEditMenuWidth = 14;
 
 // True, after telling the user, when the open file may not be changed because it is read-only.
@@ -36,5 +36,8 @@ void CopyEntry(const BrowseContext& context);
 void CutEntry(const BrowseContext& context);
 void PasteEntry(const BrowseContext& context);
 void ReplaceEntry(const BrowseContext& context);
+// Takes back the open file's last change, or makes the last one taken back again.
+void UndoChange(const BrowseContext& context);
+void RedoChange(const BrowseContext& context);
 
 }  // namespace quarto::ui

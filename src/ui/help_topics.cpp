@@ -11,9 +11,9 @@ std::vector<std::string> All() {
   std::vector<std::string> topics;
   for (std::string_view topic :
        {kBrowse, kEditEntry, kChooseEditField, kPattern, kSortOptions, kOptions, kFileMenu,
-        kGotoLabel, kGotoMenu, kDumpMenu, kAddMenu, kImportMenu, edit::FieldEditor::kHelpTopic,
-        edit::LineEditor::kHelpTopic, edit::LineEditor::kRegisterHelpTopic,
-        edit::kRegisterScreenHelpTopic}) {
+        kGotoLabel, kGotoMenu, kDumpMenu, kAddMenu, kImportMenu, kEditMenu,
+        edit::FieldEditor::kHelpTopic, edit::LineEditor::kHelpTopic,
+        edit::LineEditor::kRegisterHelpTopic, edit::kRegisterScreenHelpTopic}) {
     topics.emplace_back(topic);
   }
   // A list is single or several choice, in one column or more, with or without a page before

@@ -1,16 +1,16 @@
 #include "ui/sort_environment_save.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/private_files.h"
 #include "search/sort_environment_writer.h"
 #include "store/file_names.h"
 #include "store/free_space.h"
 #include "ui/edit_menu.h"
+#include "update/change_window.h"
 #include "update/update_transaction.h"
 
 namespace quarto::ui {
@@ -19,15 +19,6 @@ namespace {
 
 // Room asked for beyond the file's size: the environment itself.
 constexpr std::uint64_t kEnvironmentRoom = 1024;
-
-// The whole file as it is; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 bool Refused(const BrowseContext& context) {
   if (context.files.linkMode) {
@@ -64,7 +55,7 @@ bool SaveSortEnvironment(const BrowseContext& context, const search::SortParamet
       context.dialogs.ShowError(kSortNoRoom);
       return false;
     }
-    const std::optional<std::string> old = ReadWholeFile(path);
+    const std::optional<std::string> old = platform::ReadWholeFile(path);
     if (!old) {
       context.dialogs.ShowError(update::kNewTextFailed);
       return false;
@@ -82,6 +73,12 @@ bool SaveSortEnvironment(const BrowseContext& context, const search::SortParamet
     if (position != 0)
       context.scanner.GoToPosition(context.entry, context.filter, number, position);
     return false;
+  }
+  if (context.journal != nullptr) {
+    const update::ChangeWindow change = update::ChangeWindowOfTexts(text, newText);
+    if (change.Changed()) {
+      context.journal->Record(update::JournalKey(path), platform::IdentityOf(path), change);
+    }
   }
   return true;
 }

@@ -43,7 +43,8 @@ update::UpdateContext MakeUpdateContext(const BrowseContext& context) {
       .translateOut = context.translateOut,
       .texFallback = context.texFallback,
       .fileSteps = context.fileSteps,
-      .patternNotice = &context.patternNotice};
+      .patternNotice = &context.patternNotice,
+      .journal = context.journal};
 }
 
 bool RunUpdate(const BrowseContext& context, const update::UpdateRequest& request) {

@@ -108,9 +108,10 @@ Status Transaction::NoteCurrentEntry() {
 // file, and the new text under the file's name.
 Status Transaction::WriteChange() {
   PleaseWaitNotice wait(context_.dialogs.pleaseWait);
-  Status status = RunSteps(
-      {&Transaction::MakeBackup, &Transaction::WriteNewTextFile, &Transaction::TakeFileName});
+  Status status = RunSteps({&Transaction::MakeBackup, &Transaction::WriteNewTextFile,
+                            &Transaction::MeasureChange, &Transaction::TakeFileName});
   if (!status.Ok()) return status;
+  RecordChange();
   if (tellOtherLinks_) {
     wait.End();
     Messages().ShowError(kOtherHardLinks);

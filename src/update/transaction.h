@@ -17,6 +17,7 @@
 #include "search/sort_key_record.h"
 #include "store/file_names.h"
 #include "store/line_reader.h"
+#include "update/change_window.h"
 #include "update/queued_entry_store.h"
 #include "update/transaction_guards.h"
 #include "update/update_new_text.h"
@@ -115,7 +116,9 @@ class Transaction : public NewEntryQueue {
   Status WriteChange();
   Status MakeBackup();
   Status WriteNewTextFile();
+  Status MeasureChange();
   Status TakeFileName();
+  void RecordChange();
 
   bool ReadThisVersion() const;
   bool ReadFromAnotherVersion() const;
@@ -197,6 +200,9 @@ class Transaction : public NewEntryQueue {
   bool tellOtherLinks_ = false;       // the file has other names, not told before
   std::size_t groupsWritten_ = 0;
   std::size_t lastWritten_ = 0;  // the queued entry that stands last in the file
+  // What the change does to the file's bytes, for the undo journal; none when it is too large to
+  // keep or could not be measured.
+  std::optional<ChangeWindow> change_;
 };
 
 }  // namespace quarto::update

@@ -88,6 +88,19 @@ NewTextResult WriteCopy(const std::string& target, const std::string& lineEnd,
   return result;
 }
 
+// Bytes [begin, end) of `file` (open on `path`), copied by the system where the sink can, else
+// read and written in blocks.
+bool CopyBytes(store::TextSink& sink, const std::string& path, store::ByteFile& file,
+               std::uint64_t begin, std::uint64_t end) {
+  if (const std::optional<bool> copied = sink.CopyFileBytes(path, begin, end)) return *copied;
+  constexpr std::uint64_t kBlock = 1 << 16;
+  std::string block;
+  for (std::uint64_t at = begin; at < end; at += kBlock) {
+    if (!file.Read({at, std::min(end, at + kBlock)}, block) || !sink.Write(block)) return false;
+  }
+  return true;
+}
+
 // One copy of `source` with the pass applied.
 NewTextResult WritePass(const std::string& source, const std::string& target, const Pass& pass,
                         const std::string& lineEnd, const GroupWriter& writeGroup,
@@ -160,6 +173,21 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
   }
   result.unchangedBytes = unchanged;
   if (reportStep) reportStep("After writing tail");
+  return result;
+}
+
+NewTextResult WriteReplacedBytes(const std::string& path, store::ByteRange removed,
+                                 std::string_view inserted, MessageSink& messages,
+                                 platform::FileSteps& steps) {
+  const TextFiller fill = [&](store::TextSink& sink) {
+    store::ByteFile file;
+    if (!file.Open(path) || removed.end > file.Size()) return false;
+    return CopyBytes(sink, path, file, 0, removed.begin) && sink.Write(inserted) &&
+           CopyBytes(sink, path, file, removed.end, file.Size());
+  };
+  NewTextResult result =
+      WriteCopy(path, store::FileLineEnding(path), fill, messages, StepReporter(), steps);
+  result.unchangedBytes = removed.begin;
   return result;
 }
 

@@ -52,4 +52,10 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
                            const StepReporter& reportStep,
                            platform::FileSteps& steps = platform::SystemFileSteps());
 
+// The text of `path` with the bytes of `removed` replaced by `inserted` and every other byte as
+// it is, in a new working file beside it: how a change is taken back or made again.
+NewTextResult WriteReplacedBytes(const std::string& path, store::ByteRange removed,
+                                 std::string_view inserted, MessageSink& messages,
+                                 platform::FileSteps& steps = platform::SystemFileSteps());
+
 }  // namespace quarto::update

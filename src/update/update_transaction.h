@@ -27,6 +27,7 @@
 #include "store/reading_state.h"
 #include "store/scanner.h"
 #include "store/writer.h"
+#include "update/undo_journal.h"
 #include "update/update_messages.h"
 
 namespace quarto::update {
@@ -121,6 +122,8 @@ struct UpdateContext {
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
   // Run-wide: an unreadable sort pattern file is told once, not at every update.
   search::PatternFileNotice* patternNotice = nullptr;
+  // Where each change is recorded so that it can be taken back; none records nothing.
+  UndoJournal* journal = nullptr;
 };
 
 struct UpdateRequest {

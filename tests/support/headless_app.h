@@ -32,6 +32,8 @@ class HeadlessApp {
     process.environment.Set("PATH", "/usr/bin:/bin");
     process.environment.Set("HOME", dir.Path().string());
     process.environment.Set("SHELL", "/bin/sh");
+    // The undo journal goes to a directory of the test's own, apart from the files it lists.
+    process.environment.Set("XDG_STATE_HOME", stateDir.Path().string());
     process.executablePath = QUARTO_BINARY;
     mark_ = terminal.Presented().size();
     terminal.Append(keys);
@@ -72,6 +74,7 @@ class HeadlessApp {
   }
 
   TempDir dir;
+  TempDir stateDir;
   // The shipped configuration, starting as designed: an empty view until Next.
   std::string configFile = QUARTO_DESIGNED_START_CONFIG;
   ScriptedTerminal terminal;

@@ -47,6 +47,9 @@ TmuxSession::TmuxSession(const std::string& program, const std::vector<std::stri
       !std::filesystem::exists(std::filesystem::path(workingDirectory) / "quarto.cfg")) {
     command += " " + ShellQuote(std::string("QUARTOCFG=") + QUARTO_DESIGNED_START_CONFIG);
   }
+  if (!environment.contains("XDG_STATE_HOME")) {
+    command += " " + ShellQuote("XDG_STATE_HOME=" + stateDir_.Path().string());
+  }
   command += " " + ShellQuote(program);
   for (const std::string& argument : arguments)
     command += " " + ShellQuote(argument);

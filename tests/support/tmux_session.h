@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace quarto::testing {
 
 // The size of the terminal window in character cells.
@@ -60,6 +62,9 @@ class TmuxSession {
   std::optional<pid_t> ProgramPid();
 
   std::string socket_;
+  // The program's state directory (its undo journal), unless the test names one: never the
+  // user's own.
+  TempDir stateDir_;
 };
 
 }  // namespace quarto::testing

@@ -124,7 +124,8 @@ class UpdateFixture : public store::ScannerFixture {
         .translateOut = {},
         .texFallback = texFallback,
         .fileSteps = fileSteps,
-        .patternNotice = &patternNotice};
+        .patternNotice = &patternNotice,
+        .journal = journal};
     return UpdateFile(context, entry, request);
   }
 
@@ -149,6 +150,7 @@ class UpdateFixture : public store::ScannerFixture {
   bool debugMessages = false;
   // How the update writes and renames its files; a test may record or fail the steps.
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
+  UndoJournal* journal = nullptr;  // where changes are recorded; none records nothing
 
   std::deque<bool> buttonAnswers;    // true: the first button
   std::function<void()> onQuestion;  // what happens elsewhere while a question is open
