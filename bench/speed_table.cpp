@@ -204,9 +204,10 @@ void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int run
   measurements.Add(RunOn(large.Directory(), large.Path(), afterLast));
 }
 
-// Cut, Paste and an edit of an entry in the middle of a copy of the large file. The first change
-// of the run also writes the backup; the best run counts. The rows are named with `suffix`; the
-// edit is made only where the entries have the short generated shape its keys are typed for.
+// Cut, Paste, Undo of a Cut and an edit of an entry in the middle of a copy of the large file. The
+// first change of the run also writes the backup; the best run counts. The rows are named with
+// `suffix`; the edit is made only where the entries have the short generated shape its keys are
+// typed for.
 void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurements,
                     const std::string& suffix = "") {
   std::cerr << "Cut, Paste and an edit" << suffix << "...\n";
@@ -218,6 +219,13 @@ void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurem
   // current; Paste puts the entry back before it.
   const std::uint32_t changed = kLargeEntries / 2 - 5;
   std::vector<ScriptStep> steps = {{.setup = "gn" + std::to_string(changed) + "<Enter>"}};
+  // Undo puts the cut entry back where it stood, and it is current again.
+  Repeat(steps, runs,
+         {{.setup = "ec", .timed = "y", .expect = GeneratedKey(large.Shape(), changed)},
+          {.name = "Undo of a Cut" + suffix,
+           .setup = "e",
+           .timed = "u",
+           .expect = GeneratedKey(large.Shape(), changed - 1)}});
   Repeat(steps, runs,
          {{.name = "Cut" + suffix,
            .setup = "ec",
@@ -358,6 +366,7 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
        "≤ 8 × grep -c", 8 * floors.grepUtf8Ms},
       {"Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
+      {"Undo of a Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Edit (replace)", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Import 10 000 entries", "", 0, "≤ 3 s", kFewSecondsMs},
       {"Import 200 000 entries", "", 0, "≤ 60 s, peak RSS < 64 MB", kManyImportedMs,

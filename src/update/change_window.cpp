@@ -48,7 +48,8 @@ ChangeWindow ChangeWindowOfTexts(std::string_view oldText, std::string_view newT
 
 std::optional<ChangeWindow> ChangeWindowOfFiles(const std::string& oldPath,
                                                 const std::string& newPath,
-                                                std::uint64_t knownPrefix, std::uint64_t maxBytes) {
+                                                std::uint64_t knownPrefix,
+                                                std::uint64_t knownSuffix, std::uint64_t maxBytes) {
   store::ByteFile oldFile;
   store::ByteFile newFile;
   if (!oldFile.Open(oldPath) || !newFile.Open(newPath)) return std::nullopt;
@@ -69,8 +70,8 @@ std::optional<ChangeWindow> ChangeWindowOfFiles(const std::string& oldPath,
     if (differ.in1 != oldBlock.end()) break;
   }
 
-  std::uint64_t suffix = 0;
   const std::uint64_t room = shorter - prefix;
+  std::uint64_t suffix = std::min(knownSuffix, room);
   while (suffix < room) {
     const std::uint64_t length = std::min(room - suffix, kBlockBytes);
     const std::uint64_t oldEnd = oldSize - suffix;

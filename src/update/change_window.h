@@ -29,11 +29,13 @@ struct ChangeWindow {
 // The window of two texts: the longest common start and, of the rest, the longest common end.
 ChangeWindow ChangeWindowOfTexts(std::string_view oldText, std::string_view newText);
 
-// The same for two files, read in blocks; the first `knownPrefix` bytes are known to be alike and
-// are not compared. Nothing when a file cannot be read, or when the window holds more than
-// `maxBytes` (its bytes are then not read at all).
+// The same for two files, read in blocks; the first `knownPrefix` bytes and the last
+// `knownSuffix` are known to be alike (the new text was copied from the old there) and are not
+// compared. Nothing when a file cannot be read, or when the window holds more than `maxBytes`
+// (its bytes are then not read at all).
 std::optional<ChangeWindow> ChangeWindowOfFiles(const std::string& oldPath,
                                                 const std::string& newPath,
-                                                std::uint64_t knownPrefix, std::uint64_t maxBytes);
+                                                std::uint64_t knownPrefix,
+                                                std::uint64_t knownSuffix, std::uint64_t maxBytes);
 
 }  // namespace quarto::update

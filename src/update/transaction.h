@@ -197,7 +197,8 @@ class Transaction : public NewEntryQueue {
   // Held from its writing to the end of the update, whatever way that comes.
   NewTextFile newText_;
   std::uint64_t unchangedBytes_ = 0;  // at the start of the file, kept in the new text as they were
-  bool tellOtherLinks_ = false;       // the file has other names, not told before
+  std::uint64_t unchangedTailBytes_ = 0;  // and at its end
+  bool tellOtherLinks_ = false;           // the file has other names, not told before
   std::size_t groupsWritten_ = 0;
   std::size_t lastWritten_ = 0;  // the queued entry that stands last in the file
   // What the change does to the file's bytes, for the undo journal; none when it is too large to

@@ -9,8 +9,10 @@ namespace quarto::update {
 Status Transaction::MeasureChange() {
   UndoJournal* journal = context_.journal;
   if (journal == nullptr || !store::FileExists(path_)) return {};
-  // The bytes before `unchangedBytes_` are the same in both texts: only the rest is compared.
-  change_ = ChangeWindowOfFiles(path_, newText_.Name(), unchangedBytes_, journal->LimitBytes());
+  // The bytes the new text copied from the start and the end of the old one are the same in
+  // both: only those between are compared, which spares reading a large file twice over.
+  change_ = ChangeWindowOfFiles(path_, newText_.Name(), unchangedBytes_, unchangedTailBytes_,
+                                journal->LimitBytes());
   return {};
 }
 

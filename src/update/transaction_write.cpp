@@ -57,6 +57,7 @@ Status Transaction::WriteNewTextFile() {
   }
   newText_.Take(text.workingFile);
   unchangedBytes_ = text.unchangedBytes;
+  unchangedTailBytes_ = text.unchangedTailBytes;
   return {};
 }
 

@@ -51,9 +51,43 @@ std::vector<Pass> Passes(const NewTextPlan& plan) {
 // Fills a working file with the new text.
 using TextFiller = std::function<bool(store::TextSink& sink)>;
 
+// Passes everything on to the working file, watching how much of what ends it was copied from
+// the end of the source as it stands there.
+class TailWatch : public store::TextSink {
+ public:
+  TailWatch(store::TextSink& sink, const std::string& source) : sink_(sink), source_(source) {}
+  bool Write(std::string_view text) override {
+    if (!text.empty()) copied_.reset();
+    return sink_.Write(text);
+  }
+  std::string_view LineEnd() const override { return sink_.LineEnd(); }
+  std::optional<bool> CopyFileBytes(const std::string& path, std::uint64_t begin,
+                                    std::uint64_t end) override {
+    const std::optional<bool> done = sink_.CopyFileBytes(path, begin, end);
+    if (end <= begin) return done;
+    if (!done || path != source_) {
+      copied_.reset();
+    } else if (copied_ && copied_->end == begin) {
+      copied_->end = end;
+    } else {
+      copied_ = store::ByteRange{begin, end};
+    }
+    return done;
+  }
+  // The bytes that end the text, copied from the end of a source of `sourceSize` bytes.
+  std::uint64_t Tail(std::uint64_t sourceSize) const {
+    return copied_ && copied_->end == sourceSize ? copied_->end - copied_->begin : 0;
+  }
+
+ private:
+  store::TextSink& sink_;
+  const std::string& source_;
+  std::optional<store::ByteRange> copied_;  // the source's bytes last copied, one after another
+};
+
 // Writes a copy of the text, as `fill` makes it, into a new working file beside `target`.
-NewTextResult WriteCopy(const std::string& target, const std::string& lineEnd,
-                        const TextFiller& fill, MessageSink& messages,
+NewTextResult WriteCopy(const std::string& target, const std::string& source,
+                        const std::string& lineEnd, const TextFiller& fill, MessageSink& messages,
                         const StepReporter& reportStep, platform::FileSteps& steps) {
   NewTextResult result;
   const std::string name = store::CreateUniqueFile(store::DirectoryOf(target));
@@ -77,7 +111,12 @@ NewTextResult WriteCopy(const std::string& target, const std::string& lineEnd,
   {
     // The file is closed before a failure deletes it.
     store::NewFileSink sink(std::move(*file), lineEnd);
-    written = fill(sink) && sink.Finish();
+    TailWatch watch(sink, source);
+    written = fill(watch) && sink.Finish();
+    const std::int64_t sourceSize = store::FileSizeOf(source);
+    if (written && sourceSize >= 0) {
+      result.unchangedTailBytes = watch.Tail(static_cast<std::uint64_t>(sourceSize));
+    }
   }
   if (!written) {
     result.failure = NewTextResult::Failure::kCannotWrite;
@@ -118,7 +157,7 @@ NewTextResult WritePass(const std::string& source, const std::string& target, co
     }
     return SpliceFile(source, pass.plan, sink, writer, &unchanged);
   };
-  NewTextResult result = WriteCopy(target, lineEnd, fill, messages, reportStep, steps);
+  NewTextResult result = WriteCopy(target, source, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }
@@ -138,7 +177,7 @@ NewTextResult WriteAllGroups(const std::string& path, const NewTextPlan& plan,
   const TextFiller fill = [&](store::TextSink& sink) {
     return SpliceFileAtPlaces(path, places, sink, &unchanged);
   };
-  NewTextResult result = WriteCopy(path, lineEnd, fill, messages, reportStep, steps);
+  NewTextResult result = WriteCopy(path, path, lineEnd, fill, messages, reportStep, steps);
   result.unchangedBytes = unchanged;
   return result;
 }
@@ -161,6 +200,7 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
   bool first = true;
   // Each copy changes the text only before the changes of the copies made before it.
   std::uint64_t unchanged = UINT64_MAX;
+  std::uint64_t unchangedTail = UINT64_MAX;
   for (const Pass& pass : Passes(plan)) {
     result = WritePass(source, path, pass, lineEnd, writeGroup, messages,
                        first ? reportStep : StepReporter(), steps);
@@ -170,8 +210,11 @@ NewTextResult WriteNewText(const std::string& path, const NewTextPlan& plan,
     if (result.failure != NewTextResult::Failure::kNone) return result;
     source = result.workingFile;
     unchanged = std::min(unchanged, result.unchangedBytes);
+    // Each copy keeps the end of the text before it: together they keep the least of those.
+    unchangedTail = std::min(unchangedTail, result.unchangedTailBytes);
   }
   result.unchangedBytes = unchanged;
+  result.unchangedTailBytes = unchangedTail;
   if (reportStep) reportStep("After writing tail");
   return result;
 }
@@ -186,7 +229,7 @@ NewTextResult WriteReplacedBytes(const std::string& path, store::ByteRange remov
            CopyBytes(sink, path, file, removed.end, file.Size());
   };
   NewTextResult result =
-      WriteCopy(path, store::FileLineEnding(path), fill, messages, StepReporter(), steps);
+      WriteCopy(path, path, store::FileLineEnding(path), fill, messages, StepReporter(), steps);
   result.unchangedBytes = removed.begin;
   return result;
 }

@@ -37,8 +37,10 @@ struct NewTextResult {
   enum class Failure { kNone, kCannotCreate, kCannotWrite };
   Failure failure = Failure::kNone;
   std::string workingFile;  // the complete new text, flushed to the disk; empty on failure
-  // How many bytes at the start of the file the new text keeps exactly as they were.
+  // How many bytes at the start of the file the new text keeps exactly as they were, and how
+  // many at its end it was seen to copy from the file's end as they were.
   std::uint64_t unchangedBytes = 0;
+  std::uint64_t unchangedTailBytes = 0;
 };
 
 // Builds the new text of `path` in a new working file beside it. Several places with nothing

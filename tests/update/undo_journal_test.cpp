@@ -6,6 +6,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -50,9 +51,14 @@ TEST(ChangeWindowTest, TheWindowIsTheStretchWhereTheTextsDiffer) {
 
     const std::string oldPath = dir.Write("old", c.oldText);
     const std::string newPath = dir.Write("new", c.newText);
-    for (const std::uint64_t knownPrefix : {std::uint64_t{0}, c.offset}) {
+    // Known alike or not, the start and the end come to the same window.
+    const std::uint64_t suffix = c.oldText.size() - c.offset - c.removed.size();
+    for (const auto& [knownPrefix, knownSuffix] : {std::pair<std::uint64_t, std::uint64_t>{0, 0},
+                                                   {c.offset, 0},
+                                                   {0, suffix},
+                                                   {c.offset, suffix}}) {
       const std::optional<ChangeWindow> files =
-          ChangeWindowOfFiles(oldPath, newPath, knownPrefix, 1 << 20);
+          ChangeWindowOfFiles(oldPath, newPath, knownPrefix, knownSuffix, 1 << 20);
       ASSERT_TRUE(files.has_value());
       EXPECT_EQ(files->offset, window.offset);
       EXPECT_EQ(files->removed, window.removed);
@@ -64,8 +70,8 @@ TEST(ChangeWindowTest, TheWindowIsTheStretchWhereTheTextsDiffer) {
   // A window larger than asked for is not read.
   const std::string oldPath = dir.Write("old", "a" + std::string(5000, 'x') + "b");
   const std::string newPath = dir.Write("new", "ab");
-  EXPECT_FALSE(ChangeWindowOfFiles(oldPath, newPath, 0, 4000).has_value());
-  EXPECT_TRUE(ChangeWindowOfFiles(oldPath, newPath, 0, 6000).has_value());
+  EXPECT_FALSE(ChangeWindowOfFiles(oldPath, newPath, 0, 0, 4000).has_value());
+  EXPECT_TRUE(ChangeWindowOfFiles(oldPath, newPath, 0, 0, 6000).has_value());
 }
 
 ChangeWindow Change(std::uint64_t offset, std::size_t bytes) {
