@@ -90,7 +90,7 @@ TEST_F(UndoChangeTest, EachKindOfUpdateIsUndoneAndRedoneByteForByte) {
          StandAt(1);
          store::Entry edited = entry;
          edited.slots[static_cast<std::size_t>(edited.slotOf[fields.Find("title")]) - 1].value =
-             "First, revised";
+             "Premier";
          return Run({.operation = UpdateOperation::kReplace,
                      .newEntries = std::span(&edited, 1),
                      .equivalent = true,
