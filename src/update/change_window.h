@@ -13,6 +13,11 @@ namespace quarto::update {
 // How much unchanged text on each side of a change is kept to find its place again.
 inline constexpr std::size_t kChangeContextBytes = 64;
 
+// The most a change's bytes may come to for it to be journalled: they are held in memory while
+// they are recorded and again while they are taken back, which must stay well within the
+// program's memory however large the file.
+inline constexpr std::uint64_t kMaxJournalledChangeBytes = std::uint64_t{8} << 20;
+
 struct ChangeWindow {
   std::uint64_t offset = 0;  // where the two texts begin to differ
   std::string removed;       // the old text's bytes from there

@@ -1,6 +1,8 @@
 // Every change an update makes is recorded in the undo journal, when there is one: the bytes it
 // took out of the file and the bytes it put in, found by comparing the old text with the new one
 // before the new one takes the file's name.
+#include <algorithm>
+
 #include "platform/private_files.h"
 #include "update/transaction.h"
 
@@ -12,7 +14,7 @@ Status Transaction::MeasureChange() {
   // The bytes the new text copied from the start and the end of the old one are the same in
   // both: only those between are compared, which spares reading a large file twice over.
   change_ = ChangeWindowOfFiles(path_, newText_.Name(), unchangedBytes_, unchangedTailBytes_,
-                                journal->LimitBytes());
+                                std::min(journal->LimitBytes(), kMaxJournalledChangeBytes));
   return {};
 }
 

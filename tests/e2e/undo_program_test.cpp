@@ -43,8 +43,7 @@ TEST(UndoProgramTest, ACutUndoneLeavesTheFileByteIdenticalAndRedoCutsAgain) {
   ASSERT_TRUE(PressToEntry(session, {"n"}, "knuth:1984"));
   ASSERT_TRUE(Press(session, {"e"}, "reDo"));
   ASSERT_TRUE(Press(session, {"c"}, " Delete knuth:1984? "));
-  session.SendKeys({"y"});
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(session));
+  ASSERT_TRUE(PressToEntry(session, {"y"}, "lamport:1994"));
   const std::filesystem::path file = dir.Path() / "refs.bib";
   ASSERT_TRUE(FileSoon(file, [&](const std::string& text) { return text != sample; }));
   const std::string cut = TempDir::Read(file);
@@ -55,7 +54,8 @@ TEST(UndoProgramTest, ACutUndoneLeavesTheFileByteIdenticalAndRedoCutsAgain) {
   EXPECT_EQ(TempDir::Read(file), sample);
 
   ASSERT_TRUE(Press(session, {"e"}, "reDo"));
-  session.SendKeys({"d"});
+  // Redo cuts the entry again: the one after it is shown in its place.
+  ASSERT_TRUE(PressToEntry(session, {"d"}, "lamport:1994"));
   EXPECT_TRUE(FileSoon(file, [&](const std::string& text) { return text == cut; }));
   ASSERT_TRUE(Press(session, {"q"}, " Really leave? "));
   session.SendKeys({"y"});

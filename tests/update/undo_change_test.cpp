@@ -252,6 +252,20 @@ TEST_F(UndoChangeTest, TheJournalIsPrivate) {
   EXPECT_EQ(files, 3);  // the index, its lock and the one step
 }
 
+// A change too large to hold in memory is not journalled, and the changes before it can no
+// longer be taken back: they would be undone under it.
+TEST_F(UndoChangeTest, AChangeTooLargeToKeepEndsTheWayBack) {
+  OpenFresh(kFile);
+  StandAt(1);
+  ASSERT_TRUE(Update(UpdateOperation::kDelete));
+  ASSERT_EQ(journal->Steps().size(), 1u);
+  Entries large({NewEntry("huge", std::string(kMaxJournalledChangeBytes, 'x'))});
+  ASSERT_TRUE(Update(UpdateOperation::kAdd, nullptr, false, &large));
+  EXPECT_TRUE(journal->Steps().empty());
+  EXPECT_FALSE(Undo());
+  EXPECT_EQ(LastError(), kNothingToUndo);
+}
+
 // A step whose bytes were damaged on the disk is not applied.
 TEST_F(UndoChangeTest, ADamagedStepIsRefused) {
   OpenFresh(kFile);
