@@ -76,20 +76,17 @@ struct Highlight {
 // marks, a wide character, one stray byte); rows and columns count cells.
 class FieldSession {
  public:
-  FieldSession(FieldEditor& editor, std::string_view title, std::string& value, int row, int column,
-               int height, int width, const ExcludedChars& excluded)
+  FieldSession(FieldEditor& editor, std::string_view title, std::string& value,
+               const FieldWindow& window, const ExcludedChars& excluded,
+               const FieldWindowAfterResize& afterResize)
       : editor_(editor),
         context_(editor.Context().line),
         encoding_(editor.Context().encoding),
         title_(title),
         value_(value),
-        frameRow_(row),
-        frameColumn_(column),
-        frameHeight_(height),
-        frameWidth_(width),
-        textRow_(row + 1),
-        textColumn_(column + 1),
-        layout_(width - 2, height - 2, text::CellsOf(title)),
+        window_(window),
+        afterResize_(afterResize),
+        layout_(TextLayout(window, title)),
         excluded_(excluded),
         saved_(value) {}
 
@@ -119,6 +116,15 @@ class FieldSession {
   // the letter before it instead of making a place of its own.
   void InsertAtCursor(std::string_view bytes, bool replace);
   int LastVisibleRow() const { return top_ + layout_.Rows() - 1; }
+  // The text fills the window's interior.
+  static FieldLayout TextLayout(const FieldWindow& window, std::string_view title) {
+    return FieldLayout(window.width - 2, window.height - 2, text::CellsOf(title));
+  }
+  int TextRow() const { return window_.row + 1; }
+  int TextColumn() const { return window_.column + 1; }
+  // The next key; a resize of the terminal meanwhile wraps the text again for the new window.
+  std::uint8_t NextKey();
+  void FollowResize();
   screen::Attr Edit(int n) const { return context_.colours.Get(config::ColourRole::kEdit, n); }
   Highlight Selection() const { return {std::min(anchor_, pos_), std::max(anchor_, pos_) - 1}; }
 
@@ -166,12 +172,9 @@ class FieldSession {
   const text::Encoding encoding_;
   std::string_view title_;
   std::string& value_;
-  const int frameRow_;
-  const int frameColumn_;
-  const int frameHeight_;
-  const int frameWidth_;
-  const int textRow_;
-  const int textColumn_;
+  FieldWindow window_;
+  const FieldWindowAfterResize& afterResize_;
+  screen::ScreenSize drawnFor_;
   FieldLayout layout_;
   const ExcludedChars& excluded_;
   const std::string saved_;
@@ -195,6 +198,7 @@ void FieldSession::Run() {
   screen::Keyboard& keyboard = context_.keyboard;
   const bool cursorWasVisible = screen.CursorVisible();
   screen.ShowCursor(true);
+  drawnFor_ = screen.Size();
   Recluster();
   DrawFrame();
   Show();
@@ -203,7 +207,7 @@ void FieldSession::Run() {
   bool command = true;
   for (Outcome outcome = Outcome::kGoOn; outcome == Outcome::kGoOn;) {
     if (command) keyboard.FlushKeyboard();
-    std::uint8_t key = keyboard.GetKey();
+    std::uint8_t key = NextKey();
     command = true;
     bool keepAnchor = false;
     if (key == keys::kExtended) {
@@ -243,6 +247,30 @@ void FieldSession::Run() {
                                           : FieldEditor::kUnbalanced);
     store::RepairFieldBraces(value_);
   }
+}
+
+std::uint8_t FieldSession::NextKey() {
+  for (;;) {
+    const std::optional<std::uint8_t> key = context_.keyboard.GetKeyUnlessResized(drawnFor_);
+    if (key) return *key;
+    FollowResize();
+  }
+}
+
+void FieldSession::FollowResize() {
+  drawnFor_ = context_.screen.Size();
+  if (!afterResize_) return;
+  RestoreFrame();
+  frameCells_.clear();
+  window_ = afterResize_();
+  layout_ = TextLayout(window_, title_);
+  layout_.Arrange(clusters_);
+  // The cursor keeps its character; the window scrolls to show it.
+  const int row = layout_.RowOf(pos_);
+  top_ = std::clamp(top_, std::max(row - layout_.Rows() + 1, 0), std::max(row, 0));
+  DrawFrame();
+  shownValue_.reset();
+  Show();
 }
 
 FieldSession::Outcome FieldSession::OnCharacter(std::uint8_t key, bool& command) {
@@ -351,8 +379,8 @@ FieldSession::Outcome FieldSession::OnClick(bool& selected) {
   const int clickedColumn = screen::CellOfMouseCoordinate(keyboard.MouseX());
   const int clickedRow = screen::CellOfMouseCoordinate(keyboard.MouseY());
   // The first text cell is (1, 1); the top edge is row 0, the bottom edge row rows + 1.
-  const int dx = clickedColumn - textColumn_ + 1;
-  const int dy = clickedRow - textRow_ + 1;
+  const int dx = clickedColumn - TextColumn() + 1;
+  const int dy = clickedRow - TextRow() + 1;
   const int width = layout_.Width();
   const int bottomEdge = layout_.Rows() + 1;
   const bool onSideEdge = dx == 0 || dx == width + 1;
@@ -427,8 +455,8 @@ void FieldSession::DragSelection(int pressed) {
   int last = pressed;
   for (bool released = false; !released;) {
     released = keyboard.MouseButtonUp(mask);
-    const int dx = screen::CellOfMouseCoordinate(keyboard.MouseX()) - textColumn_ + 1;
-    const int dy = screen::CellOfMouseCoordinate(keyboard.MouseY()) - textRow_ + 1;
+    const int dx = screen::CellOfMouseCoordinate(keyboard.MouseX()) - TextColumn() + 1;
+    const int dy = screen::CellOfMouseCoordinate(keyboard.MouseY()) - TextRow() + 1;
     const int under = layout_.PositionAt(dy, dx, top_);
     if (under != last && under >= 0 && under <= Length() + 1) {
       last = under;
@@ -552,49 +580,49 @@ void FieldSession::RecallRegister() {
 
 void FieldSession::DrawFrame() {
   screen::Screen& screen = context_.screen;
-  const int bottom = frameRow_ + frameHeight_ - 1;
-  const int right = frameColumn_ + frameWidth_ - 1;
-  for (int column = frameColumn_; column <= right; ++column) {
-    frameCells_.push_back(screen.GetCellWord(column, frameRow_));
+  const int bottom = window_.row + window_.height - 1;
+  const int right = window_.column + window_.width - 1;
+  for (int column = window_.column; column <= right; ++column) {
+    frameCells_.push_back(screen.GetCellWord(column, window_.row));
     frameCells_.push_back(screen.GetCellWord(column, bottom));
   }
-  for (int row = frameRow_ + 1; row < bottom; ++row) {
-    frameCells_.push_back(screen.GetCellWord(frameColumn_, row));
+  for (int row = window_.row + 1; row < bottom; ++row) {
+    frameCells_.push_back(screen.GetCellWord(window_.column, row));
     frameCells_.push_back(screen.GetCellWord(right, row));
   }
   // The frame takes the editor's colour for as long as it runs.
   const screen::Attr attr = Edit(1);
-  screen.PaintArea(frameRow_, frameColumn_, 1, frameWidth_, attr);
-  screen.PaintArea(bottom, frameColumn_, 1, frameWidth_, attr);
-  screen.PaintArea(frameRow_, frameColumn_, frameHeight_, 1, attr);
-  screen.PaintArea(frameRow_, right, frameHeight_, 1, attr);
+  screen.PaintArea(window_.row, window_.column, 1, window_.width, attr);
+  screen.PaintArea(bottom, window_.column, 1, window_.width, attr);
+  screen.PaintArea(window_.row, window_.column, window_.height, 1, attr);
+  screen.PaintArea(window_.row, right, window_.height, 1, attr);
   if (!context_.keyboard.MouseEnabled()) return;
-  screen.WriteAt(frameRow_, frameColumn_ + kButtonIndent, button::kClose, attr);
-  screen.WriteAt(bottom, frameColumn_ + kButtonIndent,
+  screen.WriteAt(window_.row, window_.column + kButtonIndent, button::kClose, attr);
+  screen.WriteAt(bottom, window_.column + kButtonIndent,
                  screen::ButtonRow({button::kStore, button::kRecall, kCapitalizeButton}), attr);
   screen.WriteAt(bottom, right - kButtonIndent - static_cast<int>(button::kOk.size()) + 1,
                  button::kOk, attr);
-  screen.PutCell(frameRow_, frameColumn_, glyph::kUpArrow, attr);
-  screen.PutCell(frameRow_, right, glyph::kUpArrow, attr);
-  screen.PutCell(bottom, frameColumn_, glyph::kDownArrow, attr);
+  screen.PutCell(window_.row, window_.column, glyph::kUpArrow, attr);
+  screen.PutCell(window_.row, right, glyph::kUpArrow, attr);
+  screen.PutCell(bottom, window_.column, glyph::kDownArrow, attr);
   screen.PutCell(bottom, right, glyph::kDownArrow, attr);
 }
 
 void FieldSession::RestoreFrame() {
   screen::Screen& screen = context_.screen;
-  const int bottom = frameRow_ + frameHeight_ - 1;
-  const int right = frameColumn_ + frameWidth_ - 1;
+  const int bottom = window_.row + window_.height - 1;
+  const int right = window_.column + window_.width - 1;
   auto cell = frameCells_.begin();
   const auto put = [&](int row, int column) {
     screen.PutCell(row, column, cell->character, cell->attr);
     ++cell;
   };
-  for (int column = frameColumn_; column <= right; ++column) {
-    put(frameRow_, column);
+  for (int column = window_.column; column <= right; ++column) {
+    put(window_.row, column);
     put(bottom, column);
   }
-  for (int row = frameRow_ + 1; row < bottom; ++row) {
-    put(row, frameColumn_);
+  for (int row = window_.row + 1; row < bottom; ++row) {
+    put(row, window_.column);
     put(row, right);
   }
 }
@@ -632,16 +660,16 @@ void FieldSession::DrawText(Highlight highlight) {
   screen::Screen& screen = context_.screen;
   const std::string_view value = value_;
   for (int row = 1; row <= layout_.Rows(); ++row) {
-    const int screenRow = textRow_ + row - 1;
+    const int screenRow = TextRow() + row - 1;
     const int displayRow = top_ + row - 1;
-    screen.FillArea(screenRow, textColumn_, 1, layout_.Width(), ' ', Edit(1));
-    if (displayRow == 0) screen.WriteAt(screenRow, textColumn_, title_, Edit(3));
+    screen.FillArea(screenRow, TextColumn(), 1, layout_.Width(), ' ', Edit(1));
+    if (displayRow == 0) screen.WriteAt(screenRow, TextColumn(), title_, Edit(3));
     const int first = std::max(layout_.FirstPositionOfRow(displayRow), 1);
     const int last = std::min(layout_.LastPositionOfRow(displayRow), Length());
     for (int p = first; p <= last; ++p) {
       const text::Cluster& cluster = clusters_[static_cast<std::size_t>(p - 1)];
       const bool highlighted = p >= highlight.first && p <= highlight.last;
-      screen.WriteAt(screenRow, textColumn_ + layout_.ColumnOf(p) - 1,
+      screen.WriteAt(screenRow, TextColumn() + layout_.ColumnOf(p) - 1,
                      value.substr(cluster.start, cluster.length), highlighted ? Edit(2) : Edit(1));
     }
   }
@@ -649,8 +677,8 @@ void FieldSession::DrawText(Highlight highlight) {
 }
 
 void FieldSession::PlaceCursor() {
-  const screen::CursorPosition cell{textRow_ + layout_.RowOf(pos_) - top_,
-                                    textColumn_ + layout_.ColumnOf(pos_) - 1};
+  const screen::CursorPosition cell{TextRow() + layout_.RowOf(pos_) - top_,
+                                    TextColumn() + layout_.ColumnOf(pos_) - 1};
   context_.screen.SetCursor(cell);
   if (!context_.markCursorCell) return;
   if (paintedCell_)
@@ -665,9 +693,10 @@ void FieldSession::PlaceCursor() {
 FieldEditor::FieldEditor(FieldEditorContext context)
     : context_(std::move(context)), lineEditor_(context_.line) {}
 
-void FieldEditor::EditField(std::string_view title, std::string& value, int row, int column,
-                            int height, int width, const ExcludedChars& excluded) {
-  FieldSession(*this, title, value, row, column, height, width, excluded).Run();
+void FieldEditor::EditField(std::string_view title, std::string& value, const FieldWindow& window,
+                            const ExcludedChars& excluded,
+                            const FieldWindowAfterResize& afterResize) {
+  FieldSession(*this, title, value, window, excluded, afterResize).Run();
 }
 
 }  // namespace quarto::edit

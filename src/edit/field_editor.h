@@ -3,6 +3,7 @@
 // scrolling, selection, memory registers and title capitalisation.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,19 @@ struct FieldEditorContext {
   text::Encoding encoding = text::Encoding::kUtf8;
 };
 
+// The editor's framed window: its top-left cell and its size in cells.
+struct FieldWindow {
+  int row = 0;
+  int column = 0;
+  int height = 0;
+  int width = 0;
+  bool operator==(const FieldWindow&) const = default;
+};
+
+// Called when the terminal was resized while a value is edited: the owner draws again what lies
+// behind the editor, opens the editor's window for the screen's new size and tells where it is.
+using FieldWindowAfterResize = std::function<FieldWindow()>;
+
 class FieldEditor {
  public:
   static constexpr std::string_view kHelpTopic = "Edit Field";
@@ -35,7 +49,13 @@ class FieldEditor {
   // Esc only empties the value. A changed value that is unbalanced is reported and repaired on
   // the way out; one left as it came in goes back as it was.
   void EditField(std::string_view title, std::string& value, int row, int column, int height,
-                 int width, const ExcludedChars& excluded);
+                 int width, const ExcludedChars& excluded) {
+    EditField(title, value, {row, column, height, width}, excluded, {});
+  }
+  // The same in `window`. After a resize the text is wrapped again for the window `afterResize`
+  // gives, the cursor staying on the same character; without it the window stays where it is.
+  void EditField(std::string_view title, std::string& value, const FieldWindow& window,
+                 const ExcludedChars& excluded, const FieldWindowAfterResize& afterResize);
 
   const FieldEditorContext& Context() const { return context_; }
   LineEditor& Line() { return lineEditor_; }

@@ -662,6 +662,69 @@ TEST_F(FieldEditorTest, MarksTheCursorCellWhenThePointerIsTheTextCursor) {
   EXPECT_EQ(attrOf(2, 3), marked);
 }
 
+// A resize while a value is edited loses nothing typed. Without an owner to move the window it
+// stays where it was; with one the value is wrapped again for the new window and the cursor keeps
+// its character in view, also at the end of a value longer than the window.
+TEST_F(FieldEditorTest, ResizesKeepTheValueAndTheCursorsCharacter) {
+  const auto windowFor = [](screen::ScreenSize size) {
+    return FieldWindow{.row = kFrameRow,
+                       .column = kFrameColumn,
+                       .height = size.rows - 3,
+                       .width = size.columns - 2};
+  };
+  const auto open = [&](const FieldWindow& window) {
+    screen.OpenWindow(screen::OneColourBox(window.row, window.column, window.height, window.width,
+                                           Edit(1), screen::FrameStyle::kDouble));
+  };
+  const FieldWindowAfterResize follow = [&] {
+    screen.CloseWindow();
+    open(windowFor(screen.Size()));
+    return windowFor(screen.Size());
+  };
+  struct Case {
+    std::string name;
+    bool owned;
+    std::string value;
+    std::string keys;
+    std::string expected;
+  };
+  const std::string thousand = Digits(1000);
+  const Case cases[] = {
+      {"fixed window", false, "xy", "ab<Resize 120,40>cd<Resize 80,25>e<Enter>", "abcdexy"},
+      {"window follows", true, "xy", "ab<Resize 120,40>cd<Resize 200,60>e<Enter>", "abcdexy"},
+      {"at the end of a long value", true, thousand, "<End><Resize 200,60>z<Resize 80,25>y<Enter>",
+       thousand + "zy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.Resize({.rows = 25, .columns = 80});
+    terminal.SetSize({.rows = 25, .columns = 80});
+    terminal.Append(c.keys);
+    mark = terminal.Presented().size();
+    open(windowFor(screen.Size()));
+    std::string value = c.value;
+    editor.EditField(kTitle, value, windowFor(screen.Size()), EntryEditorExclusions(),
+                     c.owned ? follow : FieldWindowAfterResize{});
+    screen.CloseWindow();
+    EXPECT_EQ(terminal.Remaining(), 0u);
+    EXPECT_EQ(value, c.expected);
+
+    // The screen Enter was typed on: the cursor stands after the last character typed, inside
+    // the window's text rows.
+    const testing::PresentedScreen& shown = terminal.Presented().at(terminal.EventScreens().back());
+    const FieldWindow window = c.owned ? windowFor(shown.size) : windowFor({});
+    const char32_t typed =
+        static_cast<char32_t>(c.keys[c.keys.size() - std::string("y<Enter>").size()]);
+    EXPECT_EQ(shown.CellAt(shown.cursor.column - 1, shown.cursor.row).character, typed)
+        << shown.Text();
+    EXPECT_GE(shown.cursor.row, window.row + 1);
+    EXPECT_LE(shown.cursor.row, window.row + window.height - 2);
+    // The frame's right edge where the window is.
+    EXPECT_EQ(shown.CellAt(window.column + window.width - 1, window.row + 1).character, U'║')
+        << shown.Text();
+  }
+}
+
 TEST_F(FieldEditorTest, CtrlQTypesACharacterByItsCode) {
   // The box's own keys come from the same script: "130" then Enter. The code is a Unicode code
   // point and goes into the value as UTF-8, as a typed character does.
