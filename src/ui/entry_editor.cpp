@@ -17,6 +17,7 @@
 #include "screen/frame_glyphs.h"
 #include "screen/keyboard.h"
 #include "ui/edit_fields_chooser.h"
+#include "ui/entry_editor_layout.h"
 #include "ui/file_key_names.h"
 #include "ui/help_topics.h"
 #include "ui/widgets/choose_list.h"
@@ -32,19 +33,6 @@ using config::ColourRole;
 constexpr const char* kNewEntryType = "article";
 constexpr const char* kEmptyType = "misc";
 
-// The editor's window covers the view and its frame: rows 2-25, every column.
-constexpr int kWindowRow = 2;
-constexpr int kWindowHeight = screen::kMinRows - 1;
-// Display lines the view shows.
-constexpr int kViewLines = screen::kMinRows - 3;
-// The field editor's window.
-constexpr int kFieldRow = 3;
-constexpr int kFieldColumn = 2;
-constexpr int kFieldHeight = 22;
-constexpr int kFieldWidth = 78;
-// A click edits a field only within these columns of the view.
-constexpr int kZoneFirstColumn = 2;
-constexpr int kZoneLastColumn = 78;
 // The Name prompt.
 constexpr PromptBox kNameBox{.row = 3,
                              .column = 6,
@@ -118,9 +106,15 @@ class EntryEditor {
         scroll_(scroll),
         changed_(changed),
         bar_(EntryEditorMenuBar(!context.settings.KeyPattern.empty())),
+        menuContext_(context.Menus()),
         work_(entry),
         fieldEditor_(
-            {.line = context.lineEditor.Context(), .encoding = context.files.Current().encoding}) {}
+            {.line = context.lineEditor.Context(), .encoding = context.files.Current().encoding}) {
+    menuContext_.redrawAfterResize = [this] {
+      OpenAgain();
+      DrawView();
+    };
+  }
 
   void Run() {
     changed_ = false;
@@ -133,15 +127,13 @@ class EntryEditor {
     }
     pendingPress_ = request_.openedByClick;
     while (!done_) {
-      lines_ = display_.DrawEntry(work_, {},
-                                  {.top = scroll_,
-                                   .editing = true,
-                                   .showNumbers = request_.showNumbers,
-                                   .viewMode = context_.viewMode});
+      // The terminal was resized while a command ran.
+      if (context_.screen.Size() != drawnFor_) OpenAgain();
+      DrawView();
       int result = selection_;
       bool clicked = pendingPress_;
       pendingPress_ = false;
-      MenuBar(context_.Menus(), bar_, result, "", clicked);
+      MenuBar(menuContext_, bar_, result, "", clicked);
       if (clicked) {
         Click();
       } else {
@@ -153,20 +145,36 @@ class EntryEditor {
   }
 
  private:
+  void DrawView() {
+    lines_ = display_.DrawEntry(work_, {},
+                                {.top = scroll_,
+                                 .editing = true,
+                                 .showNumbers = request_.showNumbers,
+                                 .viewMode = context_.viewMode});
+  }
+
+  // The window again at the screen's new size.
+  void OpenAgain() {
+    context_.screen.CloseWindow();
+    OpenWindow();
+  }
+
   void OpenWindow() {
     const config::Colours& colours = context_.colours;
-    context_.screen.OpenWindow({.row = kWindowRow,
+    drawnFor_ = context_.screen.Size();
+    layout_ = LayOutEntryEditor(drawnFor_);
+    context_.screen.OpenWindow({.row = layout_.topRow,
                                 .column = 1,
-                                .height = kWindowHeight,
-                                .width = screen::kMinColumns,
+                                .height = layout_.WindowHeight(),
+                                .width = layout_.rightColumn,
                                 .fill = colours.Get(ColourRole::kEntry, 1),
                                 .frameAttr = colours.Get(ColourRole::kEntry, 3),
                                 .style = static_cast<int>(screen::FrameStyle::kDouble)});
     if (context_.keyboard.MouseEnabled()) {
       const screen::Attr plain = colours.Get(ColourRole::kEntry, 1);
-      for (const int column : {1, screen::kMinColumns}) {
-        context_.screen.PutCell(kWindowRow, column, screen::glyph::kUpArrow, plain);
-        context_.screen.PutCell(screen::kMinRows, column, screen::glyph::kDownArrow, plain);
+      for (const int column : {1, layout_.rightColumn}) {
+        context_.screen.PutCell(layout_.topRow, column, screen::glyph::kUpArrow, plain);
+        context_.screen.PutCell(layout_.bottomRow, column, screen::glyph::kDownArrow, plain);
       }
     }
   }
@@ -180,14 +188,14 @@ class EntryEditor {
         if (scroll_ > 0) --scroll_;
         return;
       case kMenuBarPgDn:
-        if (lines_ - scroll_ > kViewLines) ++scroll_;
+        if (lines_ - scroll_ > layout_.viewLines) ++scroll_;
         return;
       case kMenuBarHome:
       case kMenuBarEnd:
         if (result == kMenuBarHome) {
           scroll_ = 0;
-        } else if (lines_ > kViewLines) {
-          scroll_ = lines_ - kViewLines;
+        } else if (lines_ > layout_.viewLines) {
+          scroll_ = lines_ - layout_.viewLines;
         }
         if (context_.keyboard.MouseEnabled()) context_.keyboard.WaitMouseRelease();
         return;
@@ -238,21 +246,21 @@ class EntryEditor {
     const screen::Keyboard& keyboard = context_.keyboard;
     const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
     const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
-    if (row == kWindowRow || row == screen::kMinRows) {
+    if (row == layout_.topRow || row == layout_.bottomRow) {
       const std::string word = screen::WordAt(context_.screen, column, row, InClickedWord).word;
-      if (row == kWindowRow && !word.empty() && word == work_.key) {
+      if (row == layout_.topRow && !word.empty() && word == work_.key) {
         selection_ = kEditorName;
         ChangeName();
         return;
       }
-      if (row == screen::kMinRows && !word.empty() && word == work_.entryType) {
+      if (row == layout_.bottomRow && !word.empty() && word == work_.entryType) {
         selection_ = kEditorType;
         ChangeType();
         return;
       }
     }
     selection_ = kEditorWhich;
-    if (column < kZoneFirstColumn || column > kZoneLastColumn) return;
+    if (column < layout_.zoneFirstColumn || column > layout_.zoneLastColumn) return;
     for (const display::FieldZone& zone : display_.FieldZones()) {
       if (!InZone(zone, column, row)) continue;
       if (zone.field > 0) {
@@ -514,15 +522,21 @@ class EntryEditor {
     if (settings.AutoCapitalize) {
       intake.capitalize = [](std::string& value) { edit::CapitalizeWords(value); };
     }
-    context_.screen.OpenWindow(screen::OneColourBox(
-        kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,
-        context_.colours.Get(ColourRole::kEdit, 1), screen::FrameStyle::kDouble));
+    OpenFieldWindow();
+    // After a resize the editor and the view are drawn again behind the field editor's window.
+    const edit::FieldWindowAfterResize afterResize = [this] {
+      context_.screen.CloseWindow();
+      OpenAgain();
+      DrawView();
+      OpenFieldWindow();
+      return layout_.fieldWindow;
+    };
     for (const int field : list.declared) {
       if (field < 1 || field > context_.fields.Length()) continue;
       const bool hadSlot = edit::EnsureFieldSlot(work_, field, context_.fields);
       std::string value = work_.Value(field);
-      fieldEditor_.EditField(context_.fields.Row(field).name + ": ", value, kFieldRow, kFieldColumn,
-                             kFieldHeight, kFieldWidth, ValueExcluded());
+      fieldEditor_.EditField(context_.fields.Row(field).name + ": ", value, layout_.fieldWindow,
+                             ValueExcluded(), afterResize);
       if (edit::StoreEditedValue(work_, field, value, hadSlot, context_.fields, intake)) {
         changed_ = true;
       }
@@ -530,11 +544,17 @@ class EntryEditor {
     for (const std::string& name : list.named) {
       const bool hadSlot = edit::EnsureNamedSlot(work_, name);
       std::string value = work_.slots[edit::SlotNamed(work_, name) - 1].value;
-      fieldEditor_.EditField(name + ": ", value, kFieldRow, kFieldColumn, kFieldHeight, kFieldWidth,
-                             ValueExcluded());
+      fieldEditor_.EditField(name + ": ", value, layout_.fieldWindow, ValueExcluded(), afterResize);
       if (edit::StoreEditedNamedValue(work_, name, value, hadSlot, intake)) changed_ = true;
     }
     context_.screen.CloseWindow();
+  }
+
+  void OpenFieldWindow() {
+    const edit::FieldWindow& window = layout_.fieldWindow;
+    context_.screen.OpenWindow(screen::OneColourBox(
+        window.row, window.column, window.height, window.width,
+        context_.colours.Get(ColourRole::kEdit, 1), screen::FrameStyle::kDouble));
   }
 
   const BrowseContext& context_;
@@ -544,6 +564,9 @@ class EntryEditor {
   int& scroll_;
   bool& changed_;
   const MenuBarDef bar_;
+  MenuContext menuContext_;
+  EntryEditorLayout layout_;
+  screen::ScreenSize drawnFor_;
   store::Entry work_;
   edit::FieldEditor fieldEditor_;
   int selection_ = kEditorType;
