@@ -11,10 +11,8 @@ namespace quarto::ui {
 namespace {
 
 constexpr int kRow = 10;
-constexpr int kColumn = 27;
 constexpr int kHeight = 3;
 constexpr int kWidth = 26;
-constexpr int kTextColumn = kColumn + 2;
 // Counts below this all reach the terminal; beyond it every this-many-th, so that a pass over a
 // huge file is not slowed by the terminal.
 constexpr int kShownEvery = 100;
@@ -31,12 +29,18 @@ std::string CountText(int count, int cells) {
 
 }  // namespace
 
+int CountWindowColumn(int screenColumns) {
+  return (screenColumns - kWidth) / 2;
+}
+
 CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
-    : context_(context), numberColumn_(kTextColumn + text::CellsOf(label) + 1) {
-  context_.screen.OpenWindow(screen::OneColourBox(kRow, kColumn, kHeight, kWidth, BoxAttr(context_),
+    : context_(context),
+      column_(CountWindowColumn(context.screen.Columns())),
+      numberColumn_(column_ + 2 + text::CellsOf(label) + 1) {
+  context_.screen.OpenWindow(screen::OneColourBox(kRow, column_, kHeight, kWidth, BoxAttr(context_),
                                                   screen::FrameStyle::kDouble,
                                                   context_.shadowKind));
-  context_.screen.WriteAt(kRow + 1, kTextColumn, label + " " + CountText(0, 0), BoxAttr(context_));
+  context_.screen.WriteAt(kRow + 1, column_ + 2, label + " " + CountText(0, 0), BoxAttr(context_));
   context_.dialogs.ShowScreen();
 }
 
@@ -46,7 +50,7 @@ CountWindow::~CountWindow() {
 
 void CountWindow::Show(int count) {
   // Up to the last column before the frame.
-  const int cells = kColumn + kWidth - 1 - numberColumn_;
+  const int cells = column_ + kWidth - 1 - numberColumn_;
   context_.screen.WriteAt(kRow + 1, numberColumn_, CountText(count, cells), BoxAttr(context_));
   if (count < kShownEvery || count % kShownEvery == 0) context_.dialogs.ShowScreen();
 }

@@ -9,6 +9,9 @@
 
 namespace quarto::ui {
 
+// The box's left edge: centred on a screen `screenColumns` wide (column 27 on 80).
+int CountWindowColumn(int screenColumns);
+
 class CountWindow {
  public:
   // Opens the box with `label` followed by "0 entries".
@@ -21,6 +24,7 @@ class CountWindow {
 
  private:
   const BrowseContext& context_;
+  int column_;
   int numberColumn_;
 };
 

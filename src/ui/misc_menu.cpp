@@ -220,7 +220,7 @@ void AboutBox(const BrowseContext& context) {
   screen::Keyboard& keyboard = context.keyboard;
   keyboard.WaitMouseRelease();
   const AboutText about = AboutLines(platform::AvailableMemoryBytes());
-  screen.OpenWindow(screen::OneColourBox(5, (screen::kMinColumns - about.width) / 2, 12,
+  screen.OpenWindow(screen::OneColourBox(5, (screen.Columns() - about.width) / 2, 12,
                                          about.width + 2,
                                          context.colours.Get(ColourRole::kMessage, 1),
                                          screen::FrameStyle::kDouble, context.shadowKind, true));

@@ -155,6 +155,32 @@ TEST_F(ChooseRegisterTest, ClicksChooseTheRegisterOnThatRowAndHalf) {
   }
 }
 
+// On a wider screen the window stands centred, and a resize while it waits centres it again:
+// clicks count where it stands now.
+TEST_F(ChooseRegisterTest, TheWindowIsCentredOnTheScreenAndFollowsResizes) {
+  const struct {
+    const char* keys;
+    std::optional<char> chosen;
+    int left;  // the window's left edge when the last key came
+  } cases[] = {
+      {"<Resize 120,40><Click 24,5>", 'A', 23},
+      {"<Resize 120,40><Click 96,13>", '0', 23},
+      {"<Resize 120,40><Click 4,5>x", 'X', 23},
+      {"<Resize 200,60><Resize 120,40><Click 25,4>", std::nullopt, 23},
+      {"<Resize 120,40><Resize 80,25><Click 4,5>", 'A', 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    screen.Resize({.rows = 25, .columns = 80});
+    terminal.SetSize({.rows = 25, .columns = 80});
+    EXPECT_EQ(Choose(RegisterMode::kStore, c.keys), c.chosen);
+    const testing::PresentedScreen& last = terminal.Presented().at(terminal.EventScreens().back());
+    EXPECT_EQ(last.CellAt(c.left, 4).character, U'╔') << last.Text();
+    EXPECT_EQ(last.CellAt(c.left + 75, 23).character, U'╝') << last.Text();
+    EXPECT_EQ(last.CellAt(c.left + 38, 10).character, U'│') << last.Text();
+  }
+}
+
 TEST_F(ChooseRegisterTest, RecallRefusesClicksOnEmptyRegisters) {
   registers.Set('0', "zero");
   EXPECT_EQ(Choose(RegisterMode::kRecall, "<Click 4,6><Click 50,13>"), '0');

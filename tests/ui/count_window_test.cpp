@@ -37,5 +37,33 @@ TEST(CountWindowTest, TheCountFollowsTheLabelsCells) {
   }
 }
 
+// The box keeps its size and stands centred on any screen.
+TEST(CountWindowTest, TheBoxIsCentredOnTheScreen) {
+  const struct {
+    screen::ScreenSize size;
+    int left;  // the frame's left column
+  } cases[] = {
+      {{.rows = 25, .columns = 80}, 27},
+      {{.rows = 40, .columns = 120}, 47},
+      {{.rows = 60, .columns = 200}, 87},
+  };
+  for (const auto& c : cases) {
+    testing::BrowseWorld world;
+    world.screen.Resize(c.size);
+    world.terminal.SetSize(c.size);
+    const int levelBefore = world.screen.Level();
+    {
+      CountWindow window(world.context, "Imported");
+      window.Show(7);
+      const testing::PresentedScreen& shown = world.terminal.LastScreen();
+      ASSERT_EQ(shown.size, c.size);
+      EXPECT_EQ(shown.CellAt(c.left, 10).character, U'\u2554') << shown.Text();
+      EXPECT_EQ(shown.CellAt(c.left + 25, 12).character, U'\u255D') << shown.Text();
+      EXPECT_EQ(shown.TextCells(11, c.left + 2, 18), "Imported 7 entries");
+    }
+    EXPECT_EQ(world.screen.Level(), levelBefore);
+  }
+}
+
 }  // namespace
 }  // namespace quarto::ui

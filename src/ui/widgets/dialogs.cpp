@@ -1,6 +1,7 @@
 #include "ui/widgets/dialogs.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,7 @@ constexpr int kMessageMinWidth = 8;
 constexpr int kMessageMaxWidth = 74;
 constexpr int kQuestionMaxWidth = 64;
 
-constexpr int kWaitRow = 25;
-constexpr int kWaitColumn = 65;
+// On the entry view's bottom edge, 16 cells from the right end.
 constexpr int kWaitWidth = 16;
 constexpr std::string_view kWaitText = "Please wait...";
 
@@ -84,7 +84,7 @@ void Dialogs::MessageBox(std::string_view text, screen::Attr boxAttr, screen::At
 
   keyboard_.FlushKeyboard();
   // Any key or any press closes the box.
-  if (keyboard_.GetKey() == keys::kExtended) keyboard_.NextKeyCode();
+  if (KeyInBox(box, 1) == keys::kExtended) keyboard_.NextKeyCode();
   screen_.CloseWindow();
   WaitMouseRelease();
 }
@@ -119,12 +119,14 @@ void Dialogs::ShowScreen() {
 }
 
 void Dialogs::PleaseWait(bool on, std::string& saved) {
+  const int row = screen_.Rows();
+  const int column = screen_.Columns() - kWaitWidth + 1;
   if (on) {
-    saved = screen_.TextAt(kWaitRow, kWaitColumn, kWaitWidth);
-    screen_.WriteAt(kWaitRow, kWaitColumn, kWaitText, screen::kInverseBrightAttr);
+    saved = screen_.TextAt(row, column, kWaitWidth);
+    screen_.WriteAt(row, column, kWaitText, screen::kInverseBrightAttr);
     terminal_.Present(screen_);
   } else if (!saved.empty()) {
-    screen_.WriteAt(kWaitRow, kWaitColumn, saved, colours_.Get(ColourRole::kEntry, 1));
+    screen_.WriteAt(row, column, saved, colours_.Get(ColourRole::kEntry, 1));
     saved.clear();
   }
 }
@@ -141,7 +143,8 @@ Dialogs::Box Dialogs::ChoiceBox(std::string_view text, std::string_view title,
   return box;
 }
 
-void Dialogs::Open(const Box& box) {
+void Dialogs::Open(Box& box) {
+  box.drawnFor = screen_.Size();
   screen_.OpenWindow(screen::OneColourBox(box.row, box.Column(), box.Height(), box.textWidth + 2,
                                           box.attr, screen::FrameStyle::kDouble, shadowKind_,
                                           true));
@@ -172,7 +175,18 @@ int Dialogs::ButtonUnderPointer(const Box& box) const {
   return box.buttons.ButtonAt(column - box.ButtonsColumn());
 }
 
-int Dialogs::RunChoice(const Box& box, Letters letters) {
+std::uint8_t Dialogs::KeyInBox(Box& box, int highlighted) {
+  for (;;) {
+    if (const std::optional<std::uint8_t> key = keyboard_.GetKeyUnlessResized(box.drawnFor)) {
+      return *key;
+    }
+    screen_.CloseWindow();
+    Open(box);
+    Highlight(box, highlighted, box.selectedAttr);
+  }
+}
+
+int Dialogs::RunChoice(Box box, Letters letters) {
   Open(box);
   int selected = 1;
   Highlight(box, selected, box.selectedAttr);
@@ -185,7 +199,7 @@ int Dialogs::RunChoice(const Box& box, Letters letters) {
   keyboard_.FlushKeyboard();
   int chosen = 0;
   while (chosen == 0) {
-    const std::uint8_t key = keyboard_.GetKey();
+    const std::uint8_t key = KeyInBox(box, selected);
     if (key == keys::kMouse) {
       chosen = ButtonUnderPointer(box);
     } else if (key == keys::kExtended) {

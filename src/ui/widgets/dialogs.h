@@ -54,10 +54,12 @@ class Dialogs : public MessageSink {
     bool centreOneLine = true;
     screen::Attr attr = 0;  // fill, frame and unselected buttons
     screen::Attr selectedAttr = 0;
+    screen::ScreenSize drawnFor = {};  // the screen's size when the box was last opened
 
     int TextLines() const;
     int Height() const { return TextLines() + 5 + gapRows; }
-    int Column() const { return (screen::kMinColumns - textWidth) / 2; }
+    // Centred on the screen; on 80 columns where it always stood.
+    int Column() const { return (drawnFor.columns - textWidth) / 2; }
     int ButtonsRow() const { return row + Height() - 4; }  // screen row of the block's top line
     int ButtonsColumn() const { return Column() + (textWidth - buttons.Width()) / 2 + 1; }
   };
@@ -65,10 +67,13 @@ class Dialogs : public MessageSink {
 
   Box ChoiceBox(std::string_view text, std::string_view title,
                 const std::vector<std::string>& labels, int gapRows) const;
-  void Open(const Box& box);
+  void Open(Box& box);
+  // The next key while `box` is open with button `highlighted` marked; a resize of the terminal
+  // meanwhile opens the box again, centred on the new screen.
+  std::uint8_t KeyInBox(Box& box, int highlighted);
   void Highlight(const Box& box, int button, screen::Attr attr);
   int ButtonUnderPointer(const Box& box) const;
-  int RunChoice(const Box& box, Letters letters);
+  int RunChoice(Box box, Letters letters);
   void WaitMouseRelease();
 
   screen::Screen& screen_;
