@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "screen/frame_glyphs.h"
 #include "screen/key_codes.h"
 #include "store/entry_year.h"
+#include "ui/entry_list_layout.h"
 #include "ui/entry_moves.h"
 
 namespace quarto::ui {
@@ -24,20 +26,6 @@ namespace keys = screen::keys;
 namespace button = screen::button;
 namespace glyph = screen::glyph;
 
-constexpr int kMaxKeyCells = 40;
-constexpr int kKeyColumns = 5;
-constexpr int kKeyWidth = 15;
-
-// The overview window: its frame at row 3, column 2, one entry a line on interior rows 1 to 20.
-constexpr int kOverviewRow = 3;
-constexpr int kOverviewColumn = 2;
-constexpr int kOverviewHeight = 22;
-constexpr int kOverviewWidth = 78;
-constexpr int kFirstLineRow = kOverviewRow + 1;
-constexpr int kLineColumn = kOverviewColumn + 1;
-constexpr int kLineCells = 76;
-// Columns of field values are added while the line is shorter than the screen is wide.
-constexpr int kColumnsWhileShorterThan = 80;
 // The top right of the frame is cleared this far before the range is written there.
 constexpr int kRangeCells = 15;
 
@@ -132,7 +120,7 @@ EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
 
 // The overview's lines: key and values, each column as wide (in cells) as its widest text on the
 // page and one blank; each line cut to the window's width without halving a character.
-std::vector<std::string> OverviewLines(const Page& page) {
+std::vector<std::string> OverviewLines(const Page& page, const OverviewLayout& layout) {
   std::vector<int> widths;
   const auto widen = [&widths](std::size_t column, std::string_view text) {
     if (widths.size() <= column) widths.resize(column + 1, 0);
@@ -149,12 +137,12 @@ std::vector<std::string> OverviewLines(const Page& page) {
     line += display::PaddedToCells(listed.key, widths[0]);
     int cells = widths[0];
     for (std::size_t i = 0; i < listed.values.size(); ++i) {
-      if (cells >= kColumnsWhileShorterThan) break;
+      if (cells >= layout.columnsWhileShorterThan) break;
       line += display::PaddedToCells(listed.values[i], widths[i + 1]);
       cells += widths[i + 1];
     }
-    line.resize(text::PrefixFittingCells(line, kLineCells));
-    line += display::PaddedToCells("", kLineCells - text::CellsOf(line));
+    line.resize(text::PrefixFittingCells(line, layout.lineCells));
+    line += display::PaddedToCells("", layout.lineCells - text::CellsOf(line));
     lines.push_back(std::move(line));
   }
   return lines;
@@ -179,28 +167,31 @@ class OverviewRun {
   EntryListResult Run(std::uint32_t first) {
     const std::uint32_t rememberedNumber = context_.entry.number;
     const std::uint32_t rememberedPosition = context_.entry.position;
-    page_ = CollectPage(context_, first, kOverviewPageSize, /*withValues=*/true);
+    layout_ = OverviewLayoutFor(screen_.Size());
+    page_ = CollectPage(context_, first, layout_.lines, /*withValues=*/true);
     if (page_.entries.empty()) {
       MoveToEntry(context_, rememberedNumber, rememberedPosition);
       return {};
     }
-    screen_.OpenWindow(screen::OneColourBox(kOverviewRow, kOverviewColumn, kOverviewHeight,
-                                            kOverviewWidth, plain_, screen::FrameStyle::kDouble));
-    screen_.WriteOnFrame(2, plain_, "Overview");
-    if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, button::kClose);
+    OpenWindow();
     const ListedEntry* chosen = nullptr;
+    int startLine = 1;
     for (bool done = false; !done;) {
-      DrawPage();
+      DrawPage(startLine);
+      startLine = 1;
       Outcome outcome = Outcome::kStay;
       while (outcome == Outcome::kStay)
         outcome = NextOutcome();
       switch (outcome) {
         case Outcome::kPreviousPage:
-          page_ = CollectPage(context_, PreviousPageStart(page_.First(), kOverviewPageSize),
-                              kOverviewPageSize, true);
+          page_ = CollectPage(context_, PreviousPageStart(page_.First(), layout_.lines),
+                              layout_.lines, true);
           break;
         case Outcome::kNextPage:
-          page_ = CollectPage(context_, page_.Last() + 1, kOverviewPageSize, true);
+          page_ = CollectPage(context_, page_.Last() + 1, layout_.lines, true);
+          break;
+        case Outcome::kResized:
+          startLine = LayOutAgain();
           break;
         case Outcome::kChoose:
           chosen = &page_.entries[static_cast<std::size_t>(cursor_ - 1)];
@@ -218,12 +209,36 @@ class OverviewRun {
   }
 
  private:
-  enum class Outcome { kStay, kChoose, kCancel, kPreviousPage, kNextPage };
+  enum class Outcome { kStay, kChoose, kCancel, kPreviousPage, kNextPage, kResized };
 
   int Count() const { return static_cast<int>(page_.entries.size()); }
   bool HasPrevious() const { return page_.First() > 1; }
 
-  void DrawPage() {
+  void OpenWindow() {
+    screen_.OpenWindow(screen::OneColourBox(layout_.frameRow, layout_.frameColumn,
+                                            layout_.frameHeight, layout_.frameWidth, plain_,
+                                            screen::FrameStyle::kDouble));
+    screen_.WriteOnFrame(2, plain_, "Overview");
+    if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, button::kClose);
+    drawnFor_ = screen_.Size();
+  }
+
+  // The screen's size changed: the window is opened again at the new size with the page from
+  // the same first entry, as many lines as now fit. Returns the line of the entry the bar was
+  // on, or 1 when that entry no longer fits.
+  int LayOutAgain() {
+    const std::uint32_t barNumber = page_.entries[static_cast<std::size_t>(cursor_ - 1)].number;
+    screen_.CloseWindow();
+    layout_ = OverviewLayoutFor(screen_.Size());
+    page_ = CollectPage(context_, page_.First(), layout_.lines, true);
+    OpenWindow();
+    for (int line = 1; line <= Count(); ++line) {
+      if (page_.entries[static_cast<std::size_t>(line - 1)].number == barNumber) return line;
+    }
+    return 1;
+  }
+
+  void DrawPage(int barLine) {
     screen_.WriteOnFrame(3, plain_, screen::Repeated(glyph::text::kDoubleHorizontal, kRangeCells));
     screen_.WriteOnFrame(
         3, plain_,
@@ -238,20 +253,20 @@ class OverviewRun {
       label += pageUp;
       screen_.WriteOnFrame(4, plain_, label);
     }
-    lines_ = OverviewLines(page_);
-    for (int line = 1; line <= kOverviewPageSize; ++line) {
+    lines_ = OverviewLines(page_, layout_);
+    for (int line = 1; line <= layout_.lines; ++line) {
       const std::string text =
           line <= Count() ? lines_[static_cast<std::size_t>(line - 1)] : std::string();
-      screen_.FillArea(LineRow(line), kLineColumn, 1, kLineCells, ' ', plain_);
-      screen_.WriteAt(LineRow(line), kLineColumn, text, plain_);
+      screen_.FillArea(LineRow(line), layout_.lineColumn, 1, layout_.lineCells, ' ', plain_);
+      screen_.WriteAt(LineRow(line), layout_.lineColumn, text, plain_);
     }
-    cursor_ = 1;
+    cursor_ = std::clamp(barLine, 1, Count());
     PaintBar(cursor_, bar_);
   }
 
-  static int LineRow(int line) { return kFirstLineRow + line - 1; }
+  int LineRow(int line) const { return layout_.firstLineRow + line - 1; }
   void PaintBar(int line, screen::Attr attr) {
-    screen_.PaintArea(LineRow(line), kLineColumn, 1, kLineCells, attr);
+    screen_.PaintArea(LineRow(line), layout_.lineColumn, 1, layout_.lineCells, attr);
   }
   void MoveBar(int line) {
     PaintBar(cursor_, plain_);
@@ -260,7 +275,9 @@ class OverviewRun {
   }
 
   Outcome NextOutcome() {
-    const std::uint8_t key = keyboard_.GetKey();
+    const std::optional<std::uint8_t> unlessResized = keyboard_.GetKeyUnlessResized(drawnFor_);
+    if (!unlessResized) return Outcome::kResized;
+    const std::uint8_t key = *unlessResized;
     if (key == keys::kMouse) {
       const Outcome outcome = ClickOutcome();
       keyboard_.WaitMouseRelease();
@@ -301,17 +318,19 @@ class OverviewRun {
   Outcome ClickOutcome() {
     const int column = screen::CellOfMouseCoordinate(keyboard_.MouseX());
     const int row = screen::CellOfMouseCoordinate(keyboard_.MouseY());
-    const bool inside = column >= kOverviewColumn && column < kOverviewColumn + kOverviewWidth;
+    const OverviewLayout& at = layout_;
+    const bool inside = column >= at.frameColumn && column < at.frameColumn + at.frameWidth;
     if (!inside) return Outcome::kStay;
-    if (row == kOverviewRow || row == kOverviewRow + kOverviewHeight - 1) {
+    const int bottomRow = at.frameRow + at.frameHeight - 1;
+    if (row == at.frameRow || row == bottomRow) {
       const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
-      if (row == kOverviewRow && word == button::kClose) return Outcome::kCancel;
+      if (row == at.frameRow && word == button::kClose) return Outcome::kCancel;
       if (word == button::kPageUp && HasPrevious()) return Outcome::kPreviousPage;
       if (word == button::kPageDown && page_.nextPage) return Outcome::kNextPage;
       return Outcome::kStay;
     }
-    const int line = row - kFirstLineRow + 1;
-    const bool onText = column >= kLineColumn && column < kLineColumn + kLineCells;
+    const int line = row - at.firstLineRow + 1;
+    const bool onText = column >= at.lineColumn && column < at.lineColumn + at.lineCells;
     if (line < 1 || line > Count() || !onText) return Outcome::kStay;
     MoveBar(line);
     return Outcome::kChoose;
@@ -322,10 +341,34 @@ class OverviewRun {
   screen::Keyboard& keyboard_;
   const screen::Attr plain_;
   const screen::Attr bar_;
+  OverviewLayout layout_;
+  screen::ScreenSize drawnFor_;
   Page page_;
   std::vector<std::string> lines_;
   int cursor_ = 1;
 };
+
+// Cuts the page to the keys its grid holds; what is cut off starts the next page.
+KeyGrid FitKeys(Page& page, screen::ScreenSize size) {
+  std::vector<int> cells;
+  cells.reserve(page.entries.size());
+  for (const ListedEntry& listed : page.entries)
+    cells.push_back(text::CellsOf(listed.key));
+  const KeyGrid grid = KeyGridFor(size, cells);
+  if (grid.keys < static_cast<int>(page.entries.size())) {
+    page.entries.resize(static_cast<std::size_t>(grid.keys));
+    page.nextPage = true;
+  }
+  return grid;
+}
+
+// The item of the page that shows the entry numbered `number`; 1 when none does.
+int ItemOf(const Page& page, std::uint32_t number) {
+  for (std::size_t i = 0; i < page.entries.size(); ++i) {
+    if (page.entries[i].number == number) return static_cast<int>(i) + 1;
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -334,29 +377,38 @@ EntryListResult EntryKeyList(const BrowseContext& context) {
   const std::uint32_t rememberedPosition = context.entry.position;
   auto first = static_cast<std::uint32_t>(
       FirstListedEntry(context.settings.StickyList, static_cast<int>(context.entry.number)));
+  std::uint32_t cursorNumber = 0;  // the entry the cursor stays on after a resize
   for (;;) {
-    const Page page = CollectPage(context, first, kKeyListPageSize, /*withValues=*/false);
+    const screen::ScreenSize size = context.screen.Size();
+    Page page = CollectPage(context, first, MostKeysOnPage(size), /*withValues=*/false);
     if (page.entries.empty()) {
       MoveToEntry(context, rememberedNumber, rememberedPosition);
       return {};
     }
+    const KeyGrid grid = FitKeys(page, size);
     ChooseListInput input{.items = {},
-                          .columns = kKeyColumns,
-                          .width = kKeyWidth,
+                          .columns = grid.columns,
+                          .width = grid.width,
                           .mode = ChoiceMode::kSingle,
                           .selected = {},
                           .nextPage = page.nextPage,
                           .firstNumber = static_cast<int>(page.First()),
-                          .lastNumber = static_cast<int>(page.Last())};
+                          .lastNumber = static_cast<int>(page.Last()),
+                          .cursor = ItemOf(page, cursorNumber),
+                          .endOnResize = true};
+    cursorNumber = 0;
     for (const ListedEntry& listed : page.entries)
       input.items.push_back(listed.key);
     const ChooseListResult answer = ChooseList(input, context.Lists());
     switch (answer.kind) {
       case ChooseListResult::Kind::kPreviousPage:
-        first = PreviousPageStart(page.First(), kKeyListPageSize);
+        first = PreviousPageStart(page.First(), grid.Capacity());
         break;
       case ChooseListResult::Kind::kNextPage:
         first = page.Last() + 1;
+        break;
+      case ChooseListResult::Kind::kResized:
+        cursorNumber = page.entries.at(static_cast<std::size_t>(answer.chosen.at(0) - 1)).number;
         break;
       case ChooseListResult::Kind::kChosen: {
         const ListedEntry& chosen =

@@ -1,5 +1,6 @@
-// The two lists built on the bibliography: the key list (keys of 100 entries a page, in five
-// columns) and the overview (20 entries a page, one a line, with chosen fields beside each key).
+// The two lists built on the bibliography: the key list (a page of keys in columns; 100 in five
+// columns on an 80 x 25 screen) and the overview (one entry a line with chosen fields beside each
+// key; 20 a page on an 80 x 25 screen). Both take the screen's size and follow its changes.
 // Choosing an entry makes it current; cancelling goes back to the entry that was current.
 #pragma once
 
@@ -11,9 +12,6 @@ struct EntryListResult {
   bool listed = false;   // at least one entry could be shown
   bool changed = false;  // another entry is current now
 };
-
-inline constexpr int kKeyListPageSize = 100;
-inline constexpr int kOverviewPageSize = 20;
 
 EntryListResult EntryKeyList(const BrowseContext& context);
 

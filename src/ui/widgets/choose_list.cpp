@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,8 @@ enum class Action {
   kSelectAll,
   kClear,
   kFind,  // the cursor to the next item that begins with the key
-  kClickItem
+  kClickItem,
+  kResized
 };
 
 struct ExtendedKey {
@@ -147,7 +149,9 @@ class ListRun {
         several_(input.mode == ChoiceMode::kSeveral),
         selected_(static_cast<std::size_t>(count_) + 1, false),
         plain_(context.colours.Get(ColourRole::kList, 1)),
-        marked_(context.colours.Get(ColourRole::kList, 2)) {
+        marked_(context.colours.Get(ColourRole::kList, 2)),
+        drawnFor_(context.screen.Size()),
+        cursor_(std::clamp(input.cursor, 1, std::max(1, count_))) {
     // A single choice has no selection of its own: what it answers is the cursor item.
     if (several_) {
       for (int number : input.selected) {
@@ -277,7 +281,14 @@ class ListRun {
 
   Action NextAction() {
     screen::Keyboard& keyboard = context_.keyboard;
-    const std::uint8_t key = keyboard.GetKey();
+    std::uint8_t key = 0;
+    if (input_.endOnResize) {
+      const std::optional<std::uint8_t> unlessResized = keyboard.GetKeyUnlessResized(drawnFor_);
+      if (!unlessResized) return Action::kResized;
+      key = *unlessResized;
+    } else {
+      key = keyboard.GetKey();
+    }
     if (key == keys::kMouse) {
       const Action action = ClickAction();
       WaitMouseRelease();
@@ -363,6 +374,10 @@ class ListRun {
         if (!several_) return Accept(result);
         Toggle(clickedItem_);
         break;
+      case Action::kResized:
+        result.kind = ChooseListResult::Kind::kResized;
+        result.chosen = {cursor_};
+        return true;
       case Action::kNone:
         break;
     }
@@ -397,7 +412,8 @@ class ListRun {
   std::vector<bool> selected_;  // by item number; entry 0 unused
   const screen::Attr plain_;
   const screen::Attr marked_;
-  int cursor_ = 1;
+  const screen::ScreenSize drawnFor_;
+  int cursor_;
   char32_t lastCharacter_ = 0;  // of the key read last
   int clickedItem_ = 0;
 };

@@ -30,6 +30,10 @@ struct ChooseListInput {
   // previous page when it is above 1. Shown on the frame with `lastNumber` (0 when not used).
   int firstNumber = 0;
   int lastNumber = 0;
+  int cursor = 1;  // the item the cursor starts on
+  // A list laid out for the screen's size ends when the size changes, so that its caller lays
+  // it out again (kResized).
+  bool endOnResize = false;
 };
 
 struct ChooseListResult {
@@ -37,11 +41,13 @@ struct ChooseListResult {
     kChosen,        // Enter, Space in single mode, a click on an item or "[ok]"
     kEscape,        // Esc or the close button
     kPreviousPage,  // PgUp or "[PgUp]" while a previous page exists
-    kNextPage       // PgDn or "[PgDn]" while a next page exists
+    kNextPage,      // PgDn or "[PgDn]" while a next page exists
+    kResized        // the screen's size changed (only with endOnResize)
   };
   Kind kind = Kind::kEscape;
   // For kChosen: the selected item numbers in ascending order. A single choice gives exactly the
-  // cursor item (none only for an empty list); several choices may give none.
+  // cursor item (none only for an empty list); several choices may give none. For kResized: the
+  // cursor item.
   std::vector<int> chosen;
 };
 

@@ -44,6 +44,7 @@ store::FileChooser MakeFileChooser(const ChooseListContext& context) {
         return store::ChooserAnswer::NextPage();
       case ChooseListResult::Kind::kEscape:
       case ChooseListResult::Kind::kPreviousPage:
+      case ChooseListResult::Kind::kResized:
         break;
     }
     return store::ChooserAnswer::Escape();

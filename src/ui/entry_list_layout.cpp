@@ -1,0 +1,72 @@
+#include "ui/entry_list_layout.h"
+
+#include <algorithm>
+
+namespace quarto::ui {
+
+namespace {
+
+// Both windows start at row 3, column 2 and end one row and one column short of the screen.
+constexpr int kFrameRow = 3;
+constexpr int kFrameColumn = 2;
+constexpr int kRowsOutside = 3;     // rows 1 and 2 above the frame, the last row below it
+constexpr int kColumnsOutside = 2;  // column 1 left of the frame, the last column right of it
+// The key list's frame adds a column and a blank on the left and a column on the right.
+constexpr int kKeyFrameCells = 3;
+constexpr int kNarrowKeyColumns = 5;
+constexpr int kNarrowKeyWidth = 15;
+constexpr int kNarrowestKeyWidth = 2;  // one cell of key and the blank
+
+int ListRows(screen::ScreenSize size) {
+  return std::max(1, size.rows - kRowsOutside - 2);
+}
+
+int KeyCellsAvailable(screen::ScreenSize size) {
+  return size.columns - kColumnsOutside - kKeyFrameCells;
+}
+
+}  // namespace
+
+OverviewLayout OverviewLayoutFor(screen::ScreenSize size) {
+  OverviewLayout layout;
+  layout.frameRow = kFrameRow;
+  layout.frameColumn = kFrameColumn;
+  layout.frameHeight = size.rows - kRowsOutside;
+  layout.frameWidth = size.columns - kColumnsOutside;
+  layout.firstLineRow = kFrameRow + 1;
+  layout.lineColumn = kFrameColumn + 1;
+  layout.lineCells = layout.frameWidth - 2;
+  layout.lines = layout.frameHeight - 2;
+  layout.columnsWhileShorterThan = size.columns;
+  return layout;
+}
+
+int MostKeysOnPage(screen::ScreenSize size) {
+  if (size.columns <= screen::kMinColumns) return ListRows(size) * kNarrowKeyColumns;
+  return ListRows(size) * (KeyCellsAvailable(size) / kNarrowestKeyWidth);
+}
+
+KeyGrid KeyGridFor(screen::ScreenSize size, std::span<const int> keyCells) {
+  KeyGrid grid{
+      .columns = kNarrowKeyColumns, .width = kNarrowKeyWidth, .rows = ListRows(size), .keys = 0};
+  if (size.columns <= screen::kMinColumns) {
+    grid.keys = std::min(static_cast<int>(keyCells.size()), grid.Capacity());
+    return grid;
+  }
+  // A wider key only narrows the grid, so the keys are taken in order while the grid they make
+  // still has a place for each of them.
+  const int available = KeyCellsAvailable(size);
+  int longest = 1;
+  for (const int cells : keyCells) {
+    const int width = std::max(longest, std::min(cells, kMaxKeyCells)) + 1;
+    const int columns = available / width;
+    if (grid.keys + 1 > columns * grid.rows) break;
+    longest = width - 1;
+    ++grid.keys;
+  }
+  grid.width = longest + 1;
+  grid.columns = available / grid.width;
+  return grid;
+}
+
+}  // namespace quarto::ui

@@ -1,0 +1,50 @@
+// Where the key list and the overview go on a screen of a given size. Both take the screen below
+// the menu bar down to the second last row; on a wider screen the key list fits its columns to
+// the page's keys and the overview's lines grow to the window's width.
+#pragma once
+
+#include <span>
+
+#include "screen/screen.h"
+
+namespace quarto::ui {
+
+// The overview window and the lines inside it, in screen coordinates (from 1).
+struct OverviewLayout {
+  int frameRow = 3;
+  int frameColumn = 2;
+  int frameHeight = 22;
+  int frameWidth = 78;
+  int firstLineRow = 4;
+  int lineColumn = 3;
+  int lineCells = 76;  // the width of a line and of the bar
+  int lines = 20;      // entries a page
+  // Columns of field values are added while a line is shorter than this.
+  int columnsWhileShorterThan = 80;
+};
+
+OverviewLayout OverviewLayoutFor(screen::ScreenSize size);
+
+// The key list's grid: `keys` keys in `columns` columns of `width` cells, `rows` rows at most.
+struct KeyGrid {
+  int columns = 5;
+  int width = 15;
+  int rows = 20;
+  int keys = 0;  // how many of the offered keys the page holds
+  int Capacity() const { return columns * rows; }
+};
+
+// Keys are never shown longer than this.
+inline constexpr int kMaxKeyCells = 40;
+
+// The most keys a page can hold on this screen (when they are all as short as can be): the
+// list collects this many before it knows how many fit.
+int MostKeysOnPage(screen::ScreenSize size);
+
+// The grid for the keys of a page, given the cells each of them takes in list order. On an
+// 80-column screen it is five columns of 15 cells, keys cut to them. On a wider one a column is
+// as wide as the longest key on the page (at most kMaxKeyCells) and one blank, with as many
+// columns as fit; the page holds the most keys for which that grid has room.
+KeyGrid KeyGridFor(screen::ScreenSize size, std::span<const int> keyCells);
+
+}  // namespace quarto::ui

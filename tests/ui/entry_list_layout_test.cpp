@@ -1,0 +1,76 @@
+#include "ui/entry_list_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quarto::ui {
+namespace {
+
+// The overview takes rows 3 to the second last and columns 2 to the second last; its lines fill
+// the inside of the frame.
+TEST(EntryListLayoutTest, TheOverviewTakesTheScreenBelowTheMenuBar) {
+  const struct {
+    screen::ScreenSize size;
+    int frameHeight, frameWidth, lines, lineCells;
+  } cases[] = {
+      {{25, 80}, 22, 78, 20, 76},
+      {{40, 120}, 37, 118, 35, 116},
+      {{43, 132}, 40, 130, 38, 128},
+      {{60, 200}, 57, 198, 55, 196},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size.columns << "x" << c.size.rows);
+    const OverviewLayout layout = OverviewLayoutFor(c.size);
+    EXPECT_EQ(layout.frameRow, 3);
+    EXPECT_EQ(layout.frameColumn, 2);
+    EXPECT_EQ(layout.frameHeight, c.frameHeight);
+    EXPECT_EQ(layout.frameWidth, c.frameWidth);
+    EXPECT_EQ(layout.firstLineRow, 4);
+    EXPECT_EQ(layout.lineColumn, 3);
+    EXPECT_EQ(layout.lines, c.lines);
+    EXPECT_EQ(layout.lineCells, c.lineCells);
+    EXPECT_EQ(layout.columnsWhileShorterThan, c.size.columns);
+  }
+}
+
+// On 80 columns keys go five to a row in 15 cells whatever their length; on a wider screen a
+// column is the longest key (at most 40 cells) and a blank, as many as fit, and the page holds
+// the keys for which its grid still has a place: a long key late on the page ends it there.
+TEST(EntryListLayoutTest, KeyGridsFollowTheScreenAndTheKeys) {
+  const std::vector<int> short100(100, 4);
+  std::vector<int> longLate(300, 9);
+  longLate[200] = 30;  // 31 cells a column: three columns of 35 rows on 120 x 40
+  const struct {
+    const char* name;
+    screen::ScreenSize size;
+    std::vector<int> keys;
+    int columns, width, rows, fits;
+  } cases[] = {
+      {"80x25 short keys", {25, 80}, short100, 5, 15, 20, 100},
+      {"80x25 long keys", {25, 80}, std::vector<int>(120, 30), 5, 15, 20, 100},
+      {"80x40 taller", {40, 80}, std::vector<int>(200, 20), 5, 15, 35, 175},
+      {"120x40 keys of 20", {40, 120}, std::vector<int>(400, 20), 5, 21, 35, 175},
+      {"200x60 keys of 20", {60, 200}, std::vector<int>(600, 20), 9, 21, 55, 495},
+      {"120x40 few short keys", {40, 120}, {3, 1, 2}, 28, 4, 35, 3},
+      {"120x40 a key past the cut", {40, 120}, {60, 5}, 2, 41, 35, 2},
+      {"120x40 a long key late", {40, 120}, longLate, 11, 10, 35, 200},
+      {"120x40 a long key early", {40, 120}, {30, 9, 9, 9}, 3, 31, 35, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeyGrid grid = KeyGridFor(c.size, c.keys);
+    EXPECT_EQ(grid.columns, c.columns);
+    EXPECT_EQ(grid.width, c.width);
+    EXPECT_EQ(grid.rows, c.rows);
+    EXPECT_EQ(grid.keys, c.fits);
+    // The frame (the grid, a column and a blank on the left, a column on the right) ends before
+    // the last column, and the keys fit in the grid.
+    EXPECT_LE(2 + grid.columns * grid.width + 3, c.size.columns);
+    EXPECT_LE(grid.keys, grid.Capacity());
+    EXPECT_LE(grid.keys, MostKeysOnPage(c.size));
+  }
+}
+
+}  // namespace
+}  // namespace quarto::ui
