@@ -1,6 +1,8 @@
 #include "ui/widgets/help_viewer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "common/text.h"
@@ -85,6 +87,11 @@ HelpLookup ReadHelpPage(const std::string& helpFilePath, std::string_view topic,
   return HelpLookup::kFound;
 }
 
+HelpBoxOrigin HelpBoxOriginFor(screen::ScreenSize size, int pageHeight, int pageWidth) {
+  return {.row = std::max(1, (size.rows - 2 - pageHeight) / 2),
+          .column = (size.columns - kExtraColumns - pageWidth) / 2};
+}
+
 HelpViewer::HelpViewer(screen::Screen& screen, screen::Keyboard& keyboard,
                        const config::Colours& colours, const int& shadowKind, MessageSink& messages,
                        HelpFileLocator locate)
@@ -106,23 +113,29 @@ void HelpViewer::ShowHelp(std::string_view topic) {
   if (lookup == HelpLookup::kNoTopic) return;
 
   const screen::Attr attr = colours_.Get(ColourRole::kMessage, 1);
-  const int boxHeight = page.height + kExtraRows;
-  const int boxWidth = page.width + kExtraColumns;
-  // A page of the greatest height needs all 25 rows, so the box never starts above row 1.
-  screen_.OpenWindow(screen::OneColourBox(std::max(1, (screen::kMinRows - 2 - page.height) / 2),
-                                          (screen::kMinColumns - kExtraColumns - page.width) / 2,
-                                          boxHeight, boxWidth, attr, screen::FrameStyle::kDouble,
-                                          shadowKind_));
+  OpenPage(page, attr);
+  WaitMouseRelease();
+  keyboard_.FlushKeyboard();
+  std::optional<std::uint8_t> key;
+  for (screen::ScreenSize drawnFor = screen_.Size();
+       !(key = keyboard_.GetKeyUnlessResized(drawnFor)); drawnFor = screen_.Size()) {
+    screen_.CloseWindow();
+    OpenPage(page, attr);
+  }
+  if (*key == screen::keys::kExtended) keyboard_.NextKeyCode();
+  screen_.CloseWindow();
+  WaitMouseRelease();
+}
+
+void HelpViewer::OpenPage(const HelpPage& page, screen::Attr attr) {
+  const HelpBoxOrigin origin = HelpBoxOriginFor(screen_.Size(), page.height, page.width);
+  screen_.OpenWindow(screen::OneColourBox(origin.row, origin.column, page.height + kExtraRows,
+                                          page.width + kExtraColumns, attr,
+                                          screen::FrameStyle::kDouble, shadowKind_));
   screen_.WriteOnFrame(2, attr, page.title);
   for (int row = 1; row <= page.height; ++row) {
     screen_.WriteInWindow(row + 1, 2, page.lines[static_cast<std::size_t>(row - 1)]);
   }
-
-  WaitMouseRelease();
-  keyboard_.FlushKeyboard();
-  if (keyboard_.GetKey() == screen::keys::kExtended) keyboard_.NextKeyCode();
-  screen_.CloseWindow();
-  WaitMouseRelease();
 }
 
 void HelpViewer::WaitMouseRelease() {

@@ -44,6 +44,14 @@ enum class HelpLookup { kFound, kNoFile, kNoTopic };
 // remaining lines empty; a failed read counts as the end of the file.
 HelpLookup ReadHelpPage(const std::string& helpFilePath, std::string_view topic, HelpPage& page);
 
+// Where the box of a page of this size opens: centred on the screen (a page of the greatest
+// height on 25 rows starts at row 1), column and row of its top left corner from 1.
+struct HelpBoxOrigin {
+  int row = 1;
+  int column = 1;
+};
+HelpBoxOrigin HelpBoxOriginFor(screen::ScreenSize size, int pageHeight, int pageWidth);
+
 // Finds the help file (LocateHelpFile): its full path, or empty when there is none.
 using HelpFileLocator = std::function<std::string()>;
 
@@ -55,11 +63,13 @@ class HelpViewer {
   HelpViewer(screen::Screen& screen, screen::Keyboard& keyboard, const config::Colours& colours,
              const int& shadowKind, MessageSink& messages, HelpFileLocator locate);
 
-  // Shows the page for `topic` and waits for one key or mouse press. Nothing happens for an
-  // empty topic or a topic the file does not have; a missing file is reported.
+  // Shows the page for `topic` and waits for one key or mouse press; when the screen's size
+  // changes meanwhile, the box is centred again. Nothing happens for an empty topic or a topic
+  // the file does not have; a missing file is reported.
   void ShowHelp(std::string_view topic);
 
  private:
+  void OpenPage(const HelpPage& page, screen::Attr attr);
   void WaitMouseRelease();
 
   screen::Screen& screen_;

@@ -101,6 +101,42 @@ TEST_F(HelpViewerTest, PageIsShownInABoxSizedByItsHeader) {
   EXPECT_TRUE(messages.errors.empty());
 }
 
+// The box is centred on the screen whatever its size, and centred again when the size changes
+// while the page waits for its key; the key typed after the resize still closes it.
+TEST_F(HelpViewerTest, TheBoxIsCentredOnTheScreen) {
+  const std::string page =
+      "[Browse]\n20 3   Moving around\nskipped\nline one\nline two\nline three\n";
+  const struct {
+    screen::ScreenSize start;
+    const char* keys;
+    screen::ScreenSize shownAt;
+    int row, column;  // of the box's top left corner on the screen of that size
+  } cases[] = {
+      {{25, 80}, "x", {25, 80}, 10, 28},
+      {{40, 120}, "x", {40, 120}, 17, 48},
+      {{60, 200}, "x", {60, 200}, 27, 88},
+      {{25, 80}, "<Resize 120,40>x", {40, 120}, 17, 48},
+      {{60, 200}, "<Resize 132,43><Resize 80,25>x", {25, 80}, 10, 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    terminal.SetSize(c.start);
+    screen.Resize(c.start);
+    terminal.Append(c.keys);
+    Show(page, "Browse");
+    EXPECT_EQ(terminal.Remaining(), 0u);
+    EXPECT_EQ(screen.Size(), c.shownAt);
+    const testing::PresentedScreen& last = terminal.Presented().back();
+    EXPECT_EQ(last.size, c.shownAt);
+    EXPECT_EQ(last.CellAt(c.column, c.row).character, kTopLeft);
+    EXPECT_EQ(last.CellAt(c.column + 23, c.row + 5).character, kBottomRight);
+    EXPECT_EQ(last.TextCells(c.row + 2, c.column + 2, 8), "line one");
+    // The page closed: its box is gone from the screen.
+    EXPECT_NE(screen.TextAt(c.row, c.column, 1), "╔");
+    EXPECT_NE(screen.TextAt(c.row + 2, c.column + 2, 8), "line one");
+  }
+}
+
 // A UTF-8 page fills its width by cells: two-byte letters take one cell, wide characters two,
 // and a line too long ends before the frame without halving a character.
 TEST_F(HelpViewerTest, Utf8LinesFillThePageByCells) {
