@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ enum class Action {
   kScrollDown,
   kScrollHome,
   kScrollEnd,
+  kLayOutAgain,  // the screen's size changed
 };
 
 // Where a press runs an action: screen rows and columns, both inclusive.
@@ -139,8 +141,8 @@ class Editor {
 
   void Run() {
     const std::vector<std::string>& items = context_.menus.patternFormats.items;
-    screen_.Open(std::vector<std::string>(items.begin(),
-                                          items.begin() + std::min<std::size_t>(3, items.size())));
+    preview_.assign(items.begin(), items.begin() + std::min<std::size_t>(3, items.size()));
+    OpenScreen();
     Refresh(/*programChanged=*/true);
     bool first = pattern_.programLength == 0;
     while (!done_) {
@@ -156,9 +158,16 @@ class Editor {
   }
 
  private:
+  void OpenScreen() {
+    screen_.Open(preview_);
+    drawnFor_ = context_.screen.Size();
+  }
+
   Action NextAction() {
     screen::Keyboard& keyboard = context_.keyboard;
-    const std::uint8_t key = keyboard.GetKey();
+    const std::optional<std::uint8_t> unlessResized = keyboard.GetKeyUnlessResized(drawnFor_);
+    if (!unlessResized) return Action::kLayOutAgain;
+    const std::uint8_t key = *unlessResized;
     if (key == keys::kMouse) return Click();
     if (key == keys::kExtended) {
       switch (keyboard.NextKeyCode()) {
@@ -285,6 +294,11 @@ class Editor {
       case Action::kScrollEnd:
         scroll_ = LastScreenful();
         break;
+      case Action::kLayOutAgain:
+        screen_.Close();
+        OpenScreen();
+        Refresh(/*programChanged=*/true);
+        return;
       case Action::kNone:
         break;
     }
@@ -312,12 +326,15 @@ class Editor {
     return false;
   }
 
-  int LastScreenful() const { return std::max(0, static_cast<int>(lines_.size()) - kProgramRows); }
+  int LastScreenful() const {
+    return std::max(0, static_cast<int>(lines_.size()) - screen_.Layout().ProgramRows());
+  }
 
   void Refresh(bool programChanged) {
     screen_.DrawSwitches(pattern_);
     if (programChanged) {
-      lines_ = search::FlowLines(search::ProgramText(pattern_, context_.fields), kProgramWidth);
+      lines_ = search::FlowLines(search::ProgramText(pattern_, context_.fields),
+                                 screen_.Layout().ProgramWidth());
       scroll_ = std::min(scroll_, LastScreenful());
     }
     screen_.DrawProgram(lines_, scroll_);
@@ -450,6 +467,8 @@ class Editor {
   Pattern& pattern_;
   const Pattern onEntry_;
   PatternScreen screen_;
+  std::vector<std::string> preview_;  // the field menu's first items, shown until it opens
+  screen::ScreenSize drawnFor_;
   std::vector<std::uint8_t> lastFields_;  // of the last term entered in this call
   std::vector<std::string> lastNames_;
   std::vector<std::string> lines_;  // the program display

@@ -34,15 +34,12 @@ constexpr std::array<ButtonPlace, 10> kButtons = {{
 }};
 
 constexpr int kWindowRow = 2;
-constexpr int kWindowHeight = 24;
 constexpr int kPreviewRow = 6;
 constexpr int kPreviewColumn = 49;
 constexpr int kPreviewHeight = 5;
 constexpr int kPreviewWidth = 30;
 constexpr int kProgramWindowRow = 10;
 constexpr int kProgramWindowColumn = 2;
-constexpr int kProgramWindowHeight = kProgramRows + 2;
-constexpr int kProgramWindowWidth = kProgramWidth + 2;
 constexpr int kFirstProgramRow = kProgramWindowRow + 1;
 constexpr int kFirstProgramColumn = kProgramWindowColumn + 1;
 
@@ -56,10 +53,18 @@ int LabelLength(PatternButton button) {
 
 }  // namespace
 
+PatternScreenLayout PatternScreenLayoutFor(screen::ScreenSize size) {
+  return {.windowHeight = size.rows - kWindowRow + 1,
+          .windowWidth = size.columns,
+          .programWindowHeight = size.rows - kProgramWindowRow,
+          .programWindowWidth = size.columns - 2};
+}
+
 void PatternScreen::Open(const std::vector<std::string>& preview) {
+  layout_ = PatternScreenLayoutFor(screen_.Size());
   const screen::Attr plain = colours_.Get(ColourRole::kPattern, 1);
-  screen_.OpenWindow(screen::OneColourBox(kWindowRow, 1, kWindowHeight, screen::kMinColumns, plain,
-                                          screen::FrameStyle::kDouble, shadowKind_));
+  screen_.OpenWindow(screen::OneColourBox(kWindowRow, 1, layout_.windowHeight, layout_.windowWidth,
+                                          plain, screen::FrameStyle::kDouble, shadowKind_));
   screen_.WriteOnFrame(2, plain, "Edit Pattern");
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     const auto button = static_cast<PatternButton>(i);
@@ -79,8 +84,8 @@ void PatternScreen::Open(const std::vector<std::string>& preview) {
 
   const screen::Attr program = colours_.Get(ColourRole::kPattern, 3);
   screen_.DrawFrame(screen::OneColourBox(kProgramWindowRow, kProgramWindowColumn,
-                                         kProgramWindowHeight, kProgramWindowWidth, program,
-                                         screen::FrameStyle::kSingle));
+                                         layout_.programWindowHeight, layout_.programWindowWidth,
+                                         program, screen::FrameStyle::kSingle));
 }
 
 void PatternScreen::DrawSwitches(const search::Pattern& pattern) {
@@ -92,8 +97,9 @@ void PatternScreen::DrawSwitches(const search::Pattern& pattern) {
 
 void PatternScreen::DrawProgram(const std::vector<std::string>& lines, int scroll) {
   const screen::Attr attr = colours_.Get(ColourRole::kPattern, 3);
-  screen_.FillArea(kFirstProgramRow, kFirstProgramColumn, kProgramRows, kProgramWidth, ' ', attr);
-  for (int row = 0; row < kProgramRows; ++row) {
+  const int rows = layout_.ProgramRows();
+  screen_.FillArea(kFirstProgramRow, kFirstProgramColumn, rows, layout_.ProgramWidth(), ' ', attr);
+  for (int row = 0; row < rows; ++row) {
     const std::size_t line = static_cast<std::size_t>(scroll + row);
     if (scroll + row < 0 || line >= lines.size()) break;
     screen_.WriteAt(kFirstProgramRow + row, kFirstProgramColumn, lines[line], attr);
