@@ -201,12 +201,13 @@ class OptionsEditor {
     options_.accents = kTranslations[static_cast<std::size_t>(answer.chosen.front() - 1)].accents;
   }
 
-  // The list is edited in a growing box without a shadow.
+  // The list is edited in a growing box without a shadow, which moves with the window.
   void EditList(const ListPrompt& prompt, std::string& list) {
     std::string typed = list;
+    const SettingsOffset offset = SettingsOffsetFor(context_.screen.Size());
     AskInBox(context_.Prompts(),
-             {.row = prompt.row,
-              .column = kListPromptColumn,
+             {.row = prompt.row + offset.rows,
+              .column = kListPromptColumn + offset.columns,
               .width = kListPromptWidth,
               .prompt = prompt.prompt,
               .maxLength = edit::LineEditor::kMaxLength,

@@ -230,12 +230,14 @@ class SortScreen {
     }
   }
 
-  // Edits a name in a prompt box on `row`, which neither casts a shadow nor grows.
+  // Edits a name in a prompt box on `row` (as on 80 x 25; it moves with the window), which
+  // neither casts a shadow nor grows.
   void Prompt(int row, std::string_view prompt, std::string& name, int maxLength,
               const edit::ExcludedChars& excluded) {
+    const SettingsOffset offset = SettingsOffsetFor(context_.screen.Size());
     AskInBox(context_.Prompts(),
-             {.row = row,
-              .column = kPromptColumn,
+             {.row = row + offset.rows,
+              .column = kPromptColumn + offset.columns,
               .width = kPromptWidth,
               .prompt = prompt,
               .maxLength = maxLength,

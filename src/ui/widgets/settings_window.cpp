@@ -30,7 +30,7 @@ bool InLabelSet(char32_t c) {
          c == screen::glyph::kCloseSquare;
 }
 
-enum class Outcome { kGoOn, kAccept, kCancel };
+enum class Outcome { kGoOn, kAccept, kCancel, kResized };
 
 class SettingsWindow {
  public:
@@ -45,8 +45,13 @@ class SettingsWindow {
   bool Run() {
     Open();
     Outcome outcome = Outcome::kGoOn;
-    while (outcome == Outcome::kGoOn)
+    while (outcome == Outcome::kGoOn) {
       outcome = Step();
+      if (outcome != Outcome::kResized) continue;
+      screen_.CloseWindow();
+      Open();
+      outcome = Outcome::kGoOn;
+    }
     screen_.CloseWindow();
     context_.keyboard.WaitMouseRelease();
     return outcome == Outcome::kAccept;
@@ -55,10 +60,16 @@ class SettingsWindow {
  private:
   int Lines() const { return static_cast<int>(spec_.labels.size()); }
 
+  // A row or column of the window as placed on 80 x 25, where it is on the screen.
+  int Row(int row) const { return row + offset_.rows; }
+  int Column(int column) const { return column + offset_.columns; }
+
   void Open() {
-    screen_.OpenWindow(screen::OneColourBox(kSettingsRow, kSettingsColumn, kSettingsHeight,
-                                            kSettingsWidth, plain_, screen::FrameStyle::kDouble,
-                                            context_.shadowKind));
+    drawnFor_ = screen_.Size();
+    offset_ = SettingsOffsetFor(drawnFor_);
+    screen_.OpenWindow(screen::OneColourBox(Row(kSettingsRow), Column(kSettingsColumn),
+                                            kSettingsHeight, kSettingsWidth, plain_,
+                                            screen::FrameStyle::kDouble, context_.shadowKind));
     screen_.WriteOnFrame(2, label_, spec_.title);
     if (context_.keyboard.MouseEnabled()) {
       screen_.WriteOnFrame(1, plain_, button::kClose);
@@ -74,18 +85,19 @@ class SettingsWindow {
 
   void DrawLabel(int line) {
     const std::string& text = spec_.labels[static_cast<std::size_t>(line - 1)];
-    const int column = spec_.labelEnd - text::CellsOf(text) + 1;
-    screen_.WriteAt(SettingsLineRow(line), column, text, line == cursor_ ? cursorLabel_ : label_);
+    const int column = Column(spec_.labelEnd - text::CellsOf(text) + 1);
+    screen_.WriteAt(Row(SettingsLineRow(line)), column, text,
+                    line == cursor_ ? cursorLabel_ : label_);
   }
 
   void DrawValues() {
     for (int line = 1; line <= Lines(); ++line) {
-      const int row = SettingsLineRow(line);
+      const int row = Row(SettingsLineRow(line));
       const int room = kLastInteriorColumn - spec_.valueColumn + 1;
-      screen_.FillArea(row, spec_.valueColumn, 1, room, ' ', plain_);
+      screen_.FillArea(row, Column(spec_.valueColumn), 1, room, ' ', plain_);
       const std::string value = spec_.valueOf(line);
       // The whole characters that fit before the frame.
-      screen_.WriteAt(row, spec_.valueColumn,
+      screen_.WriteAt(row, Column(spec_.valueColumn),
                       std::string_view(value).substr(0, text::PrefixFittingCells(value, room)),
                       plain_);
     }
@@ -113,9 +125,12 @@ class SettingsWindow {
 
   Outcome Click() {
     screen::Keyboard& keyboard = context_.keyboard;
-    const int column = screen::CellOfMouseCoordinate(keyboard.MouseX());
-    const int row = screen::CellOfMouseCoordinate(keyboard.MouseY());
+    const int screenColumn = screen::CellOfMouseCoordinate(keyboard.MouseX());
+    const int screenRow = screen::CellOfMouseCoordinate(keyboard.MouseY());
     keyboard.WaitMouseRelease();
+    // Counted as on 80 x 25 from here on.
+    const int column = screenColumn - offset_.columns;
+    const int row = screenRow - offset_.rows;
     const bool inside = row >= kSettingsRow && row < kSettingsRow + kSettingsHeight &&
                         column >= kSettingsColumn && column < kSettingsColumn + kSettingsWidth;
     if (!inside) return Outcome::kGoOn;
@@ -128,7 +143,7 @@ class SettingsWindow {
       if (column >= spec_.changeColumn) Change();
       return Outcome::kGoOn;
     }
-    const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
+    const std::string word = screen::WordAt(screen_, screenColumn, screenRow, InLabelSet).word;
     if (word == button::kOk) return Outcome::kAccept;
     if (word == button::kClose) return Outcome::kCancel;
     if (spec_.load && word == kLoadLabel) Load();
@@ -158,8 +173,9 @@ class SettingsWindow {
 
   Outcome Step() {
     screen::Keyboard& keyboard = context_.keyboard;
-    const std::uint8_t key = keyboard.GetKey();
-    switch (key) {
+    const std::optional<std::uint8_t> unlessResized = keyboard.GetKeyUnlessResized(drawnFor_);
+    if (!unlessResized) return Outcome::kResized;
+    switch (*unlessResized) {
       case keys::kMouse:
         return Click();
       case keys::kExtended:
@@ -190,10 +206,17 @@ class SettingsWindow {
   const screen::Attr plain_;
   const screen::Attr cursorLabel_;
   const screen::Attr label_;
+  screen::ScreenSize drawnFor_;
+  SettingsOffset offset_;
   int cursor_ = 1;
 };
 
 }  // namespace
+
+SettingsOffset SettingsOffsetFor(screen::ScreenSize size) {
+  return {.rows = (size.rows - screen::kMinRows) / 2,
+          .columns = (size.columns - screen::kMinColumns) / 2};
+}
 
 bool RunSettingsWindow(const SettingsWindowContext& context, const SettingsWindowSpec& spec) {
   return SettingsWindow(context, spec).Run();

@@ -40,16 +40,26 @@ struct SettingsWindowSpec {
 };
 
 // Shows the window with line 1 as the cursor line and runs it until the user accepts (true) or
-// cancels (false); then closes it.
+// cancels (false); then closes it. When the screen's size changes meanwhile, the window is
+// centred again.
 bool RunSettingsWindow(const SettingsWindowContext& context, const SettingsWindowSpec& spec);
 
-// Where the window stands: row 3, column 6, 21 rows by 70 columns.
+// Where the window stands on 80 x 25: row 3, column 6, 21 rows by 70 columns. The columns and
+// rows of a spec, and of the boxes the screens open over the window, are counted there.
 inline constexpr int kSettingsRow = 3;
 inline constexpr int kSettingsColumn = 6;
 inline constexpr int kSettingsHeight = 21;
 inline constexpr int kSettingsWidth = 70;
 
-// The screen row of line `line`.
+// How far the window and what belongs to it move on a screen of a given size: centred on it as
+// on 80 x 25.
+struct SettingsOffset {
+  int rows = 0;
+  int columns = 0;
+};
+SettingsOffset SettingsOffsetFor(screen::ScreenSize size);
+
+// The screen row of line `line` on 80 x 25.
 constexpr int SettingsLineRow(int line) {
   return kSettingsRow + 2 * line;
 }

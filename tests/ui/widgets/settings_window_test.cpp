@@ -115,5 +115,36 @@ TEST_F(SettingsWindowTest, ChangesTheCursorLineAndShowsTheNewValue) {
   EXPECT_EQ(FirstShown(kBottomEdge, 8, 6), std::string(6, '\xCD'));
 }
 
+// On a larger screen the window is centred, with its lines, values and buttons; a click finds
+// them there; a resize while it is open centres it again.
+TEST_F(SettingsWindowTest, TheWindowIsCentredOnTheScreen) {
+  const struct {
+    screen::ScreenSize start;
+    const char* keys;
+    screen::ScreenSize shownAt;  // the size of the screen the last key saw
+    int row, column;             // of the window's top left corner there
+    bool accepted;
+  } cases[] = {
+      {{25, 80}, "<Click 23,7><Click 71,23>", {25, 80}, 3, 6, true},
+      {{40, 120}, "<Click 43,14><Click 91,30>", {40, 120}, 10, 26, true},
+      {{60, 200}, "<Click 83,24><Click 69,20>", {60, 200}, 20, 66, false},
+      {{25, 80}, "<Resize 120,40><Click 43,14><Enter>", {40, 120}, 10, 26, true},
+      {{60, 200}, "<Resize 81,26><Click 23,7><Esc>", {26, 81}, 3, 6, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    terminal.SetSize(c.start);
+    screen.Resize(c.start);
+    values = {"on", "off"};
+    EXPECT_EQ(Run(Spec(false), c.keys), c.accepted);
+    EXPECT_EQ(values, (std::vector<std::string>{"on", "on"}));
+    const testing::PresentedScreen& last = terminal.Presented().back();
+    ASSERT_EQ(last.size, c.shownAt);
+    EXPECT_EQ(last.CellAt(c.column, c.row).character, U'╔');
+    EXPECT_EQ(last.CellAt(c.column + 69, c.row + 20).character, U'╝');
+    EXPECT_EQ(last.TextCells(c.row + 4, c.column + 9, 11), "Second: on ");
+  }
+}
+
 }  // namespace
 }  // namespace quarto::ui
