@@ -52,8 +52,9 @@ void App::OpenBibliography() {
   defaultEditFields_ = config::DefaultEditFields(config_.settings.EditFieldsMode,
                                                  config_.entryTypes, config_.fields);
   OpenUndoJournal();
-  menus_ = ui::BuildBrowseMenus(config_.patternFormats, config_.dumpFormats,
-                                context_.journal != nullptr);
+  menus_ = ui::BuildBrowseMenus(
+      config_.patternFormats, config_.dumpFormats,
+      {.undoItems = context_.journal != nullptr, .gotoFind = config_.settings.GotoFind});
   scanner_.RewindFiles(entry_);
 }
 

@@ -242,7 +242,7 @@ struct BooleanKey {
   bool Settings::*setting;
 };
 
-const std::array<BooleanKey, 11> kBooleanKeys = {{
+const std::array<BooleanKey, 12> kBooleanKeys = {{
     {"checkduplicate", &Settings::CheckDuplicate},
     {"autocapitalize", &Settings::AutoCapitalize},
     {"tildetospace", &Settings::TildeToSpace},
@@ -254,6 +254,7 @@ const std::array<BooleanKey, 11> kBooleanKeys = {{
     {"showaccents", &Settings::ShowAccents},
     {"rewriteentries", &Settings::RewriteEntries},
     {"showfirst", &Settings::ShowFirst},
+    {"gotofind", &Settings::GotoFind},
 }};
 
 const std::array<KeyEntry, 23> kKeys = {{

@@ -78,6 +78,8 @@ struct Settings {
   bool ShowFirst = false;
   // The most the undo journal may hold, in MiB; 0 keeps no journal and offers no Undo.
   std::uint32_t UndoJournalMiB = 0;
+  // The Goto menu offers Find (find as you type) between Overview and First.
+  bool GotoFind = false;
   NewEntryStyle newEntryStyle = NewEntryStyle::kDesign;
   AllFieldsOrder allFieldsOrder = AllFieldsOrder::kTable;
   // "@" entries of types the configuration does not declare are entries too (show), or passed

@@ -14,6 +14,7 @@
 #include "ui/edit_menu.h"
 #include "ui/entry_moves.h"
 #include "ui/file_switch.h"
+#include "ui/find_entry.h"
 #include "ui/goto_menu.h"
 #include "ui/help_topics.h"
 #include "ui/misc_menu.h"
@@ -44,7 +45,7 @@ bool Between(int code, int low, int high) {
 // The results after which the current entry is drawn again.
 bool Redisplays(int result) {
   return Between(result, kTopNext, kTopEdit) || Between(result, kTopImport, kTopPattern) ||
-         Between(result, kMenuBarPgDn, kMenuBarEnd) ||
+         result == kFindKey || Between(result, kMenuBarPgDn, kMenuBarEnd) ||
          Between(result, kAltFirstFile, kAltLastFile) || result == kAltView ||
          result == kMenuBarClick;
 }
@@ -133,6 +134,9 @@ class BrowseSession {
         break;
       case kTopQuit:
         leave_ = !context_.settings.LeaveConfirm || context_.dialogs.AskYesNo(" Really leave? ");
+        break;
+      case kFindKey:
+        if (FindEntry(context_).changed) scrollOffset_ = 0;
         break;
       case kMenuBarClick:
         if (!Click()) return;

@@ -25,27 +25,36 @@ MenuBarDef TopMenuBar() {
                {" Dump ", 43, true},   {" Patt. ", 50, false}, {" Misc ", 58, true},
                {" Files ", 65, false}, {" Quit ", 74, false}};
   bar.hotKeys = "NBGEAIDPMFQ";
+  bar.commandKeys = {kFindKey};
   return bar;
 }
 
 }  // namespace
 
 BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
-                             const config::MenuFormatTable& dumpFormats, bool undoItems) {
+                             const config::MenuFormatTable& dumpFormats,
+                             BrowseMenuOptions options) {
   BrowseMenus menus;
   menus.top = TopMenuBar();
   menus.edit =
       DropDown({"Edit Entry", "cOpy      ", "Cut       ", "Paste     ", "Replace   ", "Quit      "},
                "EOCPRQ");
-  if (undoItems) {
+  if (options.undoItems) {
     menus.edit = DropDown({"Edit Entry", "cOpy      ", "Cut       ", "Paste     ", "Replace   ",
                            "Undo      ", "reDo      ", "Quit      "},
                           "EOCPRUDQ");
     menus.edit.helpTopic = help_topic::kEditMenu;
   }
-  menus.gotoMenu =
-      DropDown({"Label   ", "Number  ", "Entry?  ", "Overview", "First   ", "lAst    ", "Quit    "},
-               "LNEOFAQ");
+  if (options.gotoFind) {
+    menus.gotoMenu = DropDown({"Label   ", "Number  ", "Entry?  ", "Overview", "fInd    ",
+                               "First   ", "lAst    ", "Quit    "},
+                              "LNEOIFAQ");
+    menus.gotoFindItem = 5;
+  } else {
+    menus.gotoMenu = DropDown(
+        {"Label   ", "Number  ", "Entry?  ", "Overview", "First   ", "lAst    ", "Quit    "},
+        "LNEOFAQ");
+  }
   menus.gotoMenu.helpTopic = help_topic::kGotoMenu;
   menus.misc =
       DropDown({"About        ", "Count entries", "Options      ", "sorTing      ", "cHange dir   ",

@@ -25,11 +25,14 @@ enum TopMenuItem {
 
 // The extra Alt keys of the top menu: Alt+V toggles the view, Alt+1 ... Alt+8 pick a file.
 inline constexpr const char* kTopMenuExtraKeys = "V12345678";
+// The plain key of the top menu that opens find as you type.
+inline constexpr char kFindKey = '/';
 
 struct BrowseMenus {
   MenuBarDef top;
   MenuDef edit;
   MenuDef gotoMenu;
+  int gotoFindItem = 0;  // the Goto menu's Find item; 0 when it has none
   MenuDef misc;
   MenuDef add;
   MenuDef dump;
@@ -40,8 +43,13 @@ struct BrowseMenus {
   MenuDef dumpFormats;
 };
 
-// With `undoItems` the Edit menu also offers Undo and reDo (when the changes are journalled).
+// What the menus offer beyond the fixed items.
+struct BrowseMenuOptions {
+  bool undoItems = false;  // the Edit menu offers Undo and reDo (when changes are journalled)
+  bool gotoFind = false;   // the Goto menu offers Find
+};
 BrowseMenus BuildBrowseMenus(const config::MenuFormatTable& patternFormats,
-                             const config::MenuFormatTable& dumpFormats, bool undoItems = false);
+                             const config::MenuFormatTable& dumpFormats,
+                             BrowseMenuOptions options = {});
 
 }  // namespace quarto::ui

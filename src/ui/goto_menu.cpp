@@ -5,6 +5,7 @@
 
 #include "ui/entry_lists.h"
 #include "ui/entry_moves.h"
+#include "ui/find_entry.h"
 #include "ui/help_topics.h"
 #include "ui/widgets/browse_layout.h"
 #include "ui/widgets/prompt_box.h"
@@ -16,7 +17,6 @@ namespace {
 // The menu opens under the bar's " Goto " item.
 constexpr int kMenuRow = 2;
 constexpr int kMenuColumn = 16;
-constexpr int kMenuHeight = 9;
 constexpr int kMenuWidth = 12;
 
 enum GotoItem { kLabel = 1, kNumber, kEntryList, kOverview, kFirst, kLast, kQuit };
@@ -153,14 +153,23 @@ void GotoLast(const BrowseContext& context, int& scrollOffset) {
 bool GotoMenu(const BrowseContext& context, int& scrollOffset, bool& patternApplied) {
   MenuDef& menu = context.menus.gotoMenu;
   const int menuColumn = SpreadColumn(kMenuColumn, context.screen.Columns());  // under " Goto "
+  const int menuHeight = static_cast<int>(menu.items.size()) + 2;
   context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
-                                      kMenuHeight, kMenuWidth));
+                                      menuHeight, kMenuWidth));
   const bool barPressed =
-      DropDownMenu(context.Menus(), menu, kMenuRow, menuColumn, kMenuHeight, kMenuWidth);
+      DropDownMenu(context.Menus(), menu, kMenuRow, menuColumn, menuHeight, kMenuWidth);
   context.screen.CloseWindow();
   if (barPressed) return true;
 
-  switch (menu.selection) {
+  const int findItem = context.menus.gotoFindItem;
+  if (findItem != 0 && menu.selection == findItem) {
+    const EntryListResult result = FindEntry(context);
+    if (result.changed) scrollOffset = 0;
+    return false;
+  }
+  // The items after Find are numbered as in the menu without it.
+  const int item = findItem != 0 && menu.selection > findItem ? menu.selection - 1 : menu.selection;
+  switch (item) {
     case kLabel:
       GotoLabel(context, scrollOffset);
       break;

@@ -11,7 +11,7 @@ std::vector<std::string> All() {
   std::vector<std::string> topics;
   for (std::string_view topic :
        {kBrowse, kEditEntry, kChooseEditField, kPattern, kSortOptions, kOptions, kFileMenu,
-        kGotoLabel, kGotoMenu, kDumpMenu, kAddMenu, kImportMenu, kEditMenu,
+        kGotoLabel, kGotoMenu, kDumpMenu, kAddMenu, kImportMenu, kEditMenu, kFind,
         edit::FieldEditor::kHelpTopic, edit::LineEditor::kHelpTopic,
         edit::LineEditor::kRegisterHelpTopic, edit::kRegisterScreenHelpTopic}) {
     topics.emplace_back(topic);

@@ -21,6 +21,7 @@ inline constexpr std::string_view kDumpMenu = "Dump Menu";
 inline constexpr std::string_view kAddMenu = "Add Menu";
 inline constexpr std::string_view kImportMenu = "Import Menu";
 inline constexpr std::string_view kEditMenu = "Edit Menu";
+inline constexpr std::string_view kFind = "Find";
 
 // Every topic any screen may ask for: those above, the editors' own, and the topics of the
 // choice lists in each of their paging forms.

@@ -71,6 +71,7 @@ void ScriptedTerminal::Present(const screen::Screen& screen) {
   shown.cursor = screen.Cursor();
   shown.cursorVisible = screen.CursorVisible();
   presented_.push_back(std::move(shown));
+  if (onPresent_) onPresent_(presented_.back());
 }
 
 std::optional<screen::TerminalEvent> ScriptedTerminal::NextEvent(

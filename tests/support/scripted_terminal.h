@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/screen.h"
@@ -56,6 +58,11 @@ class ScriptedTerminal : public screen::Terminal {
   // Input the user typed before the program asked: it is already waiting, so KeyWaiting sees it
   // and FlushKeyboard throws it away.
   void TypeAhead(std::string_view script);
+  // Called with each screen as it is presented: what the user does on seeing it (TypeAhead, say,
+  // while the program is still busy).
+  void OnPresent(std::function<void(const PresentedScreen&)> react) {
+    onPresent_ = std::move(react);
+  }
   // Events of the script not yet taken by the program.
   std::size_t Remaining() const { return events_.size(); }
 
@@ -98,6 +105,7 @@ class ScriptedTerminal : public screen::Terminal {
   bool hasMouse_ = true;
   int restoreCount_ = 0;
   screen::ScreenSize size_;
+  std::function<void(const PresentedScreen&)> onPresent_;
 };
 
 }  // namespace quarto::testing

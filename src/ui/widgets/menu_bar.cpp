@@ -189,6 +189,10 @@ void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
     }
 
     if (key != keys::kExtended) {
+      if (bar.commandKeys.find(static_cast<char>(key)) != std::string::npos) {
+        selection = key;
+        return;
+      }
       if (const int item = painter.ItemOfKey(key)) {
         painter.Select(selection, item);
         return;

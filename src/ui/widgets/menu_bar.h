@@ -37,6 +37,8 @@ struct MenuBarItem {
 struct MenuBarDef {
   std::vector<MenuBarItem> items;
   std::string hotKeys;  // upper case, one character per item in item order
+  // Plain keys, no item's hot key, that settle the bar with their own character code.
+  std::string commandKeys;
 
   int Count() const { return static_cast<int>(items.size()); }
 };
