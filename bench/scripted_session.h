@@ -33,21 +33,27 @@ inline double MillisecondsSince(SteadyClock::time_point start) {
 // One operation of a script: `setup` brings the program to where the operation starts, `timed`
 // is the operation itself, `expect` is a text its screen must show when it is done, and `after`
 // closes what it left open (a message box). Keys are characters or <Enter>, <Esc>, <Down>,
-// <End>, <Space>; each key is given when the program asks for one.
+// <End>, <Space>; each key is given when the program asks for one, except that the keys of a
+// `typedAhead` timed part are all waiting as soon as its first is taken. `firstShown`, when
+// set, is a text whose first appearance on a presented screen during the timed part is timed
+// as well.
 struct ScriptStep {
   std::string name{};
   std::string setup{};
   std::string timed{};
   std::string expect{};
   std::string after{};
+  bool typedAhead = false;
+  std::string firstShown{};
 };
 
 struct StepTiming {
   std::string name{};
   double milliseconds = 0;
-  std::int64_t peakKilobytes = -1;  // -1 when the peak could not be read
-  bool arrived = false;             // the screen showed the expected text
-  std::string screen{};             // the rows shown when the operation was done
+  std::int64_t peakKilobytes = -1;     // -1 when the peak could not be read
+  bool arrived = false;                // the screen showed the expected text
+  std::string screen{};                // the rows shown when the operation was done
+  double firstShownMilliseconds = -1;  // when `firstShown` was first shown; -1 never
 };
 
 // A clock that keeps the real time but never pauses: the pauses of exploding windows and
@@ -98,11 +104,12 @@ class TimingTerminal : public screen::Terminal {
     for (std::size_t i = 0; i < steps.size(); ++i) {
       Add(steps[i].setup);
       items_.push_back({.kind = Item::kStart, .step = i});
-      Add(steps[i].timed);
+      Add(steps[i].timed, steps[i].typedAhead);
       items_.push_back({.kind = Item::kStop, .step = i});
       Add(steps[i].after);
       timings_.push_back({.name = steps[i].name});
       expected_.push_back(steps[i].expect);
+      firstShown_.push_back(steps[i].firstShown);
     }
     // Leave, answering the question that may follow.
     Add("qy");
@@ -114,10 +121,22 @@ class TimingTerminal : public screen::Terminal {
       rows_ += screen.RowText(row);
       rows_ += '\n';
     }
+    if (!timing_) return;
+    StepTiming& timing = timings_[*timing_];
+    const std::string& first = firstShown_[*timing_];
+    if (!first.empty() && timing.firstShownMilliseconds < 0 &&
+        rows_.find(first) != std::string::npos) {
+      timing.firstShownMilliseconds = MillisecondsSince(start_);
+    }
   }
 
   std::optional<screen::TerminalEvent> NextEvent(std::optional<int> timeoutMilliseconds) override {
-    if (timeoutMilliseconds) return std::nullopt;
+    if (timeoutMilliseconds) {
+      if (!EventWaiting()) return std::nullopt;
+      const screen::TerminalEvent event = items_.front().event;
+      items_.pop_front();
+      return event;
+    }
     if (!firstWait_) {
       firstWait_ = SteadyClock::now();
       firstWaitPeak_ = PeakMemoryKilobytes();
@@ -128,7 +147,9 @@ class TimingTerminal : public screen::Terminal {
       if (item.kind == Item::kStart) {
         ResetPeakMemory();
         start_ = SteadyClock::now();
+        timing_ = item.step;
       } else {
+        timing_.reset();
         StepTiming& timing = timings_[item.step];
         timing.milliseconds = MillisecondsSince(start_);
         timing.peakKilobytes = PeakMemoryKilobytes();
@@ -145,7 +166,9 @@ class TimingTerminal : public screen::Terminal {
     return event;
   }
   std::optional<screen::ScreenSize> Size() override { return screen::ScreenSize{}; }
-  bool EventWaiting() override { return false; }
+  bool EventWaiting() override {
+    return !items_.empty() && items_.front().kind == Item::kKey && items_.front().waiting;
+  }
   bool HasColours() override { return true; }
   bool HasMouse() override { return false; }
   void Restore() override {}
@@ -162,16 +185,19 @@ class TimingTerminal : public screen::Terminal {
     enum Kind { kKey, kStart, kStop } kind = kKey;
     screen::TerminalEvent event{};
     std::size_t step = 0;
+    bool waiting = false;  // typed ahead: waiting once the keys before it are taken
   };
 
-  void Add(std::string_view keys) {
+  void Add(std::string_view keys, bool typedAhead = false) {
     for (const screen::TerminalEvent& event : ParseKeys(keys))
-      items_.push_back({.kind = Item::kKey, .event = event});
+      items_.push_back({.kind = Item::kKey, .event = event, .waiting = typedAhead});
   }
 
   std::deque<Item> items_;
   std::vector<StepTiming> timings_;
   std::vector<std::string> expected_;
+  std::vector<std::string> firstShown_;
+  std::optional<std::size_t> timing_;  // the step being timed
   std::string rows_;
   SteadyClock::time_point start_;
   std::optional<SteadyClock::time_point> firstWait_;

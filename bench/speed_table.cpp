@@ -6,7 +6,7 @@
 //
 // --runs sets how often each operation and floor command is repeated (the best run counts);
 // --screens writes the screen each operation ended on to standard error; --only measures only the
-// groups named, separated by commas: startup, moves, changes, imports, real (the rows of the
+// groups named, separated by commas: startup, moves, find, changes, imports, real (the rows of the
 // others then fail as not measured).
 #include <algorithm>
 #include <cstdint>
@@ -204,6 +204,32 @@ void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int run
   measurements.Add(RunOn(large.Directory(), large.Path(), afterLast));
 }
 
+// Find as you type on the large file, the two words of the query typed at once: the first
+// screen that lists a match while the scan goes on, and the complete list.
+void MeasureFind(const GeneratedFile& large, int runs, Measurements& measurements) {
+  std::cerr << "Find as you type...\n";
+  Measured first;
+  for (int run = 0; run < runs; ++run) {
+    const SessionResult session = RunOn(large.Directory(), large.Path(),
+                                        {{.name = "Find as you type, complete list",
+                                          .setup = "/",
+                                          .timed = "muller survey",
+                                          .expect = " found ",
+                                          .after = "<Esc>",
+                                          .typedAhead = true,
+                                          .firstShown = " " + large.Shape().keyPrefix}});
+    measurements.Add(session);
+    for (const StepTiming& step : session.steps) {
+      const bool shown = step.firstShownMilliseconds >= 0;
+      first.milliseconds =
+          std::min(first.milliseconds, shown ? step.firstShownMilliseconds : kNever);
+      first.peakKilobytes = std::max(first.peakKilobytes, step.peakKilobytes);
+      first.arrived = first.arrived && shown;
+    }
+  }
+  measurements.Add("Find as you type, first screen", first);
+}
+
 // Cut, Paste, Undo of a Cut and an edit of an entry in the middle of a copy of the large file. The
 // first change of the run also writes the backup; the best run counts. The rows are named with
 // `suffix`; the edit is made only where the entries have the short generated shape its keys are
@@ -364,6 +390,9 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
        8 * floors.grepMs},
       {"Count entries with a pattern, all-UTF-8 file", "grep -c (UTF-8 file)", floors.grepUtf8Ms,
        "≤ 8 × grep -c", 8 * floors.grepUtf8Ms},
+      {"Find as you type, first screen", "", 0, "≤ 50 ms", 50},
+      {"Find as you type, complete list", "grep -c", floors.grepMs, "≤ 8 × grep -c",
+       8 * floors.grepMs},
       {"Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Undo of a Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
@@ -473,6 +502,7 @@ int main(int argc, char** argv) {
   };
   if (wanted("startup")) MeasureStartUp(large, single, runs, measurements);
   if (wanted("moves")) MeasureMoves(large, utf8, runs, measurements);
+  if (wanted("find")) MeasureFind(large, runs, measurements);
   if (wanted("changes")) MeasureChanges(large, runs, measurements);
   if (wanted("imports")) MeasureImports(large, imported, single, sorted, measurements);
   if (wanted("real")) MeasureRealShaped(real, runs, measurements);
