@@ -40,23 +40,37 @@ std::string_view FirstName(std::string_view names) {
   return text::Trim(names);
 }
 
+FoundEntry::FoundEntry(std::uint32_t number, std::uint32_t position, std::string texts,
+                       const std::array<std::uint32_t, 4>& ends)
+    : number(number), position(position), texts_(std::move(texts)), ends_(ends) {}
+
+std::string_view FoundEntry::Part(std::size_t index) const {
+  const std::string_view texts = texts_;
+  const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+  const std::size_t end = index < ends_.size() ? ends_[index] : texts.size();
+  return texts.substr(begin, end - begin);
+}
+
 FoundEntry MakeFoundEntry(std::uint32_t number, std::uint32_t position, const FindFields& fields,
                           std::size_t titleBytes) {
-  FoundEntry found{.number = number,
-                   .position = position,
-                   .folded = {},
-                   .key = std::string(fields.key),
-                   .firstAuthor = {},
-                   .year = std::string(text::Trim(fields.year)),
-                   .title = std::string(CutAtCharacter(text::Trim(fields.title), titleBytes))};
-  const std::string_view names = fields.authors.empty() ? fields.editors : fields.authors;
-  found.firstAuthor = std::string(FirstName(names));
-  text::AppendFolded(text::Trim(fields.key), found.folded);
+  std::string texts;
+  text::AppendFolded(text::Trim(fields.key), texts);
   for (const std::string_view part : {fields.authors, fields.editors, fields.title, fields.year}) {
-    found.folded += '\n';
-    text::AppendFolded(text::Trim(part), found.folded);
+    texts += '\n';
+    text::AppendFolded(text::Trim(part), texts);
   }
-  return found;
+  std::array<std::uint32_t, 4> ends{};
+  const auto end = [&texts] { return static_cast<std::uint32_t>(texts.size()); };
+  ends[0] = end();
+  texts += text::Trim(fields.key);
+  ends[1] = end();
+  texts += FirstName(fields.authors.empty() ? fields.editors : fields.authors);
+  ends[2] = end();
+  texts += text::Trim(fields.year);
+  ends[3] = end();
+  texts += CutAtCharacter(text::Trim(fields.title), titleBytes);
+  texts.shrink_to_fit();
+  return {number, position, std::move(texts), ends};
 }
 
 std::vector<std::string> FindWords(std::string_view typed) {
@@ -77,13 +91,13 @@ std::vector<std::string> FindWords(std::string_view typed) {
 
 bool HoldsEveryWord(const FoundEntry& entry, const std::vector<std::string>& words) {
   return std::ranges::all_of(words, [&entry](const std::string& word) {
-    return entry.folded.find(word) != std::string::npos;
+    return entry.Folded().find(word) != std::string::npos;
   });
 }
 
 bool FindList::IsExactKey(const FoundEntry& entry) const {
   if (words_.size() != 1) return false;
-  const std::string_view folded = entry.folded;
+  const std::string_view folded = entry.Folded();
   return folded.substr(0, folded.find('\n')) == words_.front();
 }
 

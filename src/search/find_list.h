@@ -5,6 +5,7 @@
 // already found, so the scan goes on from where it was instead of starting again.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,25 +15,38 @@
 namespace quarto::search {
 
 // What a found entry keeps: where it is, its folded texts for matching, and the texts of its
-// line in the list. No entry is kept whole.
-struct FoundEntry {
+// line in the list, all in one string. No entry is kept whole.
+class FoundEntry {
+ public:
+  FoundEntry() = default;
+  // The texts one after the other; `ends` tells where each of the first four ends.
+  FoundEntry(std::uint32_t number, std::uint32_t position, std::string texts,
+             const std::array<std::uint32_t, 4>& ends);
+
   std::uint32_t number = 0;
   std::uint32_t position = 0;
+
   // The folded key, then a line feed and the folded authors, editors, title and year.
-  std::string folded;
-  std::string key;
-  std::string firstAuthor;
-  std::string year;
-  std::string title;
+  std::string_view Folded() const { return Part(0); }
+  std::string_view Key() const { return Part(1); }
+  std::string_view FirstAuthor() const { return Part(2); }
+  std::string_view Year() const { return Part(3); }
+  std::string_view Title() const { return Part(4); }
+
+ private:
+  std::string_view Part(std::size_t index) const;
+
+  std::string texts_;
+  std::array<std::uint32_t, 4> ends_{};
 };
 
 // The texts of an entry as its fields give them.
 struct FindFields {
-  std::string_view key;
-  std::string_view authors;
-  std::string_view editors;
-  std::string_view title;
-  std::string_view year;
+  std::string_view key{};
+  std::string_view authors{};
+  std::string_view editors{};
+  std::string_view title{};
+  std::string_view year{};
 };
 
 // The folded texts of `fields` and the texts shown, the title cut to `titleBytes` at most

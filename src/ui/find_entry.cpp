@@ -74,7 +74,9 @@ class FindRun {
         Step();
         const bool visibleChanged = before < static_cast<std::size_t>(top_ + ListRows()) &&
                                     list_.Matches().size() != before;
-        if (visibleChanged || !scanning_ || ++stepsUnshown >= kStepsBetweenShows) {
+        // The first step of a scan shows that it goes on, later ones what they found.
+        if (visibleChanged || !scanning_ || firstStep_ || ++stepsUnshown >= kStepsBetweenShows) {
+          firstStep_ = false;
           Draw();
           context_.dialogs.ShowScreen();
           stepsUnshown = 0;
@@ -175,6 +177,7 @@ class FindRun {
     if (list_.SetText(typed_)) return;
     context_.scanner.RewindFiles(context_.entry);
     scanning_ = !list_.Empty();
+    firstStep_ = scanning_;
     if (scanning_) ++counts_.starts;
   }
 
@@ -212,10 +215,10 @@ class FindRun {
     const int yearCells = 6;
     const int titleCells = std::max(1, width - keyCells - authorCells - yearCells);
     std::string line = " ";
-    line += display::FittedToCells(Shown(found.key), keyCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.firstAuthor), authorCells - 1) + " ";
-    line += display::FittedToCells(found.year, yearCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.title), titleCells);
+    line += display::FittedToCells(Shown(found.Key()), keyCells - 1) + " ";
+    line += display::FittedToCells(Shown(found.FirstAuthor()), authorCells - 1) + " ";
+    line += display::FittedToCells(found.Year(), yearCells - 1) + " ";
+    line += display::FittedToCells(Shown(found.Title()), titleCells);
     return display::FittedToCells(line, InnerWidth());
   }
 
@@ -257,8 +260,9 @@ class FindRun {
   std::string typed_;
   search::FindList list_;
   bool scanning_ = false;
-  int cursor_ = 0;  // index into the matches
-  int top_ = 0;     // the first match shown
+  bool firstStep_ = false;  // no step of the scan has been shown yet
+  int cursor_ = 0;          // index into the matches
+  int top_ = 0;             // the first match shown
 };
 
 }  // namespace

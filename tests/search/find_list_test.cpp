@@ -40,7 +40,7 @@ std::vector<std::string> KeysFound(std::string_view typed) {
     list.Offer(std::move(entry));
   std::vector<std::string> keys;
   for (const FoundEntry& entry : list.Matches())
-    keys.push_back(entry.key);
+    keys.emplace_back(entry.Key());
   return keys;
 }
 
@@ -85,11 +85,12 @@ TEST(FindListTest, FoundEntryKeepsItsPlaceAndShownTexts) {
       4);
   EXPECT_EQ(found.number, 7u);
   EXPECT_EQ(found.position, 9u);
-  EXPECT_EQ(found.firstAuthor, "Ann Ö");
-  EXPECT_EQ(found.year, "1999");
+  EXPECT_EQ(found.Key(), "k");
+  EXPECT_EQ(found.FirstAuthor(), "Ann Ö");
+  EXPECT_EQ(found.Year(), "1999");
   // Cut to at most four bytes between two characters: the fourth is half of "ï".
-  EXPECT_EQ(found.title, "Ün");
-  EXPECT_EQ(found.folded, "k\nann o and bob\n\nunicode title\n1999");
+  EXPECT_EQ(found.Title(), "Ün");
+  EXPECT_EQ(found.Folded(), "k\nann o and bob\n\nunicode title\n1999");
 }
 
 TEST(FindListTest, FirstNameOfANameList) {
@@ -136,7 +137,7 @@ TEST(FindListTest, ExtendingTheTextNarrowsOtherTextStartsAgain) {
     EXPECT_EQ(list.SetText(step.typed), step.narrowed) << step.typed;
     std::vector<std::string> keys;
     for (const FoundEntry& entry : list.Matches())
-      keys.push_back(entry.key);
+      keys.emplace_back(entry.Key());
     EXPECT_EQ(keys, step.keys) << step.typed;
   }
   // Entries offered after narrowing are held to the new text.

@@ -109,7 +109,9 @@ TEST(FindEntryTest, ListLinesUseTheScreensWidth) {
     EXPECT_EQ(shown.CellAt(1, size.rows).character, U'╚');
     const bool whole = line.find(title) != std::string::npos;
     EXPECT_EQ(whole, size.columns == 160);
-    if (!whole) EXPECT_NE(shown.CellAt(size.columns - 1, 4).character, U' ');
+    if (!whole) {
+      EXPECT_NE(shown.CellAt(size.columns - 1, 4).character, U' ');
+    }
   }
 }
 
@@ -219,10 +221,11 @@ TEST(FindEntryTest, TypingWhileTheScanRunsRefinesOrRestarts) {
       typed = true;
       seenWhenTyping = shown.Text();
       world.terminal.TypeAhead(c.typedWhileScanning);
+      // Once the scan is over the program waits, and the user chooses.
+      world.terminal.Append("<Enter>");
     });
     FindScanCounts counts;
-    const std::size_t mark = world.Script("");
-    world.terminal.Append("<Enter>");
+    const std::size_t mark = world.terminal.Presented().size();
     RunFind(world, "", &counts);
     ASSERT_TRUE(typed) << "no screen showed the scan going on\n" << world.ScreensSince(mark);
     EXPECT_EQ(counts.starts, c.starts);
