@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,17 +58,18 @@ class FindRun {
   EntryListResult Run() {
     const std::uint32_t rememberedNumber = context_.entry.number;
     const std::uint32_t rememberedPosition = context_.entry.position;
-    height_ = screen_.Rows() - kWindowRow + 1;
-    width_ = screen_.Columns();
-    screen_.OpenWindow(
-        screen::OneColourBox(kWindowRow, 1, height_, width_, plain_, screen::FrameStyle::kDouble));
-    screen_.WriteOnFrame(2, plain_, "Find");
+    OpenAtScreenSize();
     const bool cursorWasVisible = screen_.CursorVisible();
     screen_.ShowCursor(true);
     const search::FoundEntry* chosen = nullptr;
     bool done = false;
     int stepsUnshown = 0;
     while (!done) {
+      if (screen_.Size() != drawnFor_) {
+        // The terminal was resized: the window takes the new size.
+        screen_.CloseWindow();
+        OpenAtScreenSize();
+      }
       Draw();
       if (scanning_ && !keyboard_.KeyWaiting()) {
         const std::size_t before = list_.Matches().size();
@@ -98,13 +100,27 @@ class FindRun {
   }
 
  private:
+  // The window under the menu bar down to the screen's last row, across its width.
+  void OpenAtScreenSize() {
+    drawnFor_ = screen_.Size();
+    height_ = screen_.Rows() - kWindowRow + 1;
+    width_ = screen_.Columns();
+    screen_.OpenWindow(
+        screen::OneColourBox(kWindowRow, 1, height_, width_, plain_, screen::FrameStyle::kDouble));
+    screen_.WriteOnFrame(2, plain_, "Find");
+    // The bar stays on the page it showed, as far as the new size lets it.
+    if (cursor_ >= top_ + ListRows()) top_ = cursor_ - ListRows() + 1;
+  }
+
   int ListRows() const { return std::max(1, height_ - 3); }
   int FirstListRow() const { return kWindowRow + 2; }
   int InnerWidth() const { return width_ - 2; }
 
   // True when the run is over; `chosen` then names the entry chosen, if any.
   bool TakeKey(const search::FoundEntry*& chosen) {
-    const std::uint8_t key = keyboard_.GetKey();
+    const std::optional<std::uint8_t> read = keyboard_.GetKeyUnlessResized(drawnFor_);
+    if (!read) return false;
+    const std::uint8_t key = *read;
     const auto count = static_cast<int>(list_.Matches().size());
     switch (key) {
       case keys::kEsc:
@@ -255,6 +271,7 @@ class FindRun {
   screen::Keyboard& keyboard_;
   screen::Attr plain_;
   screen::Attr bar_;
+  screen::ScreenSize drawnFor_;
   int height_ = 0;
   int width_ = 0;
   std::string typed_;

@@ -115,6 +115,24 @@ TEST(FindEntryTest, ListLinesUseTheScreensWidth) {
   }
 }
 
+// A resize while finding draws the window again at the new size, with the text and the matches.
+TEST(FindEntryTest, AResizeDrawsTheWindowAtTheNewSize) {
+  testing::BrowseWorld world;
+  world.UseFile(kSmallFile);
+  world.StandAt(1);
+  RunFind(world, "church<Resize 120,40><Down><Enter>");
+  EXPECT_EQ(world.entry.key, "turing36");
+  const testing::PresentedScreen* resized = nullptr;
+  for (const testing::PresentedScreen& shown : world.terminal.Presented()) {
+    if (shown.size.columns == 120 && shown.RowText(3).find(" Find: church") != std::string::npos)
+      resized = &shown;
+  }
+  ASSERT_NE(resized, nullptr);
+  EXPECT_EQ(resized->CellAt(120, 3).character, U'║') << resized->Text();
+  EXPECT_EQ(resized->CellAt(1, 40).character, U'╚') << resized->Text();
+  EXPECT_NE(resized->RowText(4).find("turing36"), std::string::npos) << resized->Text();
+}
+
 // "/" on the menu bar opens Find; with gotofind the Goto menu offers it between Overview and
 // First under its own letter, and the items after it keep theirs.
 TEST(FindEntryTest, OpenedFromTheBarAndTheGotoMenu) {
