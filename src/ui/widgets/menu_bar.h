@@ -38,7 +38,7 @@ struct MenuBarDef {
   std::vector<MenuBarItem> items;
   std::string hotKeys;  // upper case, one character per item in item order
   // Plain keys, no item's hot key, that settle the bar with their own character code.
-  std::string commandKeys;
+  std::string commandKeys{};
 
   int Count() const { return static_cast<int>(items.size()); }
 };
