@@ -49,8 +49,10 @@ TEST(FindProgramTest, FindsGodelIncompleteInABibliographyAndOpensIt) {
   ASSERT_TRUE(done) << screen;
   EXPECT_NE(ScreenRow(screen, 3).find("Find: godel incomplete"), std::string::npos) << screen;
   const std::string line = ScreenRow(screen, 4);
-  EXPECT_NE(line.find("Smullyan:1992:GIT"), std::string::npos) << screen;
-  EXPECT_NE(line.find("Raymond M. Smullyan"), std::string::npos) << screen;
+  // At 80 columns key and author are cut to their columns.
+  EXPECT_NE(line.find("Smullyan:1992:"), std::string::npos) << screen;
+  EXPECT_NE(line.find("Raymond M. Smu"), std::string::npos) << screen;
+  EXPECT_NE(line.find("Incompleteness Theorems"), std::string::npos) << screen;
   EXPECT_NE(line.find("1992"), std::string::npos) << screen;
   EXPECT_EQ(ScreenRow(screen, 5).find("Smullyan"), std::string::npos) << screen;
 

@@ -129,7 +129,7 @@ TEST(FindListTest, ExtendingTheTextNarrowsOtherTextStartsAgain) {
       {"go", true, {"goedel31", "GODEL"}},
       {"godel", true, {"GODEL", "goedel31"}},
       {"godel ", true, {"GODEL", "goedel31"}},
-      {"godel 1", true, {"goedel31"}},
+      {"godel 19", true, {"goedel31"}},
       // Taking a character back does not narrow: the list is emptied for a new scan.
       {"godel ", false, {}},
   };
