@@ -154,8 +154,8 @@ bool GotoMenu(const BrowseContext& context, int& scrollOffset, bool& patternAppl
   MenuDef& menu = context.menus.gotoMenu;
   const int menuColumn = SpreadColumn(kMenuColumn, context.screen.Columns());  // under " Goto "
   const int menuHeight = static_cast<int>(menu.items.size()) + 2;
-  context.screen.OpenWindow(MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn,
-                                      menuHeight, kMenuWidth));
+  context.screen.OpenWindow(
+      MenuFrame(context.colours, context.shadowKind, kMenuRow, menuColumn, menuHeight, kMenuWidth));
   const bool barPressed =
       DropDownMenu(context.Menus(), menu, kMenuRow, menuColumn, menuHeight, kMenuWidth);
   context.screen.CloseWindow();
