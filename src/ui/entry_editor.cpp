@@ -334,15 +334,20 @@ class EntryEditor {
     work_.key = name;
   }
 
-  void NameMenu() {
-    MenuDef& menu = context_.menus.editorName;
+  // Opens one of the editor's drop-down menus at `row`, `column`, sized to its items, and lets
+  // the user choose; a press on the bar is kept for the bar to take.
+  void RunDropDown(MenuDef& menu, int row, int column) {
     const int height = menu.Count() + 2;
     const int width = text::CellsOf(menu.items.front()) + 4;
-    context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kNameMenuRow,
-                                         kNameMenuColumn, height, width));
-    pendingPress_ =
-        DropDownMenu(context_.Menus(), menu, kNameMenuRow, kNameMenuColumn, height, width);
+    context_.screen.OpenWindow(
+        MenuFrame(context_.colours, context_.shadowKind, row, column, height, width));
+    pendingPress_ = DropDownMenu(context_.Menus(), menu, row, column, height, width);
     context_.screen.CloseWindow();
+  }
+
+  void NameMenu() {
+    MenuDef& menu = context_.menus.editorName;
+    RunDropDown(menu, kNameMenuRow, kNameMenuColumn);
     if (pendingPress_ || menu.cancelled) return;
     if (menu.selection == kNameEdit) ChangeName();
     if (menu.selection == kNameGenerate) GenerateName();
@@ -448,13 +453,7 @@ class EntryEditor {
 
   void Clipboard() {
     MenuDef& menu = context_.menus.clipboard;
-    const int height = menu.Count() + 2;
-    const int width = text::CellsOf(menu.items.front()) + 4;
-    context_.screen.OpenWindow(MenuFrame(context_.colours, context_.shadowKind, kClipboardRow,
-                                         kClipboardColumn, height, width));
-    pendingPress_ =
-        DropDownMenu(context_.Menus(), menu, kClipboardRow, kClipboardColumn, height, width);
-    context_.screen.CloseWindow();
+    RunDropDown(menu, kClipboardRow, kClipboardColumn);
     EntryClipboard& clipboard = context_.clipboard;
     switch (menu.selection) {
       case kClipCut:
