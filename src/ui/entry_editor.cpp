@@ -20,6 +20,7 @@
 #include "ui/entry_editor_layout.h"
 #include "ui/file_key_names.h"
 #include "ui/help_topics.h"
+#include "ui/widgets/browse_layout.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/drop_down_menu.h"
 #include "ui/widgets/prompt_box.h"
@@ -61,13 +62,14 @@ constexpr PromptBox kTypeBox{.row = 3,
                              .maxLength = 50,
                              .fieldWidth = 46,
                              .explode = false};
-// The clipboard drop-down, below the bar's " Edit ".
+// The clipboard drop-down, below the bar's " Edit " (its column on an 80-column bar).
 constexpr int kClipboardRow = 2;
-constexpr int kClipboardColumn = 44;
+constexpr int kEditItemColumn = 44;
 enum ClipboardItem { kClipCut = 1, kClipCopy, kClipPaste, kClipClear, kClipQuit };
-// The Name menu, below the bar's " Name ", while names can be generated.
+// The Name menu, below the bar's " Name " (its column on an 80-column bar), while names can be
+// generated.
 constexpr int kNameMenuRow = 2;
-constexpr int kNameMenuColumn = 9;
+constexpr int kNameItemColumn = 9;
 enum NameItem { kNameEdit = 1, kNameGenerate, kNameQuit };
 
 // A name may not hold what an entry name may not, nor "%".
@@ -334,9 +336,11 @@ class EntryEditor {
     work_.key = name;
   }
 
-  // Opens one of the editor's drop-down menus at `row`, `column`, sized to its items, and lets
-  // the user choose; a press on the bar is kept for the bar to take.
-  void RunDropDown(MenuDef& menu, int row, int column) {
+  // Opens one of the editor's drop-down menus at `row` under the bar item that stands at
+  // `itemColumn` on an 80-column bar, sized to its items, and lets the user choose; a press on
+  // the bar is kept for the bar to take.
+  void RunDropDown(MenuDef& menu, int row, int itemColumn) {
+    const int column = SpreadColumn(itemColumn, context_.screen.Columns());
     const int height = menu.Count() + 2;
     const int width = text::CellsOf(menu.items.front()) + 4;
     context_.screen.OpenWindow(
@@ -347,7 +351,7 @@ class EntryEditor {
 
   void NameMenu() {
     MenuDef& menu = context_.menus.editorName;
-    RunDropDown(menu, kNameMenuRow, kNameMenuColumn);
+    RunDropDown(menu, kNameMenuRow, kNameItemColumn);
     if (pendingPress_ || menu.cancelled) return;
     if (menu.selection == kNameEdit) ChangeName();
     if (menu.selection == kNameGenerate) GenerateName();
@@ -453,7 +457,7 @@ class EntryEditor {
 
   void Clipboard() {
     MenuDef& menu = context_.menus.clipboard;
-    RunDropDown(menu, kClipboardRow, kClipboardColumn);
+    RunDropDown(menu, kClipboardRow, kEditItemColumn);
     EntryClipboard& clipboard = context_.clipboard;
     switch (menu.selection) {
       case kClipCut:
@@ -578,9 +582,11 @@ class EntryEditor {
 
 MenuBarDef EntryEditorMenuBar(bool nameMenu) {
   MenuBarDef bar;
-  bar.items = {{" Type ", 2, false},    {" Name ", 9, nameMenu},  {" Which? ", 16, false},
-               {" Fields ", 25, false}, {" Default ", 34, false}, {" Edit ", 44, true},
-               {" View ", 51, false},   {" Save ", 67, false},    {" Quit ", 74, false}};
+  bar.items = {{" Type ", 2, false},     {" Name ", kNameItemColumn, nameMenu},
+               {" Which? ", 16, false},  {" Fields ", 25, false},
+               {" Default ", 34, false}, {" Edit ", kEditItemColumn, true},
+               {" View ", 51, false},    {" Save ", 67, false},
+               {" Quit ", 74, false}};
   bar.hotKeys = "TNWFDEVSQ";
   return bar;
 }

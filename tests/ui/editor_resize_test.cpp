@@ -179,5 +179,44 @@ TEST_F(EditorResizeTest, AQuestionFollowsResizes) {
   }
 }
 
+// The first column of `text` on row `row` of `shown`; 0 when the row does not show it.
+int ColumnShowing(const testing::PresentedScreen& shown, int row, std::string_view text) {
+  const int cells = static_cast<int>(text.size());
+  for (int column = 1; column + cells - 1 <= shown.size.columns; ++column) {
+    if (shown.TextCells(row, column, cells) == text) return column;
+  }
+  return 0;
+}
+
+// The editor's drop-downs hang under their bar items at every width: the frame's top left corner
+// in the item's first column on row 2, the first item two cells further in on row 3.
+TEST_F(EditorResizeTest, DropDownsHangUnderTheirBarItems) {
+  world.settings.KeyPattern = "[auth][year]";  // the Name item opens a menu
+  struct DropDown {
+    std::string_view keys;
+    std::string_view item;
+    std::string_view firstItem;
+  };
+  for (const screen::ScreenSize size : {screen::ScreenSize{.rows = 25, .columns = 80},
+                                        screen::ScreenSize{.rows = 43, .columns = 132},
+                                        screen::ScreenSize{.rows = 60, .columns = 200}}) {
+    for (const DropDown& menu :
+         {DropDown{"N", " Name ", "Edit name"}, DropDown{"E", " Edit ", "Cut  "}}) {
+      SCOPED_TRACE(SizeText(size) + std::string(menu.item));
+      StartAt(size);
+      store::Entry entry = world.entry;
+      EXPECT_FALSE(Edit(entry, std::string(menu.keys) + "<Esc>Q"));
+      const testing::PresentedScreen* open = ScreenShowing(3, menu.firstItem);
+      ASSERT_NE(open, nullptr);
+      const int itemColumn = ColumnShowing(*open, 1, menu.item);
+      ASSERT_GT(itemColumn, 0) << open->Text();
+      EXPECT_EQ(open->CellAt(itemColumn, 2).character, U'┌') << open->Text();
+      EXPECT_EQ(open->TextCells(3, itemColumn + 2, static_cast<int>(menu.firstItem.size())),
+                menu.firstItem)
+          << open->Text();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarto::ui
