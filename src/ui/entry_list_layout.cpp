@@ -38,7 +38,32 @@ OverviewLayout OverviewLayoutFor(screen::ScreenSize size) {
   layout.lineCells = layout.frameWidth - 2;
   layout.lines = layout.frameHeight - 2;
   layout.columnsWhileShorterThan = size.columns;
+  layout.narrowsForLastColumn = size.columns > screen::kMinColumns;
   return layout;
+}
+
+void NarrowForLastColumn(std::vector<int>& widths, int lineCells) {
+  if (widths.size() < 2) return;
+  int total = 0;
+  for (const int width : widths)
+    total += width;
+  const auto keeps = [](std::size_t column) {
+    return column == 0 ? kOverviewKeyCells : kOverviewValueCells;
+  };
+  while (total > lineCells) {
+    std::size_t widest = 0;
+    int mostAbove = 0;
+    for (std::size_t column = 0; column + 1 < widths.size(); ++column) {
+      const int above = widths[column] - keeps(column);
+      if (above > mostAbove) {
+        mostAbove = above;
+        widest = column;
+      }
+    }
+    if (mostAbove == 0) return;
+    --widths[widest];
+    --total;
+  }
 }
 
 int MostKeysOnPage(screen::ScreenSize size) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "screen/screen.h"
 
@@ -21,9 +22,21 @@ struct OverviewLayout {
   int lines = 20;      // entries a page
   // Columns of field values are added while a line is shorter than this.
   int columnsWhileShorterThan = 80;
+  // Wider than 80 columns: the columns before the last narrow so that the last one gets the room.
+  bool narrowsForLastColumn = false;
 };
 
 OverviewLayout OverviewLayoutFor(screen::ScreenSize size);
+
+// What the key column and each further column but the last keep at least, a blank included, when
+// they narrow for the last column.
+inline constexpr int kOverviewKeyCells = 24;
+inline constexpr int kOverviewValueCells = 28;
+
+// The overview's column widths (a blank included; the key's first) narrowed so that the line of
+// `lineCells` has room for the whole last column: the column furthest above what it keeps gives
+// a cell first, until the line fits or none is above it. A line that fits keeps its widths.
+void NarrowForLastColumn(std::vector<int>& widths, int lineCells);
 
 // The key list's grid: `keys` keys in `columns` columns of `width` cells, `rows` rows at most.
 struct KeyGrid {

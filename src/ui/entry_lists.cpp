@@ -119,7 +119,9 @@ EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
 }
 
 // The overview's lines: key and values, each column as wide (in cells) as its widest text on the
-// page and one blank; each line cut to the window's width without halving a character.
+// page and one blank, columns added while the line is shorter than the layout allows; on a wide
+// screen the columns before the last narrow so that it gets the room. Each line is cut to the
+// window's width without halving a character.
 std::vector<std::string> OverviewLines(const Page& page, const OverviewLayout& layout) {
   std::vector<int> widths;
   const auto widen = [&widths](std::size_t column, std::string_view text) {
@@ -131,15 +133,24 @@ std::vector<std::string> OverviewLines(const Page& page, const OverviewLayout& l
     for (std::size_t i = 0; i < listed.values.size(); ++i)
       widen(i + 1, listed.values[i]);
   }
+  std::size_t shown = 1;
+  for (int cells = widths[0]; shown < widths.size() && cells < layout.columnsWhileShorterThan;)
+    cells += widths[shown++];
+  widths.resize(shown);
+  if (layout.narrowsForLastColumn) NarrowForLastColumn(widths, layout.lineCells);
+
   std::vector<std::string> lines;
   for (const ListedEntry& listed : page.entries) {
     std::string line;
-    line += display::PaddedToCells(listed.key, widths[0]);
-    int cells = widths[0];
-    for (std::size_t i = 0; i < listed.values.size(); ++i) {
-      if (cells >= layout.columnsWhileShorterThan) break;
-      line += display::PaddedToCells(listed.values[i], widths[i + 1]);
-      cells += widths[i + 1];
+    for (std::size_t column = 0; column < shown; ++column) {
+      const std::string_view text = column == 0 ? std::string_view(listed.key)
+                                    : column <= listed.values.size()
+                                        ? std::string_view(listed.values[column - 1])
+                                        : std::string_view();
+      // A narrowed column keeps its blank.
+      const int cells = widths[column];
+      line +=
+          display::PaddedToCells(text.substr(0, text::PrefixFittingCells(text, cells - 1)), cells);
     }
     line.resize(text::PrefixFittingCells(line, layout.lineCells));
     line += display::PaddedToCells("", layout.lineCells - text::CellsOf(line));

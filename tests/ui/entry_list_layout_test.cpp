@@ -31,6 +31,34 @@ TEST(EntryListLayoutTest, TheOverviewTakesTheScreenBelowTheMenuBar) {
     EXPECT_EQ(layout.lines, c.lines);
     EXPECT_EQ(layout.lineCells, c.lineCells);
     EXPECT_EQ(layout.columnsWhileShorterThan, c.size.columns);
+    EXPECT_EQ(layout.narrowsForLastColumn, c.size.columns > 80);
+  }
+}
+
+// The columns before the last give up cells, the one furthest above what it keeps (24 cells for
+// the key, 28 for a value) first, until the line has room for the last column or all are down to
+// what they keep; a line that fits, and the last column, are left alone.
+TEST(EntryListLayoutTest, OverviewColumnsNarrowForTheLastOne) {
+  const struct {
+    const char* name;
+    std::vector<int> widths;
+    int lineCells;
+    std::vector<int> narrowed;
+  } cases[] = {
+      {"fits", {37, 39, 5, 40}, 128, {37, 39, 5, 40}},
+      {"fits exactly", {37, 39, 5, 47}, 128, {37, 39, 5, 47}},
+      {"a little too long", {37, 39, 5, 50}, 128, {34, 39, 5, 50}},
+      {"both narrow", {37, 39, 5, 60}, 128, {29, 34, 5, 60}},
+      {"down to what they keep", {37, 39, 5, 91}, 128, {24, 28, 5, 91}},
+      {"short columns stay", {10, 20, 5, 200}, 128, {10, 20, 5, 200}},
+      {"the last column alone", {300}, 128, {300}},
+      {"a long last key column", {60, 40}, 50, {24, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> widths = c.widths;
+    NarrowForLastColumn(widths, c.lineCells);
+    EXPECT_EQ(widths, c.narrowed);
   }
 }
 

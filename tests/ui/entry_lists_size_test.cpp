@@ -2,6 +2,7 @@
 // changes while they are open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -112,6 +113,56 @@ TEST(EntryListsSizeTest, TheOverviewGrowsWithTheScreen) {
     } else {
       EXPECT_EQ(line.substr(start.size(), title.size() + 1), title + " ");
     }
+  }
+}
+
+// Entry n with a key of 36 characters, an author of 38 and a title of 70.
+std::string WideKeyOf(int n) {
+  return "kruljac.dtk89.0:" + std::string(17, 'x') + Padded(n);
+}
+std::string WideAuthorOf(int n) {
+  return "Author " + std::string(28, 'a') + Padded(n);
+}
+
+// Long keys and authors: on 80 columns their columns keep their whole texts and the line ends
+// before the title, as it always did; on a wider screen they narrow (to 24 and 28 cells, blanks
+// included) as far as the whole title needs, and no further.
+TEST(EntryListsSizeTest, TheTitleGetsTheRoomOfAWideScreen) {
+  std::string bib;
+  for (int n = 1; n <= 30; ++n) {
+    bib += "@misc{" + WideKeyOf(n) + ", author={" + WideAuthorOf(n) + "}, year={1990}, title={" +
+           TitleOf(n) + "}}\n";
+  }
+  const std::string key = WideKeyOf(2);
+  const std::string author = WideAuthorOf(2);
+  const std::string title = TitleOf(2);
+  const struct {
+    Size size;
+    std::string start;  // of line 2
+  } cases[] = {
+      {kSizes[0], key + " " + author + " "},
+      {kSizes[2], key.substr(0, 23) + " " + author.substr(0, 27) + " 1990 " + title + " "},
+      {kSizes[3], key + " " + author + " 1990 " + title + " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.name);
+    testing::BrowseWorld world;
+    world.overviewFields = {1, 3, 2};  // author, year, title
+    world.UseFile(bib);
+    StartAt(world, c.size.size);
+    const std::size_t mark = world.Script("<Esc>");
+    bool startAtFirst = true;
+    OverviewList(world.context, startAtFirst);
+    ASSERT_EQ(world.terminal.Remaining(), 0u);
+    const int lines = std::min(30, c.size.size.rows - 5);
+    const testing::PresentedScreen* shown =
+        ScreenOfSize(world, mark, c.size.size, "(1 to " + std::to_string(lines) + ")");
+    ASSERT_NE(shown, nullptr);
+    const int lineCells = c.size.size.columns - 4;
+    const std::string line = shown->TextCells(5, 3, lineCells);
+    ASSERT_LE(c.start.size(), static_cast<std::size_t>(lineCells));
+    EXPECT_EQ(line.substr(0, c.start.size()), c.start) << shown->Text();
+    EXPECT_EQ(line.find_first_not_of(' ', c.start.size()), std::string::npos) << shown->Text();
   }
 }
 
