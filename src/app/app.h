@@ -133,6 +133,7 @@ class App {
   store::ValueTranslator translateOut_;
   // The changes made, for Undo and Redo; none while the configuration keeps no journal.
   std::optional<update::UndoJournal> journal_;
+  ui::ScreenBackdrop backdrop_;
   ui::BrowseContext context_;
 };
 

@@ -33,6 +33,7 @@
 #include "ui/browse_menus.h"
 #include "ui/entry_clipboard.h"
 #include "ui/run_switches.h"
+#include "ui/screen_backdrop.h"
 #include "ui/widgets/choose_list.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/help_viewer.h"
@@ -122,6 +123,8 @@ struct BrowseContext {
   text::TexFallback texFallback{};
   // Where changes are recorded for Undo and Redo; none while they are not journalled.
   update::UndoJournal* journal = nullptr;
+  // How the screen behind the entry lists is drawn again after a resize; none: it keeps its cells.
+  ScreenBackdrop* backdrop = nullptr;
 
   MenuContext Menus() const {
     return {screen, keyboard, colours, [this](std::string_view topic) { help.ShowHelp(topic); }};

@@ -62,7 +62,18 @@ class BrowseSession {
   BrowseSession(const BrowseContext& context, display::EntryDisplay& display)
       : context_(context), display_(display), menuContext_(context.Menus()) {
     menuContext_.redrawAfterResize = [this] { DrawAgain(); };
+    if (context_.backdrop != nullptr) {
+      context_.backdrop->SetDrawing([this] {
+        DrawAgain();
+        DrawMenuBar(menuContext_, context_.menus.top, selection_);
+      });
+    }
   }
+  ~BrowseSession() {
+    if (context_.backdrop != nullptr) context_.backdrop->SetDrawing({});
+  }
+  BrowseSession(const BrowseSession&) = delete;
+  BrowseSession& operator=(const BrowseSession&) = delete;
 
   void Run() {
     drawnFor_ = context_.screen.Size();

@@ -118,6 +118,15 @@ EntryListResult Finish(const BrowseContext& context, const ListedEntry* chosen,
   return {.listed = true, .changed = context.entry.position != rememberedPosition};
 }
 
+// After a resize, with the list's window closed: the screen behind it drawn at the new size,
+// showing the entry that was current when the list opened.
+void DrawBehindList(const BrowseContext& context, std::uint32_t rememberedNumber,
+                    std::uint32_t rememberedPosition) {
+  if (context.backdrop == nullptr) return;
+  MoveToEntry(context, rememberedNumber, rememberedPosition);
+  context.backdrop->Draw();
+}
+
 // The overview's lines: key and values, each column as wide (in cells) as its widest text on the
 // page and one blank, columns added while the line is shorter than the layout allows; on a wide
 // screen the columns before the last narrow so that it gets the room. Each line is cut to the
@@ -176,12 +185,12 @@ class OverviewRun {
         bar_(context.colours.Get(ColourRole::kList, 2)) {}
 
   EntryListResult Run(std::uint32_t first) {
-    const std::uint32_t rememberedNumber = context_.entry.number;
-    const std::uint32_t rememberedPosition = context_.entry.position;
+    rememberedNumber_ = context_.entry.number;
+    rememberedPosition_ = context_.entry.position;
     layout_ = OverviewLayoutFor(screen_.Size());
     page_ = CollectPage(context_, first, layout_.lines, /*withValues=*/true);
     if (page_.entries.empty()) {
-      MoveToEntry(context_, rememberedNumber, rememberedPosition);
+      MoveToEntry(context_, rememberedNumber_, rememberedPosition_);
       return {};
     }
     OpenWindow();
@@ -216,7 +225,7 @@ class OverviewRun {
       if (page_.entries.empty()) done = true;
     }
     screen_.CloseWindow();
-    return Finish(context_, chosen, rememberedNumber, rememberedPosition);
+    return Finish(context_, chosen, rememberedNumber_, rememberedPosition_);
   }
 
  private:
@@ -240,6 +249,7 @@ class OverviewRun {
   int LayOutAgain() {
     const std::uint32_t barNumber = page_.entries[static_cast<std::size_t>(cursor_ - 1)].number;
     screen_.CloseWindow();
+    DrawBehindList(context_, rememberedNumber_, rememberedPosition_);
     layout_ = OverviewLayoutFor(screen_.Size());
     page_ = CollectPage(context_, page_.First(), layout_.lines, true);
     OpenWindow();
@@ -357,6 +367,9 @@ class OverviewRun {
   Page page_;
   std::vector<std::string> lines_;
   int cursor_ = 1;
+  // The entry current when the list opened, where a cancelled list goes back to.
+  std::uint32_t rememberedNumber_ = 0;
+  std::uint32_t rememberedPosition_ = 0;
 };
 
 // Cuts the page to the keys its grid holds; what is cut off starts the next page.
@@ -420,6 +433,7 @@ EntryListResult EntryKeyList(const BrowseContext& context) {
         break;
       case ChooseListResult::Kind::kResized:
         cursorNumber = page.entries.at(static_cast<std::size_t>(answer.chosen.at(0) - 1)).number;
+        DrawBehindList(context, rememberedNumber, rememberedPosition);
         break;
       case ChooseListResult::Kind::kChosen: {
         const ListedEntry& chosen =

@@ -201,6 +201,7 @@ class BrowseWorld {
   config::MenuFormatTable patternFormats;  // the menu is patternFormats of `menus`
   exchange::DumpState dumpState;
   config::MenuFormatTable dumpFormats;  // the menu is dumpFormats of `menus`
+  ui::ScreenBackdrop backdrop;
 
   ui::BrowseContext context{.screen = screen,
                             .keyboard = keyboard,
@@ -237,7 +238,8 @@ class BrowseWorld {
                             .defaultEditFields = defaultEditFields,
                             .runSwitches = runSwitches,
                             .patternFormats = patternFormats,
-                            .dump = {dumpState, dumpFormats}};
+                            .dump = {dumpState, dumpFormats},
+                            .backdrop = &backdrop};
 };
 
 }  // namespace quarto::testing

@@ -108,5 +108,26 @@ TEST_F(BrowseResizeTest, ABoxOrPromptSurvivesResizesWhileItWaits) {
   }
 }
 
+// A resize while the Overview or the key list is open draws the browse screen behind the list at
+// the new size (the menu bar, the view's frame, the entry that was current) before the list:
+// cell for cell what a run that had that size from the start shows.
+TEST_F(BrowseResizeTest, TheScreenBehindAnOpenListIsDrawnAtTheNewSize) {
+  for (const std::string list : {"o", "e"}) {  // Goto Overview, Goto Entry?
+    SCOPED_TRACE(list);
+    app.terminal.SetSize({.rows = 40, .columns = 120});
+    ASSERT_EQ(Run("ng" + list + "<Esc>qy"), 0);
+    const testing::PresentedScreen steady = SeenAtEvent(3);  // the list, as Esc found it
+
+    app.terminal.SetSize({.rows = 25, .columns = 80});
+    ASSERT_EQ(Run("ng" + list + "<Resize 120,40><Esc>qy"), 0);
+    const testing::PresentedScreen& resized = SeenAtEvent(4);
+    ASSERT_EQ(SizeOf(resized), "120x40");
+    EXPECT_EQ(resized.CellAt(120, 40).character, steady.CellAt(120, 40).character);
+    EXPECT_EQ(resized.RowText(1), steady.RowText(1));
+    EXPECT_EQ(resized.Text(), steady.Text());
+    EXPECT_TRUE(resized.cells == steady.cells);
+  }
+}
+
 }  // namespace
 }  // namespace quarto::ui

@@ -125,6 +125,10 @@ std::optional<int> HotLetterIndex(std::string_view text, std::optional<char> hot
   return firstNonBlank == std::string_view::npos ? 0 : cellsBefore(firstNonBlank);
 }
 
+void DrawMenuBar(const MenuContext& context, const MenuBarDef& bar, int selection) {
+  Bar(context, bar).DrawAll(selection);
+}
+
 void MenuBar(const MenuContext& context, const MenuBarDef& bar, int& selection,
              std::string_view extraKeys, bool& clickFlag) {
   screen::Keyboard& keyboard = context.keyboard;

@@ -62,6 +62,9 @@ inline constexpr int kMenuBarRow = 1;
 // non-blank character (the first character of an all-blank text). Nothing for an empty text.
 std::optional<int> HotLetterIndex(std::string_view text, std::optional<char> hotKey);
 
+// Draws the whole bar with item `selection` highlighted (none when it is no item).
+void DrawMenuBar(const MenuContext& context, const MenuBarDef& bar, int selection);
+
 // Runs the bar until a result is settled. On entry `selection` names the item to highlight (0 or
 // a value above the count highlights none); when `clickFlag` is set, the first input is a mouse
 // press where the pointer is now (a press another menu handed on) instead of a new one. On
