@@ -34,14 +34,28 @@ int CountWindowColumn(int screenColumns) {
 }
 
 CountWindow::CountWindow(const BrowseContext& context, const std::string& label)
-    : context_(context),
-      column_(CountWindowColumn(context.screen.Columns())),
-      numberColumn_(column_ + 2 + text::CellsOf(label) + 1) {
+    : context_(context), label_(label) {
+  Open();
+  context_.dialogs.ShowScreen();
+}
+
+void CountWindow::Open() {
+  drawnFor_ = context_.screen.Size();
+  column_ = CountWindowColumn(context_.screen.Columns());
+  numberColumn_ = column_ + 2 + text::CellsOf(label_) + 1;
   context_.screen.OpenWindow(screen::OneColourBox(kRow, column_, kHeight, kWidth, BoxAttr(context_),
                                                   screen::FrameStyle::kDouble,
                                                   context_.shadowKind));
-  context_.screen.WriteAt(kRow + 1, column_ + 2, label + " " + CountText(0, 0), BoxAttr(context_));
-  context_.dialogs.ShowScreen();
+  context_.screen.WriteAt(kRow + 1, column_ + 2, label_ + " " + CountText(count_, 0),
+                          BoxAttr(context_));
+}
+
+void CountWindow::FollowResize() {
+  context_.keyboard.KeyWaiting();
+  if (context_.screen.Size() == drawnFor_) return;
+  context_.screen.CloseWindow();
+  if (context_.backdrop != nullptr) context_.backdrop->Draw();
+  Open();
 }
 
 CountWindow::~CountWindow() {
@@ -49,10 +63,14 @@ CountWindow::~CountWindow() {
 }
 
 void CountWindow::Show(int count) {
+  count_ = count;
+  const bool shown = count < kShownEvery || count % kShownEvery == 0;
+  // The terminal is asked about a resize as often as it is shown the count.
+  if (shown) FollowResize();
   // Up to the last column before the frame.
   const int cells = column_ + kWidth - 1 - numberColumn_;
   context_.screen.WriteAt(kRow + 1, numberColumn_, CountText(count, cells), BoxAttr(context_));
-  if (count < kShownEvery || count % kShownEvery == 0) context_.dialogs.ShowScreen();
+  if (shown) context_.dialogs.ShowScreen();
 }
 
 }  // namespace quarto::ui

@@ -1,6 +1,7 @@
 // The small box that counts entries while a long command (an import, a dump) goes through a
 // file: "Imported 12 entries", "Written 12 entries". The count reaches the terminal as it grows,
-// although no key is awaited meanwhile.
+// although no key is awaited meanwhile, and so does a resize of the terminal: the box is centred
+// again on the screen drawn anew at its new size.
 #pragma once
 
 #include <string>
@@ -23,9 +24,17 @@ class CountWindow {
   void Show(int count);
 
  private:
+  void Open();
+  // Takes the input that arrived meanwhile (keys stay for later); after a resize the box is
+  // opened again, centred on the screen drawn anew behind it.
+  void FollowResize();
+
   const BrowseContext& context_;
-  int column_;
-  int numberColumn_;
+  std::string label_;
+  int column_ = 0;
+  int numberColumn_ = 0;
+  int count_ = 0;
+  screen::ScreenSize drawnFor_;
 };
 
 }  // namespace quarto::ui

@@ -376,5 +376,51 @@ TEST_F(AddImportTest, ImportedEntriesChangeIntoTheOpenFilesEncoding) {
   EXPECT_EQ(Text(), utf8 + Written(Book("five", "Jürgen", "red")));
 }
 
+// A resize while an import counts: the count box is centred at once on the screen drawn anew at
+// its new size (the view's frame to the new corner), the count goes on, and every entry arrives.
+TEST_F(AddImportTest, TheCountBoxFollowsAResizeWhileTheImportRuns) {
+  world.UseFile(kThree);
+  constexpr int kImported = 150;
+  std::string import;
+  std::string added;
+  for (int n = 1; n <= kImported; ++n) {
+    const std::string key = "e" + std::to_string(n);
+    const std::string note = std::to_string(n);
+    import += "@book{" + key + ", title={T}, note={" + note + "}}\n";
+    added += Written(Book(key, "T", note));
+  }
+  bool resized = false;
+  world.terminal.OnPresent([&](const testing::PresentedScreen& shown) {
+    if (!resized && shown.RowText(11).find("Imported 40 entries") != std::string::npos) {
+      resized = true;
+      // The resize arrives while the import runs; Q leaves afterwards.
+      world.terminal.TypeAhead("<Resize 120,40>");
+      world.terminal.Append("Q");
+    }
+  });
+  const std::size_t mark = Browse("IE" + Import("many.bib", import));
+  world.terminal.OnPresent({});
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(world.terminal.Remaining(), 0u);
+  EXPECT_EQ(Text(), kThree + added);
+
+  // The next count shown: at the new size, the box centred (column 47 of 120), the view's frame
+  // drawn to the new corner behind it.
+  const testing::PresentedScreen& before = world.terminal.Presented().at(mark);
+  const testing::PresentedScreen* counting = nullptr;
+  for (std::size_t i = mark; i < world.terminal.Presented().size() && counting == nullptr; ++i) {
+    const testing::PresentedScreen& shown = world.terminal.Presented()[i];
+    if (shown.RowText(11).find("Imported 41 entries") != std::string::npos) counting = &shown;
+  }
+  ASSERT_NE(counting, nullptr);
+  ASSERT_EQ(counting->size, (screen::ScreenSize{.rows = 40, .columns = 120}));
+  EXPECT_EQ(counting->CellAt(47, 10).character, U'\u2554') << counting->Text();
+  EXPECT_EQ(counting->CellAt(47 + 25, 12).character, U'\u255D') << counting->Text();
+  EXPECT_EQ(counting->TextCells(11, 49, 19), "Imported 41 entries");
+  EXPECT_EQ(counting->CellAt(120, 40).character, before.CellAt(80, 25).character)
+      << counting->Text();
+  EXPECT_EQ(counting->CellAt(1, 40).character, before.CellAt(1, 25).character);
+}
+
 }  // namespace
 }  // namespace quarto::ui
