@@ -29,14 +29,14 @@ int KeyCellsAvailable(screen::ScreenSize size) {
 
 OverviewLayout OverviewLayoutFor(screen::ScreenSize size) {
   OverviewLayout layout;
-  layout.frameRow = kFrameRow;
-  layout.frameColumn = kFrameColumn;
-  layout.frameHeight = size.rows - kRowsOutside;
-  layout.frameWidth = size.columns - kColumnsOutside;
-  layout.firstLineRow = kFrameRow + 1;
-  layout.lineColumn = kFrameColumn + 1;
-  layout.lineCells = layout.frameWidth - 2;
-  layout.lines = layout.frameHeight - 2;
+  layout.frame = {.row = kFrameRow,
+                  .column = kFrameColumn,
+                  .height = size.rows - kRowsOutside,
+                  .width = size.columns - kColumnsOutside};
+  layout.lines = {.row = kFrameRow + 1,
+                  .column = kFrameColumn + 1,
+                  .height = layout.frame.height - 2,
+                  .width = layout.frame.width - 2};
   layout.columnsWhileShorterThan = size.columns;
   layout.narrowsForLastColumn = size.columns > screen::kMinColumns;
   return layout;

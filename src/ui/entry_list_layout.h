@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "screen/screen.h"
+#include "ui/widgets/rect.h"
 
 namespace quarto::ui {
 
 // The overview window and the lines inside it, in screen coordinates (from 1).
 struct OverviewLayout {
-  int frameRow = 3;
-  int frameColumn = 2;
-  int frameHeight = 22;
-  int frameWidth = 78;
-  int firstLineRow = 4;
-  int lineColumn = 3;
-  int lineCells = 76;  // the width of a line and of the bar
-  int lines = 20;      // entries a page
+  Rect frame{.row = 3, .column = 2, .height = 22, .width = 78};
+  // One entry a row (its height is the entries a page), as wide as a line and the bar.
+  Rect lines{.row = 4, .column = 3, .height = 20, .width = 76};
   // Columns of field values are added while a line is shorter than this.
   int columnsWhileShorterThan = 80;
   // Wider than 80 columns: the columns before the last narrow so that the last one gets the room.

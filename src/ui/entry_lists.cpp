@@ -146,7 +146,7 @@ std::vector<std::string> OverviewLines(const Page& page, const OverviewLayout& l
   for (int cells = widths[0]; shown < widths.size() && cells < layout.columnsWhileShorterThan;)
     cells += widths[shown++];
   widths.resize(shown);
-  if (layout.narrowsForLastColumn) NarrowForLastColumn(widths, layout.lineCells);
+  if (layout.narrowsForLastColumn) NarrowForLastColumn(widths, layout.lines.width);
 
   std::vector<std::string> lines;
   for (const ListedEntry& listed : page.entries) {
@@ -161,8 +161,8 @@ std::vector<std::string> OverviewLines(const Page& page, const OverviewLayout& l
       line +=
           display::PaddedToCells(text.substr(0, text::PrefixFittingCells(text, cells - 1)), cells);
     }
-    line.resize(text::PrefixFittingCells(line, layout.lineCells));
-    line += display::PaddedToCells("", layout.lineCells - text::CellsOf(line));
+    line.resize(text::PrefixFittingCells(line, layout.lines.width));
+    line += display::PaddedToCells("", layout.lines.width - text::CellsOf(line));
     lines.push_back(std::move(line));
   }
   return lines;
@@ -188,7 +188,7 @@ class OverviewRun {
     rememberedNumber_ = context_.entry.number;
     rememberedPosition_ = context_.entry.position;
     layout_ = OverviewLayoutFor(screen_.Size());
-    page_ = CollectPage(context_, first, layout_.lines, /*withValues=*/true);
+    page_ = CollectPage(context_, first, layout_.lines.height, /*withValues=*/true);
     if (page_.entries.empty()) {
       MoveToEntry(context_, rememberedNumber_, rememberedPosition_);
       return {};
@@ -204,11 +204,11 @@ class OverviewRun {
         outcome = NextOutcome();
       switch (outcome) {
         case Outcome::kPreviousPage:
-          page_ = CollectPage(context_, PreviousPageStart(page_.First(), layout_.lines),
-                              layout_.lines, true);
+          page_ = CollectPage(context_, PreviousPageStart(page_.First(), layout_.lines.height),
+                              layout_.lines.height, true);
           break;
         case Outcome::kNextPage:
-          page_ = CollectPage(context_, page_.Last() + 1, layout_.lines, true);
+          page_ = CollectPage(context_, page_.Last() + 1, layout_.lines.height, true);
           break;
         case Outcome::kResized:
           startLine = LayOutAgain();
@@ -235,8 +235,8 @@ class OverviewRun {
   bool HasPrevious() const { return page_.First() > 1; }
 
   void OpenWindow() {
-    screen_.OpenWindow(screen::OneColourBox(layout_.frameRow, layout_.frameColumn,
-                                            layout_.frameHeight, layout_.frameWidth, plain_,
+    screen_.OpenWindow(screen::OneColourBox(layout_.frame.row, layout_.frame.column,
+                                            layout_.frame.height, layout_.frame.width, plain_,
                                             screen::FrameStyle::kDouble));
     screen_.WriteOnFrame(2, plain_, "Overview");
     if (keyboard_.MouseEnabled()) screen_.WriteOnFrame(1, plain_, button::kClose);
@@ -251,7 +251,7 @@ class OverviewRun {
     screen_.CloseWindow();
     DrawBehindList(context_, rememberedNumber_, rememberedPosition_);
     layout_ = OverviewLayoutFor(screen_.Size());
-    page_ = CollectPage(context_, page_.First(), layout_.lines, true);
+    page_ = CollectPage(context_, page_.First(), layout_.lines.height, true);
     OpenWindow();
     for (int line = 1; line <= Count(); ++line) {
       if (page_.entries[static_cast<std::size_t>(line - 1)].number == barNumber) return line;
@@ -275,19 +275,19 @@ class OverviewRun {
       screen_.WriteOnFrame(4, plain_, label);
     }
     lines_ = OverviewLines(page_, layout_);
-    for (int line = 1; line <= layout_.lines; ++line) {
+    for (int line = 1; line <= layout_.lines.height; ++line) {
       const std::string text =
           line <= Count() ? lines_[static_cast<std::size_t>(line - 1)] : std::string();
-      screen_.FillArea(LineRow(line), layout_.lineColumn, 1, layout_.lineCells, ' ', plain_);
-      screen_.WriteAt(LineRow(line), layout_.lineColumn, text, plain_);
+      screen_.FillArea(LineRow(line), layout_.lines.column, 1, layout_.lines.width, ' ', plain_);
+      screen_.WriteAt(LineRow(line), layout_.lines.column, text, plain_);
     }
     cursor_ = std::clamp(barLine, 1, Count());
     PaintBar(cursor_, bar_);
   }
 
-  int LineRow(int line) const { return layout_.firstLineRow + line - 1; }
+  int LineRow(int line) const { return layout_.lines.row + line - 1; }
   void PaintBar(int line, screen::Attr attr) {
-    screen_.PaintArea(LineRow(line), layout_.lineColumn, 1, layout_.lineCells, attr);
+    screen_.PaintArea(LineRow(line), layout_.lines.column, 1, layout_.lines.width, attr);
   }
   void MoveBar(int line) {
     PaintBar(cursor_, plain_);
@@ -340,18 +340,17 @@ class OverviewRun {
     const int column = screen::CellOfMouseCoordinate(keyboard_.MouseX());
     const int row = screen::CellOfMouseCoordinate(keyboard_.MouseY());
     const OverviewLayout& at = layout_;
-    const bool inside = column >= at.frameColumn && column < at.frameColumn + at.frameWidth;
+    const bool inside = column >= at.frame.column && column <= at.frame.LastColumn();
     if (!inside) return Outcome::kStay;
-    const int bottomRow = at.frameRow + at.frameHeight - 1;
-    if (row == at.frameRow || row == bottomRow) {
+    if (row == at.frame.row || row == at.frame.LastRow()) {
       const std::string word = screen::WordAt(screen_, column, row, InLabelSet).word;
-      if (row == at.frameRow && word == button::kClose) return Outcome::kCancel;
+      if (row == at.frame.row && word == button::kClose) return Outcome::kCancel;
       if (word == button::kPageUp && HasPrevious()) return Outcome::kPreviousPage;
       if (word == button::kPageDown && page_.nextPage) return Outcome::kNextPage;
       return Outcome::kStay;
     }
-    const int line = row - at.firstLineRow + 1;
-    const bool onText = column >= at.lineColumn && column < at.lineColumn + at.lineCells;
+    const int line = row - at.lines.row + 1;
+    const bool onText = column >= at.lines.column && column <= at.lines.LastColumn();
     if (line < 1 || line > Count() || !onText) return Outcome::kStay;
     MoveBar(line);
     return Outcome::kChoose;

@@ -22,14 +22,9 @@ TEST(EntryListLayoutTest, TheOverviewTakesTheScreenBelowTheMenuBar) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size.columns << "x" << c.size.rows);
     const OverviewLayout layout = OverviewLayoutFor(c.size);
-    EXPECT_EQ(layout.frameRow, 3);
-    EXPECT_EQ(layout.frameColumn, 2);
-    EXPECT_EQ(layout.frameHeight, c.frameHeight);
-    EXPECT_EQ(layout.frameWidth, c.frameWidth);
-    EXPECT_EQ(layout.firstLineRow, 4);
-    EXPECT_EQ(layout.lineColumn, 3);
-    EXPECT_EQ(layout.lines, c.lines);
-    EXPECT_EQ(layout.lineCells, c.lineCells);
+    EXPECT_EQ(layout.frame,
+              (Rect{.row = 3, .column = 2, .height = c.frameHeight, .width = c.frameWidth}));
+    EXPECT_EQ(layout.lines, (Rect{.row = 4, .column = 3, .height = c.lines, .width = c.lineCells}));
     EXPECT_EQ(layout.columnsWhileShorterThan, c.size.columns);
     EXPECT_EQ(layout.narrowsForLastColumn, c.size.columns > 80);
   }

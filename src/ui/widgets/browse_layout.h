@@ -6,18 +6,9 @@
 
 #include "display/view_geometry.h"
 #include "screen/screen.h"
+#include "ui/widgets/rect.h"
 
 namespace quarto::ui {
-
-struct Rect {
-  int row = 1;
-  int column = 1;
-  int height = 1;
-  int width = 1;
-  constexpr int LastRow() const { return row + height - 1; }
-  constexpr int LastColumn() const { return column + width - 1; }
-  bool operator==(const Rect&) const = default;
-};
 
 struct BrowseLayout {
   Rect menuBar;
