@@ -30,9 +30,8 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(DumpProgramTest, DumpAllInSortModeWritesAuthorYearAndKeyLines) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
-  dir.Write("refs.bib", sample);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, sample, session));
 
   ASSERT_TRUE(Press(*session, {"d"}, "Normal/Sort Mode"));
   ASSERT_TRUE(Press(*session, {"n"}, "[X] Normal"));

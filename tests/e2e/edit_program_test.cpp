@@ -57,10 +57,7 @@ TEST(EditProgramTest, ASavedEditReplacesTheEntryAndQuitAsksBeforeSaving) {
 
   // A second change is not saved: Quit asks, and No leaves the file as the first edit made it.
   ASSERT_TRUE(PressToEntry(*session, {"b"}, "knuth:1984"));
-  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
-  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
-  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
-  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
+  ASSERT_TRUE(testing::EditRequiredTitle(*session, "title: "));
   session->SendText("X");
   ASSERT_TRUE(Press(*session, {"Enter"}, "XLiterate"));
   ASSERT_TRUE(Press(*session, {"q"}, " Save knuth:1984? "));
@@ -96,15 +93,11 @@ TEST(EditProgramTest, ASavedEditOfACorpusEntryChangesOnlyThatLine) {
   const std::size_t at = original.find("@article {dtk89.0:kruljac.burr:editorial,\n");
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(original.find(titleLine), original.find(titleLine, at));
-  dir.Write("refs.bib", original);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, original, session));
 
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "dtk89.0:kruljac.burr:editorial"));
-  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
-  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
-  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
-  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: Editorial"));
+  ASSERT_TRUE(testing::EditRequiredTitle(*session, "title: Editorial"));
   ASSERT_TRUE(testing::PressUntilCursorMoves(*session, {"End"}));
   session->SendText("s");
   ASSERT_TRUE(Press(*session, {"Enter"}, "Editorials"));
@@ -130,9 +123,8 @@ TEST(EditProgramTest, AnEditThatChangesNothingWritesAndAsksNothing) {
   const std::string key = "mittelbach:2005";
   ASSERT_NE(sample.find("title = {Formatting information: {A} beginner's introduction}"),
             std::string::npos);
-  dir.Write("refs.bib", sample);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, sample, session));
   for (const std::string& each : testing::SampleKeys()) {
     ASSERT_TRUE(PressToEntry(*session, {"n"}, each));
     if (each == key) break;
@@ -140,10 +132,7 @@ TEST(EditProgramTest, AnEditThatChangesNothingWritesAndAsksNothing) {
 
   for (const std::string leave : {"s", "q"}) {
     SCOPED_TRACE(leave);
-    ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
-    ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
-    ASSERT_TRUE(Press(*session, {"f"}, " Required"));
-    ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: Formatting information"));
+    ASSERT_TRUE(testing::EditRequiredTitle(*session, "title: Formatting information"));
     ASSERT_TRUE(testing::PressUntilGone(*session, {"Enter"}, "title: "));
     if (leave == "q") {
       ASSERT_TRUE(Press(*session, {"e"}, " cOpy "));

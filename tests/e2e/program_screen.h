@@ -189,6 +189,15 @@ inline ::testing::AssertionResult ShowsTopMenuSoon(TmuxSession& session) {
   return ::testing::AssertionFailure() << "the top menu never appeared:\n" << screen;
 }
 
+// A journey's start: refs.bib in `dir` holding `text`, the program started on it in `session`,
+// and its top menu shown.
+inline ::testing::AssertionResult StartOnRefs(const TempDir& dir, const std::string& text,
+                                              std::unique_ptr<TmuxSession>& session) {
+  dir.Write("refs.bib", text);
+  session = StartProgram(dir);
+  return ShowsTopMenuSoon(*session);
+}
+
 // The entry with `key` is the one in the view: its key stands on the frame's top edge (row 2).
 inline ::testing::AssertionResult ShowsEntry(TmuxSession& session, const std::string& key) {
   std::string screen;
@@ -197,6 +206,22 @@ inline ::testing::AssertionResult ShowsEntry(TmuxSession& session, const std::st
       screen);
   if (shown) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the top edge never named " << key << ":\n" << screen;
+}
+
+// From the browse view: Edit Entry, Which? fields, the required ones, and the title chosen, so
+// that the field editor shows `shown` ("title: " and the start of the value).
+inline ::testing::AssertionResult EditRequiredTitle(TmuxSession& session,
+                                                    const std::string& shown) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> steps = {
+      {{"e"}, "Edit Entry"},
+      {{"e"}, " Which? "},
+      {{"f"}, " Required"},
+      {{"e", "Down", "Space", "Enter"}, shown}};
+  for (const auto& [keys, expected] : steps) {
+    if (::testing::AssertionResult pressed = Press(session, keys, expected); !pressed)
+      return pressed;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // Sends `keys` and waits until the view shows the entry with `key`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,11 @@ int ColumnOf(const std::string& screen, const std::string& text) {
 TEST(ResizeProgramTest, AQuestionFollowsTheWindowAsItShrinksAndGrows) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
-  dir.Write("refs.bib", sample);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, sample, session));
 
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
-  ASSERT_TRUE(Press(*session, {"e"}, "Edit Entry"));
-  ASSERT_TRUE(Press(*session, {"e"}, " Which? "));
-  ASSERT_TRUE(Press(*session, {"f"}, " Required"));
-  ASSERT_TRUE(Press(*session, {"e", "Down", "Space", "Enter"}, "title: "));
+  ASSERT_TRUE(testing::EditRequiredTitle(*session, "title: "));
   session->SendText("X");
   ASSERT_TRUE(Press(*session, {"Enter"}, "XLiterate"));
   const std::string question = " Save knuth:1984? ";

@@ -21,9 +21,8 @@ using testing::TempDir;
 TEST(SortProgramTest, SavingSortSettingsPutsThemAtTheTopOfTheFile) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
-  dir.Write("refs.bib", sample);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, sample, session));
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "lamport:1994"));
 

@@ -39,9 +39,8 @@ std::vector<std::string> FilesIn(const std::filesystem::path& directory) {
 TEST(UpdateProgramTest, CutAndPasteMoveAnEntryAndTheOldTextStaysInTheBackup) {
   TempDir dir;
   const std::string sample = testing::SampleBibliography();
-  dir.Write("refs.bib", sample);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, sample, session));
 
   // Entry 2 is cut after the question; entry 3 then stands in its place.
   ASSERT_TRUE(PressToEntry(*session, {"n"}, "knuth:1984"));
@@ -82,9 +81,8 @@ TEST(UpdateProgramTest, CutOfAnEntryWithoutItsClosingBraceKeepsTheEntriesAfterIt
       "\n"
       "@misc{b, title = {B}}\n"
       "@misc{c, title = {C}}\n";
-  dir.Write("refs.bib", unclosed);
-  auto session = testing::StartProgram(dir);
-  ASSERT_TRUE(testing::ShowsTopMenuSoon(*session));
+  std::unique_ptr<testing::TmuxSession> session;
+  ASSERT_TRUE(testing::StartOnRefs(dir, unclosed, session));
 
   ASSERT_TRUE(Press(*session, {"m"}, "Count entries"));
   ASSERT_TRUE(Press(*session, {"c"}, " 3 entries found. "));
