@@ -194,6 +194,10 @@ class OptionsEditor {
     input.columns = 1;
     input.width = kTranslationListWidth;
     input.mode = ChoiceMode::kSingle;
+    // Beside the settings window, which is centred on a larger screen.
+    const SettingsOffset offset = SettingsOffsetFor(context_.screen.Size());
+    input.rowShift = offset.rows;
+    input.columnShift = offset.columns;
     for (const TranslationChoice& choice : kTranslations)
       input.items.push_back(display::PaddedToCells(choice.text, kTranslationTextWidth));
     const ChooseListResult answer = ChooseList(input, context_.Lists());

@@ -198,6 +198,10 @@ class SortScreen {
   // The chosen item of a single-choice list; 0 when none was chosen.
   int ChooseOne(ChooseListInput input) {
     input.mode = ChoiceMode::kSingle;
+    // Beside the settings window, which is centred on a larger screen.
+    const SettingsOffset offset = SettingsOffsetFor(context_.screen.Size());
+    input.rowShift = offset.rows;
+    input.columnShift = offset.columns;
     const ChooseListResult answer = ChooseList(input, context_.Lists());
     if (answer.kind != ChooseListResult::Kind::kChosen || answer.chosen.empty()) return 0;
     return answer.chosen.front();

@@ -22,11 +22,10 @@ using config::ColourRole;
 namespace keys = screen::keys;
 namespace button = screen::button;
 
-// The frame stands at row 3, column 2; the first item one row lower and two columns further in.
+// The frame stands at row 3, column 2 unless the caller moves it; the first item one row lower
+// and two columns further in.
 constexpr int kFrameRow = 3;
 constexpr int kFrameColumn = 2;
-constexpr int kFirstItemRow = kFrameRow + 1;
-constexpr int kFirstItemColumn = kFrameColumn + 2;
 // Larger lists come close to the screen's edges, where a shadow would not fit.
 constexpr int kShadowMaxRows = 15;
 constexpr int kShadowMaxWidth = 66;
@@ -172,10 +171,14 @@ class ListRun {
   }
 
  private:
+  int FrameRow() const { return kFrameRow + input_.rowShift; }
+  int FrameColumn() const { return kFrameColumn + input_.columnShift; }
+  int FirstItemRow() const { return FrameRow() + 1; }
+  int FirstItemColumn() const { return FrameColumn() + 2; }
   int FrameWidth() const { return columns_ * width_ + 3; }
   int FrameHeight() const { return rows_ + 2; }
-  int ItemRow(int item) const { return kFirstItemRow + (item - 1) / columns_; }
-  int ItemColumn(int item) const { return kFirstItemColumn + ((item - 1) % columns_) * width_; }
+  int ItemRow(int item) const { return FirstItemRow() + (item - 1) / columns_; }
+  int ItemColumn(int item) const { return FirstItemColumn() + ((item - 1) % columns_) * width_; }
   // The whole characters of an item that fit in its column's cells.
   std::string_view Shown(int item) const {
     const std::string_view text = input_.items[static_cast<std::size_t>(item - 1)];
@@ -189,7 +192,7 @@ class ListRun {
 
   void Open() {
     const bool shadow = rows_ <= kShadowMaxRows && columns_ * width_ <= kShadowMaxWidth;
-    screen_.OpenWindow(screen::OneColourBox(kFrameRow, kFrameColumn, FrameHeight(), FrameWidth(),
+    screen_.OpenWindow(screen::OneColourBox(FrameRow(), FrameColumn(), FrameHeight(), FrameWidth(),
                                             plain_, screen::FrameStyle::kDouble,
                                             shadow ? context_.shadowKind : 0));
     const std::string topRight = ChooseListPageLabel(input_);
@@ -303,15 +306,15 @@ class ListRun {
   Action ClickAction() {
     const int column = screen::CellOfMouseCoordinate(context_.keyboard.MouseX());
     const int row = screen::CellOfMouseCoordinate(context_.keyboard.MouseY());
-    const bool onEdge = row == kFrameRow || row == kFrameRow + FrameHeight() - 1;
-    if (onEdge && column >= kFrameColumn && column < kFrameColumn + FrameWidth()) {
+    const bool onEdge = row == FrameRow() || row == FrameRow() + FrameHeight() - 1;
+    if (onEdge && column >= FrameColumn() && column < FrameColumn() + FrameWidth()) {
       return LabelAction(screen::WordAt(screen_, column, row, InLabelSet).word);
     }
-    if (row < kFirstItemRow || row >= kFirstItemRow + rows_ || column < kFirstItemColumn ||
-        column >= kFirstItemColumn + columns_ * width_) {
+    if (row < FirstItemRow() || row >= FirstItemRow() + rows_ || column < FirstItemColumn() ||
+        column >= FirstItemColumn() + columns_ * width_) {
       return Action::kNone;
     }
-    const int item = (row - kFirstItemRow) * columns_ + (column - kFirstItemColumn) / width_ + 1;
+    const int item = (row - FirstItemRow()) * columns_ + (column - FirstItemColumn()) / width_ + 1;
     if (!Exists(item)) return Action::kNone;  // an empty cell after the last item
     clickedItem_ = item;
     return Action::kClickItem;

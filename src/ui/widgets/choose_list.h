@@ -34,6 +34,10 @@ struct ChooseListInput {
   // A list laid out for the screen's size ends when the size changes, so that its caller lays
   // it out again (kResized).
   bool endOnResize = false;
+  // Moves the window from its place at row 3, column 2 by this many rows and columns: a list
+  // opened over a window centred on a larger screen keeps its place beside that window.
+  int rowShift = 0;
+  int columnShift = 0;
 };
 
 struct ChooseListResult {
