@@ -1,9 +1,11 @@
 // Generate key on a large bibliography: the label search that finds the keys a generated name
-// could clash with reads the whole file once.
+// could clash with reads the whole file once. And the look at the raw bytes by which a change
+// rules out a clash of its one new name without listing the file's entries.
 #include <benchmark/benchmark.h>
 
 #include "generated_file.h"
 #include "store/keys_beginning_with.h"
+#include "store/raw_text_search.h"
 
 namespace {
 
@@ -28,5 +30,20 @@ void BM_ClashSearchNoKey(benchmark::State& state) {
   ClashSearch(state, "smith1999", 0);
 }
 BENCHMARK(BM_ClashSearchNoKey)->Unit(benchmark::kMillisecond);
+
+// A name no entry bears, looked for in the whole file: every byte is looked at.
+void BM_RawLookForAName(benchmark::State& state, const GeneratedFile& (*file)()) {
+  const GeneratedFile& generated = file();
+  const std::string name = GeneratedKey(generated.Shape(), kLargeEntries / 2) + "x";
+  for (auto _ : state) {
+    if (quarto::store::MayHoldText(generated.Path(), name, UINT64_MAX)) {
+      state.SkipWithError("the look found a name no entry bears");
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(generated.Bytes()));
+}
+BENCHMARK_CAPTURE(BM_RawLookForAName, generated, &File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawLookForAName, real_shaped, &RealShapedFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

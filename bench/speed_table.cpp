@@ -95,7 +95,14 @@ struct Floors {
   double grepUtf8Ms = kNever;  // grep -c on the all-UTF-8 file
   double grepRealMs = kNever;  // grep -c and cp on the real-shaped file
   double cpRealMs = kNever;
+  double cpSyncMs = kNever;  // cp, then the copy synced to the disk
+  double cpSyncRealMs = kNever;
 };
+
+// `cp file copy && sync copy`: the copy made and synced to the disk, as a change must.
+std::vector<std::string> CopyAndSync(const std::string& file, const std::string& copy) {
+  return {"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", file, copy};
+}
 
 // Times the floor commands, keeping the best of these runs and the earlier ones: the floors are
 // timed before and after the operations, so that a busy spell of the machine does not make
@@ -116,6 +123,10 @@ void TimeFloors(const GeneratedFile& large, const GeneratedFile& utf8, const Gen
       std::min(floors.grepRealMs, BestOf(runs, {"grep", "-c", "^@", real.Path()}, countPath));
   floors.cpRealMs =
       std::min(floors.cpRealMs, BestOf(runs, {"cp", real.Path(), copyPath.string()}, "/dev/null"));
+  floors.cpSyncMs = std::min(
+      floors.cpSyncMs, BestOf(runs, CopyAndSync(large.Path(), copyPath.string()), "/dev/null"));
+  floors.cpSyncRealMs = std::min(
+      floors.cpSyncRealMs, BestOf(runs, CopyAndSync(real.Path(), copyPath.string()), "/dev/null"));
   fs::remove(copyPath);
   fs::remove(countPath);
 }
@@ -230,6 +241,28 @@ void MeasureFind(const GeneratedFile& large, int runs, Measurements& measurement
   measurements.Add("Find as you type, first screen", first);
 }
 
+// A Cut in the middle as the first change of a run, which keeps the old text as the backup
+// before the new text takes the file's name: each run on a fresh copy of the file, synced to the
+// disk beforehand so that its writing is not part of the change, in a session of its own.
+void MeasureFirstCut(const GeneratedFile& large, int runs, Measurements& measurements,
+                     const std::string& suffix) {
+  const fs::path directory = large.Directory() / "first-change";
+  fs::create_directories(directory);
+  const fs::path copy = directory / "large.bib";
+  const std::uint32_t changed = kLargeEntries / 2 - 5;
+  for (int run = 0; run < runs; ++run) {
+    fs::remove(directory / "large.bak");
+    fs::copy_file(large.Path(), copy, fs::copy_options::overwrite_existing);
+    if (TimeCommand({"sync", copy.string()}, "/dev/null") < 0) return;
+    measurements.Add(RunOn(directory, copy.string(),
+                           {{.name = "Cut, first change of the run (backup included)" + suffix,
+                             .setup = "gn" + std::to_string(changed) + "<Enter>ec",
+                             .timed = "y",
+                             .expect = GeneratedKey(large.Shape(), changed)}}));
+  }
+  fs::remove_all(directory);
+}
+
 // Cut, Paste, Undo of a Cut and an edit of an entry in the middle of a copy of the large file. The
 // first change of the run also writes the backup; the best run counts. The rows are named with
 // `suffix`; the edit is made only where the entries have the short generated shape its keys are
@@ -269,6 +302,7 @@ void MeasureChanges(const GeneratedFile& large, int runs, Measurements& measurem
              .expect = "Revisited"}});
   }
   measurements.Add(RunOn(directory, copy.string(), steps));
+  MeasureFirstCut(large, runs, measurements, suffix);
 }
 
 // The moves and counts that read every header, and Cut and Paste, on the file shaped like real
@@ -397,6 +431,8 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Undo of a Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Edit (replace)", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
+      {"Cut, first change of the run (backup included)", "cp + fsync", floors.cpSyncMs,
+       "≤ 1.2 × cp + fsync", 1.2 * floors.cpSyncMs},
       {"Import 10 000 entries", "", 0, "≤ 3 s", kFewSecondsMs},
       {"Import 200 000 entries", "", 0, "≤ 60 s, peak RSS < 64 MB", kManyImportedMs,
        kMemoryLimitKilobytes},
@@ -411,6 +447,9 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
        6 * floors.cpRealMs},
       {"Paste, real-shaped file", "cp (real-shaped)", floors.cpRealMs, "≤ 6 × cp",
        6 * floors.cpRealMs},
+      {"Cut, first change of the run (backup included), real-shaped file",
+       "cp + fsync (real-shaped)", floors.cpSyncRealMs, "≤ 1.2 × cp + fsync",
+       1.2 * floors.cpSyncRealMs},
   };
 
   std::cout << "File: " << large.Entries() << " entries, "
@@ -425,7 +464,10 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
             << "| `grep -c '^@' file` (real-shaped file, "
             << Fixed(static_cast<double>(real.Bytes()) / (1024.0 * 1024.0), 1) << " MB) | "
             << Milliseconds(floors.grepRealMs) << " |\n"
-            << "| `cp file copy` (real-shaped file) | " << Milliseconds(floors.cpRealMs) << " |\n\n"
+            << "| `cp file copy` (real-shaped file) | " << Milliseconds(floors.cpRealMs) << " |\n"
+            << "| `cp file copy && sync copy` | " << Milliseconds(floors.cpSyncMs) << " |\n"
+            << "| `cp file copy && sync copy` (real-shaped file) | "
+            << Milliseconds(floors.cpSyncRealMs) << " |\n\n"
             << "| Operation | ms | Against | Ratio | Limit | Peak RSS MB | Result |\n"
             << "|---|---:|---|---:|---|---:|---|\n";
   int missed = 0;
@@ -508,7 +550,8 @@ int main(int argc, char** argv) {
   if (wanted("real")) MeasureRealShaped(real, runs, measurements);
   TimeFloors(large, utf8, real, runs, floors);
   if (floors.catMs < 0 || floors.grepMs < 0 || floors.cpMs < 0 || floors.grepUtf8Ms < 0 ||
-      floors.grepRealMs < 0 || floors.cpRealMs < 0) {
+      floors.grepRealMs < 0 || floors.cpRealMs < 0 || floors.cpSyncMs < 0 ||
+      floors.cpSyncRealMs < 0) {
     std::cerr << "a floor command could not be run\n";
     return 1;
   }

@@ -1,6 +1,7 @@
 #include "store/raw_text_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -224,9 +225,28 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// A stretch [from, to) of the buffer.
+struct Stretch {
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+// The places [from, to) of a buffer whose first byte is the file's byte `bufferStart`, less those
+// within `passedOver`: the stretch before it and the stretch after it, either perhaps empty.
+std::array<Stretch, 2> OutsidePassedOver(std::size_t from, std::size_t to,
+                                         std::uint64_t bufferStart, ByteRange passedOver) {
+  if (passedOver.Empty()) return {Stretch{from, to}, Stretch{to, to}};
+  const auto local = [&](std::uint64_t offset) {
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(offset, bufferStart + from, bufferStart + to) - bufferStart);
+  };
+  return {Stretch{from, local(passedOver.begin)}, Stretch{local(passedOver.end), to}};
+}
+
 }  // namespace
 
-bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end) {
+bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end,
+                 ByteRange passedOver) {
   // Only a plain ASCII text can be looked for byte by byte; a key that folds to it may spell a
   // letter otherwise ("u" as "ü", or "{\"u}"), so keys with other bytes give perhaps.
   if (text::NeedsFullFold(text)) return true;
@@ -251,9 +271,15 @@ bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t e
     const bool atEnd = got == 0 || read >= end;
     // Places near the end are looked at with the next chunk, which brings what follows them.
     const std::size_t to = atEnd ? size : size - std::min(size, kCarry);
-    if (search.Look(buffer.data(), size, std::min(from, to), to, startsFile) ||
-        MayHoldForeignKey(buffer.data(), std::min(from, to), to, startsFile)) {
-      return true;
+    // Only the places where a key's rarest character or a foreign byte stands are passed over:
+    // what is around them is looked at as before.
+    for (const Stretch& stretch :
+         OutsidePassedOver(std::min(from, to), to, read - size, passedOver)) {
+      if (stretch.from < stretch.to &&
+          (search.Look(buffer.data(), size, stretch.from, stretch.to, startsFile) ||
+           MayHoldForeignKey(buffer.data(), stretch.from, stretch.to, startsFile))) {
+        return true;
+      }
     }
     if (atEnd) return false;
     const std::size_t keepFrom = to - std::min(to, kCarry);

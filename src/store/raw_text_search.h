@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/entry_span.h"
+
 namespace quarto::store {
 
 // True when the characters of `text` other than blanks, tabs and line ends (CR, LF) occur in the
@@ -20,6 +22,11 @@ namespace quarto::store {
 // where a key may stand (on a header's line before its first comma, or on the line that carries
 // a header's key), and when a backslash or a brace stands where the text's characters were looked
 // for. Also true when the file cannot be read or `text` is all blanks.
-bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end);
+//
+// A key whose characters stand within `passedOver` does not count: an entry about to be replaced
+// may bear the name it is stored under again. Keys elsewhere count as before, even where their
+// lines begin or end inside it.
+bool MayHoldText(const std::string& path, std::string_view text, std::uint64_t end,
+                 ByteRange passedOver = {});
 
 }  // namespace quarto::store

@@ -129,7 +129,12 @@ class Transaction : public NewEntryQueue {
   std::string KeyInFile(std::string_view key) const { return store::KeyInFile(key, encoding_); }
   bool RelocateCurrentEntry();
   bool RemovedEntryUnchanged();
-  bool NeedsEntryList() const;
+  bool NeedsEntryList();
+  std::optional<store::EntrySpan> ReplacedEntryAsRead() const;
+  bool NameRuledOutBefore(const std::string& key, std::uint64_t lineOffset) const;
+  void CountRawLook() {
+    if (context_.wholeFileReads != nullptr) ++context_.wholeFileReads->rawLooks;
+  }
   void ListEntries();
   bool CheckSortedness();
   Status RelistChangedFile();
@@ -173,6 +178,13 @@ class Transaction : public NewEntryQueue {
   // The file when its entries were listed.
   SizeAndTime listStamp_;
   bool listed_ = false;
+  // A name the raw look found in no entry of the file (the replaced one aside), and the file it
+  // looked at.
+  struct RuledOutName {
+    std::string name;
+    SizeAndTime file;
+  };
+  std::optional<RuledOutName> nameRuledOut_;
   std::optional<InsertionPoint> chosen_;  // where the user put the new entries
   // The file as the update found it, to tell the scanner what of its notes still holds after.
   std::optional<::quarto::store::FileStamp> readerStamp_;

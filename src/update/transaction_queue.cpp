@@ -1,5 +1,6 @@
 #include "update/transaction.h"
 
+#include <optional>
 #include <utility>
 
 #include "common/text.h"
@@ -12,19 +13,40 @@ namespace quarto::update {
 // The file's entries are listed for the sortedness test, the sorted merge and the duplicate-name
 // test. Without sorting, the one entry a replace or insert stores needs no list when no entry of
 // the file can bear its name or one like it: the test would let the name pass without a word.
-bool Transaction::NeedsEntryList() const {
+// The entry a replace takes out does not count: the test never holds its own name against it.
+bool Transaction::NeedsEntryList() {
   if (sortState_.mode != search::kSortModeOff || !sortState_.sortPatternPath.empty()) return true;
   if ((request_.operation != UpdateOperation::kReplace &&
        request_.operation != UpdateOperation::kInsert) ||
       request_.newEntries.size() != 1) {
     return true;
   }
-  return store::MayHoldText(path_, text::RemoveBlanks(request_.newEntries.front().key), UINT64_MAX);
+  const std::string name = text::RemoveBlanks(request_.newEntries.front().key);
+  const SizeAndTime looked = SizeAndTimeOf(path_);
+  const std::optional<store::EntrySpan> own = ReplacedEntryAsRead();
+  CountRawLook();
+  if (store::MayHoldText(path_, name, UINT64_MAX, own.value_or(store::EntrySpan{}))) return true;
+  nameRuledOut_ = RuledOutName{name, looked};
+  return false;
+}
+
+// The bytes of the entry a replace takes out, found where the scan read it when the file is
+// still the version it read. Nothing otherwise: the look then takes in every entry.
+std::optional<store::EntrySpan> Transaction::ReplacedEntryAsRead() const {
+  if (request_.operation != UpdateOperation::kReplace || currentTail_ == 0 || !currentPlace_ ||
+      currentPlace_->line != savedLine_) {
+    return std::nullopt;
+  }
+  store::LineReader probe;
+  if (!probe.Open(path_) || probe.Stamp() != currentPlace_->stamp) return std::nullopt;
+  return FindEntrySpan(path_, context_.scanner.EntryTypes(), savedLine_, currentTail_,
+                       KeyInFile(current_.key), currentPlace_->lineOffset);
 }
 
 // Lists the file's entries as they are now, for the duplicate-name test, the sortedness test and
 // the sorted merge.
 void Transaction::ListEntries() {
+  if (context_.wholeFileReads != nullptr) ++context_.wholeFileReads->entryListings;
   listStamp_ = SizeAndTimeOf(path_);
   existing_ = search::BuildEntryList(context_.scanner, sortState_, context_.fields, Messages(),
                                      context_.patternNotice);

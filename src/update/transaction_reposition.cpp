@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/text.h"
 #include "store/label_match.h"
 #include "store/raw_text_search.h"
 
@@ -37,7 +38,17 @@ bool Transaction::RepositionDirectly(const std::string& key, const std::string& 
   }
   const std::size_t first = start.find_first_not_of(" \t");
   if (first == std::string::npos || start[first] != '@') return false;
+  if (NameRuledOutBefore(key, place->lineOffset)) return true;
+  CountRawLook();
   return !store::MayHoldText(path_, key, place->lineOffset);
+}
+
+// True when the look made for the duplicate-name test already rules out `key` in the first
+// `lineOffset` bytes of the new text: they are bytes of the file it looked at, kept as they were,
+// and a header there bore the name as little then as it does now.
+bool Transaction::NameRuledOutBefore(const std::string& key, std::uint64_t lineOffset) const {
+  return nameRuledOut_ && nameRuledOut_->file == stamp_ &&
+         nameRuledOut_->name == text::RemoveBlanks(key) && lineOffset <= unchangedBytes_;
 }
 
 void Transaction::Reposition() {

@@ -99,6 +99,13 @@ class NewEntrySource {
   }
 };
 
+// The reads of the whole file an update made besides the copy of its text: the file's entries
+// listed (a scan of every entry) and the looks at its raw bytes for a name.
+struct WholeFileReads {
+  int entryListings = 0;
+  int rawLooks = 0;
+};
+
 struct UpdateContext {
   store::BibFileSet& files;
   store::Scanner& scanner;
@@ -124,6 +131,8 @@ struct UpdateContext {
   search::PatternFileNotice* patternNotice = nullptr;
   // Where each change is recorded so that it can be taken back; none records nothing.
   UndoJournal* journal = nullptr;
+  // Counts what the update read of the whole file; none counts nothing.
+  WholeFileReads* wholeFileReads = nullptr;
 };
 
 struct UpdateRequest {

@@ -102,5 +102,80 @@ TEST(MayHoldTextTest, TellsAKeyFromAValueAcrossThePiecesItReads) {
   }
 }
 
+struct PassedOverLook {
+  const char* name;
+  std::string content;
+  std::string passedOver;  // the entry passed over: its text, found in `content`
+  std::string text;
+  bool expected;
+};
+
+// The bytes of the first entry of `content` that begins with `entry`, from its "@" to just after
+// its closing brace.
+ByteRange EntryBytes(const std::string& content, const std::string& entry) {
+  const std::size_t begin = content.find(entry);
+  EXPECT_NE(begin, std::string::npos) << entry;
+  return {begin, begin + entry.size()};
+}
+
+// An entry passed over does not count, however its key is spelled; every other entry still does,
+// in any of the forms that may fold to the text, even on the lines the entry shares.
+TEST(MayHoldTextTest, PassesOverOneEntryAndOnlyThatEntry) {
+  const std::vector<PassedOverLook> cases = {
+      {"OwnKey", "@book{a,\n}\n@book{key1,\n title={x}}\n@book{b,\n}\n", "@book{key1,\n title={x}}",
+       "key1", false},
+      {"OwnKeyInOtherCase", "@book{a,\n}\n@book{KEY1,\n}\n", "@book{KEY1,\n}", "key1", false},
+      {"OwnKeyOnTheLineAfterItsHeader", "@book{\n  key1,\n}\n@book{b,\n}\n", "@book{\n  key1,\n}",
+       "key1", false},
+      {"OwnUtf8Key", "@book{a,\n}\n@book{M\u00fcller,\n}\n", "@book{M\u00fcller,\n}", "muller",
+       false},
+      {"OwnKeyWithAnAccentCommand", "@book{M{\\\"u}ller,\n}\n", "@book{M{\\\"u}ller,\n}", "muller",
+       false},
+      {"SameKeyInAnEarlierEntry", "@book{key1,\n}\n@book{key1,\n t={x}}\n", "@book{key1,\n t={x}}",
+       "key1", true},
+      {"SameKeyInALaterEntry", "@book{key1,\n}\n@book{key1,\n t={x}}\n", "@book{key1,\n}", "key1",
+       true},
+      {"OtherCaseInAnotherEntry", "@book{Key1,\n}\n@book{kEY1,\n}\n", "@book{kEY1,\n}", "KEY1",
+       true},
+      {"FoldedFormInAnotherEntry", "@book{M{\\\"u}ller,\n}\n@book{muller,\n}\n", "@book{muller,\n}",
+       "muller", true},
+      {"Utf8FormInAnotherEntry", "@book{muller,\n}\n@book{M\u00fcller,\n}\n", "@book{muller,\n}",
+       "muller", true},
+      {"AnotherEntryOnTheSameLineAfter", "@book{key1, t={x}} @book{Key1,\n}\n",
+       "@book{key1, t={x}}", "key1", true},
+      {"AnotherEntryOnTheSameLineBefore", "@book{a, t={x}} @book{Key1, t={y}}@book{key1,\n}\n",
+       "@book{key1,\n}", "key1", true},
+  };
+  testing::TempDir dir;
+  for (const PassedOverLook& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("look.bib", c.content);
+    EXPECT_EQ(MayHoldText(path, c.text, UINT64_MAX, EntryBytes(c.content, c.passedOver)),
+              c.expected);
+    // Without the entry passed over, every case finds a key.
+    EXPECT_TRUE(MayHoldText(path, c.text, UINT64_MAX));
+  }
+}
+
+// The entry passed over may lie across two of the pieces the file is read in, and so may the
+// other entry that bears the name.
+TEST(MayHoldTextTest, PassesOverAnEntryAcrossThePiecesItReads) {
+  constexpr std::size_t kPiece = 1 << 20;
+  const std::string own = "@book{\n key1 ,\n title = {" + std::string(100, 't') + "}}";
+  testing::TempDir dir;
+  for (std::size_t before = kPiece - 120; before <= kPiece + 8; before += 8) {
+    SCOPED_TRACE(before);
+    std::string padding(before, 'x');
+    for (std::size_t end = 79; end < before; end += 80)
+      padding[end] = '\n';
+    padding.back() = '\n';
+    const std::string alone = padding + own + "\n@book{b,\n}\n";
+    const ByteRange ownBytes{before, before + own.size()};
+    EXPECT_FALSE(MayHoldText(dir.Write("alone.bib", alone), "KEY1", UINT64_MAX, ownBytes));
+    const std::string twice = padding + own + "\n@book{ KEY1,\n}\n";
+    EXPECT_TRUE(MayHoldText(dir.Write("twice.bib", twice), "key1", UINT64_MAX, ownBytes));
+  }
+}
+
 }  // namespace
 }  // namespace quarto::store

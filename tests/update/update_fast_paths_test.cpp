@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -375,6 +376,60 @@ TEST_F(UpdateFastPathsTest, APastedNameIsTestedAgainstEveryFormItMayTakeInTheFil
     EXPECT_EQ(messages.errors, c.errors);
     EXPECT_EQ(questions, c.questions);
     EXPECT_EQ(Text().find("Pasted") != std::string::npos, c.changed);
+  }
+}
+
+struct ReadCase {
+  const char* name;
+  UpdateOperation operation;  // at entry 2, "two"
+  std::string key;            // of the entry stored
+  std::deque<bool> answers;   // to the similar-name questions
+  bool changed;
+  int listings;  // how often the file's entries were listed
+  int looks;     // how often its raw bytes were looked at
+};
+
+// Without sorting, a replace or a paste looks at the raw bytes once for its name, and lists the
+// file's entries only when another entry may bear it: the entry replaced does not count, and the
+// look that found the name nowhere also places the stored entry afterwards. The answers are those
+// of a test against every entry.
+TEST_F(UpdateFastPathsTest, AReplaceOrAPasteListsTheEntriesOnlyForAnotherEntryOfItsName) {
+  const std::string content =
+      "@book{one, title={A}}\n@book{two,\n  title={B}}\n@book{three, title={C}}\n";
+  const std::vector<ReadCase> cases = {
+      {"PasteANewName", UpdateOperation::kInsert, "new", {}, true, 0, 1},
+      {"ReplaceUnderItsOwnName", UpdateOperation::kReplace, "two", {}, true, 0, 1},
+      {"ReplaceUnderItsOwnNameInOtherCase", UpdateOperation::kReplace, "TWO", {}, true, 0, 1},
+      {"ReplaceUnderANewName", UpdateOperation::kReplace, "four", {}, true, 0, 1},
+      // Another entry bears the name, or one like it: the list, and the test's refusal or
+      // question, as before; the stored entry is then placed by a look of its own.
+      {"PasteAnotherEntrysName", UpdateOperation::kInsert, "one", {}, false, 1, 1},
+      {"ReplaceUnderAnotherEntrysName", UpdateOperation::kReplace, "one", {}, false, 1, 1},
+      {"ReplaceUnderANameLikeAnotherEntrys", UpdateOperation::kReplace, "ONE", {true}, true, 1, 2},
+      {"PasteTheReplacedEntrysName", UpdateOperation::kInsert, "two", {}, false, 1, 1},
+  };
+  settings.CheckDuplicate = true;
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(content);
+    files.Current().backupDone = true;
+    messages.errors.clear();
+    questions.clear();
+    buttonAnswers = c.answers;
+    wholeFileReads = {};
+    StandAt(2);
+    const store::Entry stored = Make("book", c.key, {{"title", "Stored"}});
+    EXPECT_EQ(Update(c.operation, &stored), c.changed);
+    EXPECT_EQ(wholeFileReads.entryListings, c.listings);
+    EXPECT_EQ(wholeFileReads.rawLooks, c.looks);
+    EXPECT_EQ(Text().find("Stored") != std::string::npos, c.changed);
+    const std::vector<std::string> refusal = {" The name \"" + c.key + "\" already exists! "};
+    EXPECT_EQ(messages.errors, c.changed ? std::vector<std::string>() : refusal);
+    EXPECT_TRUE(buttonAnswers.empty());
+    // The current entry is where a search for the stored name from the start puts it.
+    if (c.changed) {
+      EXPECT_EQ(Here(), PlainSearch("<" + c.key + ">", 0, 0).arrival);
+    }
   }
 }
 

@@ -125,7 +125,8 @@ class UpdateFixture : public store::ScannerFixture {
         .texFallback = texFallback,
         .fileSteps = fileSteps,
         .patternNotice = &patternNotice,
-        .journal = journal};
+        .journal = journal,
+        .wholeFileReads = &wholeFileReads};
     return UpdateFile(context, entry, request);
   }
 
@@ -151,6 +152,7 @@ class UpdateFixture : public store::ScannerFixture {
   // How the update writes and renames its files; a test may record or fail the steps.
   platform::FileSteps* fileSteps = &platform::SystemFileSteps();
   UndoJournal* journal = nullptr;  // where changes are recorded; none records nothing
+  WholeFileReads wholeFileReads;   // what the updates so far read of the whole file
 
   std::deque<bool> buttonAnswers;    // true: the first button
   std::function<void()> onQuestion;  // what happens elsewhere while a question is open
