@@ -184,6 +184,16 @@ std::optional<FileStepResult> Finish(Descriptor& file, const Attributes& attribu
   return std::nullopt;
 }
 
+// Whether the open file `fd` (named `path`) has the attributes already: a sync after giving them
+// would change nothing.
+bool HasAttributes(int fd, const std::string& path, const Attributes& attributes) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || (info.st_mode & 07777) != attributes.mode) return false;
+  if (attributes.owner && info.st_uid != *attributes.owner) return false;
+  if (attributes.group && info.st_gid != *attributes.group) return false;
+  return ReadExtendedAttributes(path) == attributes.extended;
+}
+
 // Makes the rename itself durable. Some file systems cannot sync a directory; and the new text
 // stands under the name by then whatever the sync says: a failure here is no reason to tell the
 // user that the file could not be replaced.
@@ -240,12 +250,16 @@ std::optional<FileStepResult> CopyBytes(int from, int to, FileSteps& steps) {
 }
 
 // The source is already in the target's directory: it only has to reach the disk and take the
-// name.
+// name. A source synced with the attributes in place is there already.
 FileStepResult RenameIntoPlace(const std::string& target, const std::string& source,
-                               const Attributes& attributes, FileSteps& steps) {
+                               const Attributes& attributes, FileSteps& steps, bool synced) {
   Descriptor file = OpenForReading(source);
   if (auto failure = CheckSource(file)) return *failure;
-  if (auto failure = Finish(file, attributes, steps)) return *failure;
+  if (synced && HasAttributes(file.Get(), source, attributes)) {
+    if (const int error = file.Close(steps); error != 0) return Failed("close", error);
+  } else if (auto failure = Finish(file, attributes, steps)) {
+    return *failure;
+  }
   if (steps.Rename(source.c_str(), target.c_str()) != 0) return Failed("rename", errno);
   SyncDirectory(DirectoryOf(target), steps);
   return {};
@@ -339,14 +353,21 @@ bool LinkIntoPlace(const std::string& target, const std::string& source, FileSte
 }  // namespace
 
 FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath,
-                                     FileSteps& steps) {
+                                     FileSteps& steps, bool synced) {
   const std::string target = ResolveLink(targetPath);
   Attributes attributes;
   if (auto failure = ReadTargetAttributes(target, attributes)) return *failure;
   if (CanBeRenamedTo(sourcePath, target)) {
-    return RenameIntoPlace(target, sourcePath, attributes, steps);
+    return RenameIntoPlace(target, sourcePath, attributes, steps, synced);
   }
   return CopyIntoPlace(target, sourcePath, attributes, steps);
+}
+
+void GiveTargetAttributes(const std::string& targetPath, const std::string& filePath) {
+  Attributes attributes;
+  if (ReadTargetAttributes(ResolveLink(targetPath), attributes)) return;
+  const Descriptor file(::open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (file.IsOpen()) ApplyAttributes(file.Get(), attributes);
 }
 
 FileStepResult ReplaceFileWithText(const std::string& targetPath, std::string_view text,

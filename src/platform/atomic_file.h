@@ -35,8 +35,16 @@ struct FileStepResult {
 // the target's directory is left in place: it is then the only copy of the new text.
 //
 // Every write, sync, close and rename goes through `steps`.
+//
+// A source `synced` by its writer after it took the target's attributes (GiveTargetAttributes)
+// is not synced a second time, unless the attributes it must take have changed meanwhile.
 FileStepResult ReplaceFileAtomically(const std::string& targetPath, const std::string& sourcePath,
-                                     FileSteps& steps = SystemFileSteps());
+                                     FileSteps& steps = SystemFileSteps(), bool synced = false);
+
+// Gives the file `filePath` the attributes ReplaceFileAtomically gives a new text of
+// `targetPath`, so that its writer syncs it once with them. As far as the process may: what is
+// not given here is given by the replacement.
+void GiveTargetAttributes(const std::string& targetPath, const std::string& filePath);
 
 // The same for a new text held in memory (a working copy kept in a memory store): it is written to
 // a new file in the target's directory, which then takes the target's name.

@@ -109,7 +109,7 @@ Status Transaction::TakeFileName() {
   const bool otherLinks = lock->LinkCount() > ownNames;
   context_.reading.bibText.Close();
   const bool replaced =
-      platform::ReplaceFileAtomically(path_, newText_.Name(), Steps()).Succeeded();
+      platform::ReplaceFileAtomically(path_, newText_.Name(), Steps(), /*synced=*/true).Succeeded();
   lock.reset();
   if (replaced) {
     store::BibFile& file = context_.files.Current();

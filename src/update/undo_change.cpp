@@ -128,7 +128,8 @@ class Reversal {
     if (!lock || !lock->StillNames(path_) || platform::IdentityOf(path_) != read) {
       return Status::Failed(std::string(kFileChangedOnDisk));
     }
-    if (!platform::ReplaceFileAtomically(path_, newText_.Name(), Steps()).Succeeded()) {
+    if (!platform::ReplaceFileAtomically(path_, newText_.Name(), Steps(), /*synced=*/true)
+             .Succeeded()) {
       return Status::Failed(std::string(kNewTextFailed));
     }
     lock.reset();

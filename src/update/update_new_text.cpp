@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/atomic_file.h"
 #include "store/aux_location.h"
 #include "store/file_names.h"
 #include "store/line_reader.h"
@@ -112,7 +113,11 @@ NewTextResult WriteCopy(const std::string& target, const std::string& source,
     // The file is closed before a failure deletes it.
     store::NewFileSink sink(std::move(*file), lineEnd);
     TailWatch watch(sink, source);
-    written = fill(watch) && sink.Finish();
+    written = fill(watch);
+    // The working file takes the file's attributes before its one sync: it is then ready to
+    // take the file's name as it is.
+    if (written) platform::GiveTargetAttributes(target, name);
+    written = written && sink.Finish();
     const std::int64_t sourceSize = store::FileSizeOf(source);
     if (written && sourceSize >= 0) {
       result.unchangedTailBytes = watch.Tail(static_cast<std::uint64_t>(sourceSize));

@@ -18,6 +18,7 @@
 
 #include "platform/extended_attributes.h"
 #include "support/file_faults.h"
+#include "support/recording_file_steps.h"
 #include "support/temp_dir.h"
 
 namespace quarto::platform {
@@ -185,6 +186,37 @@ TEST(ReplaceFileAtomicallyTest, SymbolicLinkStaysALinkToTheReplacedFile) {
   EXPECT_EQ(TempDir::Read(real), kNewText);
   EXPECT_EQ(ModeOf(real), 0640u);
   EXPECT_EQ(NamesIn(realDir.Path()), std::set<std::string>{"refs.bib"});
+}
+
+// A source its writer synced after it took the target's attributes takes the name without a
+// second sync; one that lacks them, or was not synced, gets them and a sync.
+TEST(ReplaceFileAtomicallyTest, ASyncedSourceWithTheTargetsAttributesIsNotSyncedAgain) {
+  const struct {
+    const char* name;
+    bool given;
+    bool synced;
+    int syncs;
+  } cases[] = {
+      {"GivenAndSynced", true, true, 0},
+      {"SyncedWithoutThem", false, true, 1},
+      {"GivenButNotSynced", true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Write("refs.bib", kOldText);
+    SetMode(target, 0640);
+    const std::string source = dir.Write("work", kNewText);
+    SetMode(source, 0600);
+    if (c.given) GiveTargetAttributes(target, source);
+    EXPECT_EQ(ModeOf(source), c.given ? 0640u : 0600u);
+    testing::RecordingFileSteps steps;
+    const FileStepResult result = ReplaceFileAtomically(target, source, steps, c.synced);
+    ASSERT_TRUE(result.Succeeded()) << result.step << ": " << result.error;
+    EXPECT_EQ(steps.Count(testing::RecordingFileSteps::Step::kSync), c.syncs);
+    EXPECT_EQ(TempDir::Read(target), kNewText);
+    EXPECT_EQ(ModeOf(target), 0640u);
+  }
 }
 
 TEST(ReplaceFileAtomicallyTest, MissingTargetIsCreatedWithTheBitsOfANewFile) {

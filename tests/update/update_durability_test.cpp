@@ -49,9 +49,10 @@ TEST_F(UpdateDurabilityTest, TheNewTextReachesTheDiskBeforeItTakesTheNameUnderAL
   const std::vector<std::string> newText = {
       // The new text, written beside the file.
       "write .quarto-*", "fsync .quarto-*", "close .quarto-*",
-      // Its place taken with the file locked from the last check to the rename.
-      "lock refs.bib", "fsync .quarto-*", "close .quarto-*", "rename .quarto-* refs.bib",
-      "fsync directory", "unlock refs.bib"};
+      // Its place taken with the file locked from the last check to the rename: it took the
+      // file's attributes before its sync, and needs no second one.
+      "lock refs.bib", "close .quarto-*", "rename .quarto-* refs.bib", "fsync directory",
+      "unlock refs.bib"};
   const struct {
     const char* name;
     bool links;
@@ -80,6 +81,75 @@ TEST_F(UpdateDurabilityTest, TheNewTextReachesTheDiskBeforeItTakesTheNameUnderAL
     std::vector<std::string> expected = c.backup;
     expected.insert(expected.end(), newText.begin(), newText.end());
     EXPECT_EQ(recording.Calls(), expected);
+  }
+}
+
+// The new text takes the file's permission bits before its one sync. Bits changed while the
+// update ran are given at the rename, with a second sync; when that sync fails, the new text is
+// kept in its working file, which the box names.
+TEST_F(UpdateDurabilityTest, TheNewTextIsSyncedOnceUnlessTheFilesBitsChangeMeanwhile) {
+  const struct {
+    const char* name;
+    bool changeBits;
+    bool failSecondSync;
+    std::vector<std::string> afterLock;
+    fs::perms bits;
+  } cases[] = {
+      {"BitsKept",
+       false,
+       false,
+       {"close .quarto-*", "rename .quarto-* refs.bib", "fsync directory", "unlock refs.bib"},
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+      {"BitsChanged",
+       true,
+       false,
+       {"fsync .quarto-*", "close .quarto-*", "rename .quarto-* refs.bib", "fsync directory",
+        "unlock refs.bib"},
+       fs::perms::owner_read | fs::perms::owner_write},
+      {"BitsChangedAndTheSyncFails",
+       true,
+       true,
+       {"fsync .quarto-*", "unlock refs.bib"},
+       fs::perms::owner_read | fs::perms::owner_write},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : NamesIn(dir.Path()))
+      fs::remove_all(dir.Path() / name);
+    OpenIn(dir.Path(), /*backupDone=*/true);
+    fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    RecordingFileSteps recording;
+    if (c.changeBits) {
+      recording.Before(Step::kLock, 1, [this] {
+        fs::permissions(Path(), fs::perms::owner_read | fs::perms::owner_write);
+      });
+    }
+    if (c.failSecondSync) recording.Fail(Step::kSync, 2, EIO);
+    buttonAnswers = {false};  // Continue, when the copy back fails
+    messages.errors.clear();
+    questions.clear();
+    fileSteps = &recording;
+    const bool changed = Replace();
+    fileSteps = &platform::SystemFileSteps();
+
+    std::vector<std::string> expected = {"write .quarto-*", "fsync .quarto-*", "close .quarto-*",
+                                         "lock refs.bib"};
+    expected.insert(expected.end(), c.afterLock.begin(), c.afterLock.end());
+    EXPECT_EQ(recording.Calls(), expected);
+    EXPECT_EQ(fs::status(Path()).permissions(), c.bits);
+    EXPECT_EQ(changed, !c.failSecondSync);
+    if (c.failSecondSync) {
+      EXPECT_TRUE(TempDir::Read(Path()) == kOriginal);
+      EXPECT_EQ(questions, std::vector<Question>{kCopyBackQuestion});
+      const std::vector<std::string> others = Others();
+      ASSERT_EQ(others.size(), 1u);
+      const std::string kept = (dir.Path() / others[0]).string();
+      EXPECT_TRUE(TempDir::Read(kept) == Replaced());
+      EXPECT_EQ(messages.errors, std::vector<std::string>{LatestContentsBox(kept)});
+    } else {
+      EXPECT_TRUE(TempDir::Read(Path()) == Replaced());
+      EXPECT_TRUE(Others().empty());
+    }
   }
 }
 
@@ -137,15 +207,6 @@ TEST_F(UpdateDurabilityTest, AFailingStepKeepsTheFileWholeAndTheNewTextWhereTheB
        {},
        {kNewTextFailedKept},
        Ending::kRefused,
-       false},
-      {"SyncBeforeTheRenameContinue",
-       Step::kSync,
-       2,
-       true,
-       {false},
-       {kCopyBackQuestion},
-       {},
-       Ending::kKept,
        false},
       {"CloseBeforeTheRenameContinue",
        Step::kClose,
