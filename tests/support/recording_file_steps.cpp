@@ -102,13 +102,33 @@ bool RecordingFileSteps::Enter(Step step, const std::string& call) {
 
 ssize_t RecordingFileSteps::Write(int fd, const void* data, std::size_t count, off_t offset) {
   if (!Enter(Step::kWrite, "write " + NameOf(fd))) return -1;
-  return FileSteps::Write(fd, data, count, offset);
+  const ssize_t written = FileSteps::Write(fd, data, count, offset);
+  if (written > 0) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bytesWritten_ += static_cast<std::uint64_t>(written);
+  }
+  return written;
 }
 
 ssize_t RecordingFileSteps::CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset,
                                       std::size_t count) {
   if (!Enter(Step::kWrite, "write " + NameOf(to))) return -1;
-  return FileSteps::CopyRange(from, fromOffset, to, toOffset, count);
+  const ssize_t copied = FileSteps::CopyRange(from, fromOffset, to, toOffset, count);
+  if (copied > 0) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bytesCopied_ += static_cast<std::uint64_t>(copied);
+  }
+  return copied;
+}
+
+std::uint64_t RecordingFileSteps::BytesWritten() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return bytesWritten_;
+}
+
+std::uint64_t RecordingFileSteps::BytesCopied() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return bytesCopied_;
 }
 
 int RecordingFileSteps::Sync(int fd) {

@@ -5,6 +5,7 @@
 // ".quarto-*", so that a test can expect a sequence as literal text.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -30,6 +31,10 @@ class RecordingFileSteps : public platform::FileSteps {
   std::vector<std::string> Calls() const;
   // How often `step` was called so far, counted as Fail counts.
   int Count(Step step) const;
+  // The bytes the process wrote itself, and those the system copied from file to file for it
+  // (both recorded as writes).
+  std::uint64_t BytesWritten() const;
+  std::uint64_t BytesCopied() const;
 
   ssize_t Write(int fd, const void* data, std::size_t count, off_t offset) override;
   ssize_t CopyRange(int from, off_t* fromOffset, int to, off_t* toOffset,
@@ -54,6 +59,8 @@ class RecordingFileSteps : public platform::FileSteps {
   std::vector<std::string> calls_;
   bool pauseForReal_ = false;
   std::map<Step, int> counts_;
+  std::uint64_t bytesWritten_ = 0;
+  std::uint64_t bytesCopied_ = 0;
   std::map<std::pair<Step, int>, int> faults_;
   std::map<std::pair<Step, int>, std::function<void()>> actions_;
 };

@@ -5,16 +5,20 @@
 // knows after the change are where a fresh scan finds them.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
+#include "platform/atomic_file.h"
 #include "store/raw_text_search.h"
 #include "store/writer.h"
 #include "support/file_faults.h"
+#include "support/recording_file_steps.h"
 #include "update/update_fixture.h"
 #include "update/update_placement.h"
 
@@ -435,6 +439,48 @@ TEST_F(UpdateFastPathsTest, AReplaceOrAPasteListsTheEntriesOnlyForAnotherEntryOf
 
 // ---------------------------------------------------------------------------------------------
 // The copy of the unchanged bytes by the system.
+
+// A cut, a paste and a replace write only the new entry themselves: the system copies every
+// unchanged byte from the file into the new text, and, where the backup cannot be a link, the
+// whole file into the backup. The new text is synced once.
+TEST_F(UpdateFastPathsTest, TheUnchangedBytesAreCopiedByTheSystem) {
+  std::string content;
+  for (int i = 0; i < 400; ++i) {
+    content += "@book{k" + std::to_string(i) + ",\n  title = {" + std::string(60, 't') + "}\n}\n";
+  }
+  const std::string removed = "@book{k299,\n  title = {" + std::string(60, 't') + "}\n}\n";
+  const struct {
+    const char* name;
+    UpdateOperation operation;
+    bool backupLinked;
+  } cases[] = {
+      {"Cut", UpdateOperation::kDelete, true},
+      {"Paste", UpdateOperation::kInsert, true},
+      {"Replace", UpdateOperation::kReplace, true},
+      {"CutWithACopiedBackup", UpdateOperation::kDelete, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(content);
+    std::filesystem::remove(platform::BackupNameFor(Path()));
+    testing::RecordingFileSteps steps;
+    if (!c.backupLinked) steps.Fail(testing::RecordingFileSteps::Step::kLink, 1, EPERM);
+    fileSteps = &steps;
+    StandAt(300);
+    const store::Entry stored = Make("book", "new", {{"title", "Stored"}});
+    const bool changed =
+        Update(c.operation, c.operation == UpdateOperation::kDelete ? nullptr : &stored);
+    fileSteps = &platform::SystemFileSteps();
+    ASSERT_TRUE(changed);
+    const std::uint64_t kept =
+        content.size() - (c.operation == UpdateOperation::kInsert ? 0 : removed.size());
+    const std::uint64_t backup = c.backupLinked ? 0 : content.size();
+    EXPECT_EQ(steps.BytesCopied(), kept + backup);
+    EXPECT_EQ(steps.BytesWritten(), Text().size() - kept);
+    EXPECT_EQ(steps.BytesWritten() == 0, c.operation == UpdateOperation::kDelete);
+    EXPECT_EQ(steps.Count(testing::RecordingFileSteps::Step::kSync), c.backupLinked ? 1 : 2);
+  }
+}
 
 // A copy that fails half way (the file may grow no further) changes nothing, leaves no working
 // file and puts the current entry back.
