@@ -143,18 +143,24 @@ bool NeedsFullFold(std::string_view text) {
 }
 
 void AppendFolded(std::string_view text, std::string& out, LetterCase letterCase) {
-  if (!NeedsFullFold(text)) {
-    const std::size_t start = out.size();
-    out += text;
-    if (letterCase == LetterCase::kKept) return;
-    for (std::size_t at = start; at < out.size(); ++at)
-      out[at] = AsciiInCase(out[at], letterCase);
-    return;
-  }
   const LatinFolds& latin = Latin(letterCase);
   std::size_t pos = 0;
   while (pos < text.size()) {
     const char c = text[pos];
+    if (!kFullFoldBytes[static_cast<unsigned char>(c)]) {
+      // A run of plain ASCII (most of a text, often all of it) is copied at once.
+      std::size_t end = pos + 1;
+      while (end < text.size() && !kFullFoldBytes[static_cast<unsigned char>(text[end])])
+        ++end;
+      const std::size_t start = out.size();
+      out.append(text, pos, end - pos);
+      if (letterCase == LetterCase::kFolded) {
+        for (std::size_t at = start; at < out.size(); ++at)
+          out[at] = AsciiInCase(out[at], letterCase);
+      }
+      pos = end;
+      continue;
+    }
     if (static_cast<unsigned char>(c) < 0x80) {
       if (c == '\\') {
         if (const std::optional<TexDecoded> decoded = DecodeTexAccentAt(text, pos)) {

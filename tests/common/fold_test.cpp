@@ -150,6 +150,29 @@ TEST(FoldTest, OnlyPlainAsciiTakesTheShortWay) {
   EXPECT_EQ(Folded("Knuth, DONALD E.", LetterCase::kKept), "Knuth, DONALD E.");
 }
 
+// Plain ASCII is copied in runs between accent commands, braces, escapes and UTF-8: a run
+// ends exactly where one of those begins and takes up again after it.
+TEST(FoldTest, PlainRunsBetweenCommandsBracesAndUtf8) {
+  const struct {
+    std::string_view text;
+    std::string_view folded;
+    std::string_view kept;
+  } cases[] = {
+      {R"(Das {\"U}BERsicht, ALSO)", "das ubersicht, also", "Das UBERsicht, ALSO"},
+      {R"(A\"oB\'{E}c)", "aobec", "AoBEc"},
+      {R"(\ss{} Weiß ist GUT)", "ss weiss ist gut", "ss Weiss ist GUT"},
+      {R"(R\&D \{Not\} \emph{New})", R"(r\&d \{not\} \emphnew)", R"(R\&D \{Not\} \emphNew)"},
+      {"Übersicht für ÉTÉ", "ubersicht fur ete", "Ubersicht fur ETE"},
+      {"{{A}}b}C{", "abc", "AbC"},
+      {"X\xFF" "Y", "x\xFF" "y", "X\xFF" "Y"},
+      {R"(trailing\)", R"(trailing\)", R"(trailing\)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Folded(c.text), c.folded) << c.text;
+    EXPECT_EQ(Folded(c.text, LetterCase::kKept), c.kept) << c.text;
+  }
+}
+
 TEST(FoldTest, AppendingKeepsWhatIsThere) {
   std::string out = "Key:";
   AppendFolded("GÖDEL", out);
