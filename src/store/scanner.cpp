@@ -474,6 +474,25 @@ void Scanner::FinishLocate(Entry& entry, bool readFields, const EntryFilter& fil
   if (entry.key.empty()) entry.key = kUnNamedKey;
 }
 
+bool Scanner::NextEntryReading(Entry& entry, const FieldNumbers& only) {
+  Operation operation(*this);
+  if (!ScanToHeader(entry)) return false;
+  ++entry.position;
+  ++entry.number;
+  entry.lineNumber = State().lineCounter;
+  bodyPending_ = false;
+  if (partial_.entry == &entry) CompletePartialRead();
+  reading_.fields.CutToDeclared();
+  reading_.onlyFields = &only;
+  reading_.onlyDeclaredNames = NamedOnceAmongDeclared(only, reading_.fields);
+  ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
+  reading_.onlyFields = nullptr;
+  reading_.onlyDeclaredNames = false;
+  ReportReadFailure();
+  if (entry.key.empty()) entry.key = kUnNamedKey;
+  return true;
+}
+
 void Scanner::GoToPosition(Entry& entry, const EntryFilter& filter, std::uint32_t number,
                            std::uint32_t position) {
   Operation operation(*this);

@@ -70,6 +70,11 @@ class Scanner {
   bool LocateEntry(Entry& entry, std::uint32_t target, bool readFields, std::string_view label,
                    const EntryFilter& filter);
 
+  // Moves on to the next entry, every entry counting (no filter restricts), and reads its type,
+  // its key and only the fields of `only`: a pass that looks at a few fields of every entry. The
+  // entry holds no other field until a move reads it again. False after the last entry.
+  bool NextEntryReading(Entry& entry, const FieldNumbers& only);
+
   // Moves to the entry at `position`, reading its fields, and gives it `number`: the way back to
   // an entry whose numbers were remembered.
   void GoToPosition(Entry& entry, const EntryFilter& filter, std::uint32_t number,
