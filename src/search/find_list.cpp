@@ -40,37 +40,20 @@ std::string_view FirstName(std::string_view names) {
   return text::Trim(names);
 }
 
-FoundEntry::FoundEntry(std::uint32_t number, std::uint32_t position, std::string texts,
-                       const std::array<std::uint32_t, 4>& ends)
-    : number(number), position(position), texts_(std::move(texts)), ends_(ends) {}
-
-std::string_view FoundEntry::Part(std::size_t index) const {
-  const std::string_view texts = texts_;
-  const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-  const std::size_t end = index < ends_.size() ? ends_[index] : texts.size();
-  return texts.substr(begin, end - begin);
+void AppendFindFolded(const FindFields& fields, std::string& out) {
+  text::AppendFolded(text::Trim(fields.key), out);
+  for (const std::string_view part : {fields.authors, fields.editors, fields.title, fields.year}) {
+    out += '\n';
+    text::AppendFolded(text::Trim(part), out);
+  }
 }
 
-FoundEntry MakeFoundEntry(std::uint32_t number, std::uint32_t position, const FindFields& fields,
-                          std::size_t titleBytes) {
-  std::string texts;
-  text::AppendFolded(text::Trim(fields.key), texts);
-  for (const std::string_view part : {fields.authors, fields.editors, fields.title, fields.year}) {
-    texts += '\n';
-    text::AppendFolded(text::Trim(part), texts);
-  }
-  std::array<std::uint32_t, 4> ends{};
-  const auto end = [&texts] { return static_cast<std::uint32_t>(texts.size()); };
-  ends[0] = end();
-  texts += text::Trim(fields.key);
-  ends[1] = end();
-  texts += FirstName(fields.authors.empty() ? fields.editors : fields.authors);
-  ends[2] = end();
-  texts += text::Trim(fields.year);
-  ends[3] = end();
-  texts += CutAtCharacter(text::Trim(fields.title), titleBytes);
-  texts.shrink_to_fit();
-  return {number, position, std::move(texts), ends};
+FoundTexts ShownTexts(const FindFields& fields, std::size_t titleBytes) {
+  return {.key = std::string(text::Trim(fields.key)),
+          .firstAuthor =
+              std::string(FirstName(fields.authors.empty() ? fields.editors : fields.authors)),
+          .year = std::string(text::Trim(fields.year)),
+          .title = std::string(CutAtCharacter(text::Trim(fields.title), titleBytes))};
 }
 
 std::vector<std::string> FindWords(std::string_view typed) {
@@ -89,16 +72,35 @@ std::vector<std::string> FindWords(std::string_view typed) {
   return words;
 }
 
-bool HoldsEveryWord(const FoundEntry& entry, const std::vector<std::string>& words) {
-  return std::ranges::all_of(words, [&entry](const std::string& word) {
-    return entry.Folded().find(word) != std::string::npos;
-  });
+bool HoldsEveryWord(std::string_view folded, const std::vector<std::string>& words) {
+  return std::ranges::all_of(
+      words, [folded](const std::string& word) { return folded.find(word) != std::string::npos; });
 }
 
-bool FindList::IsExactKey(const FoundEntry& entry) const {
+std::string_view FindList::FoldedAt(std::size_t index) const {
+  return texts_.Get(matches_[Stored(index)].folded);
+}
+
+std::size_t FindList::Stored(std::size_t index) const {
+  if (index < exact_.size()) return exact_[index];
+  // The others in stored order, the exact ones (ascending) passed over.
+  std::size_t stored = index - exact_.size();
+  for (const std::size_t exact : exact_) {
+    if (exact > stored) break;
+    ++stored;
+  }
+  return stored;
+}
+
+bool FindList::IsExactKey(std::string_view folded) const {
   if (words_.size() != 1) return false;
-  const std::string_view folded = entry.Folded();
   return folded.substr(0, folded.find('\n')) == words_.front();
+}
+
+void FindList::Clear() {
+  matches_.clear();
+  texts_.Clear();
+  exact_.clear();
 }
 
 bool FindList::SetText(std::string_view typed) {
@@ -110,29 +112,38 @@ bool FindList::SetText(std::string_view typed) {
   foldedText_ = std::move(foldedText);
   words_ = std::move(words);
   if (!narrows || words_.empty()) {
-    matches_.clear();
-    exactCount_ = 0;
+    Clear();
     return false;
   }
-  std::erase_if(matches_,
-                [this](const FoundEntry& entry) { return !HoldsEveryWord(entry, words_); });
-  // An exact key stays first; entries keep their order otherwise.
-  const auto exactEnd =
-      std::stable_partition(matches_.begin(), matches_.end(),
-                            [this](const FoundEntry& entry) { return IsExactKey(entry); });
-  exactCount_ = static_cast<std::size_t>(exactEnd - matches_.begin());
+  std::erase_if(matches_, [this](const Match& match) {
+    return !HoldsEveryWord(texts_.Get(match.folded), words_);
+  });
+  std::vector<PackedTexts::Ref> kept;
+  kept.reserve(matches_.size());
+  for (const Match& match : matches_)
+    kept.push_back(match.folded);
+  texts_.Repack(kept);
+  for (std::size_t i = 0; i < matches_.size(); ++i)
+    matches_[i].folded = kept[i];
+  // An exact key stands first; the matches keep their order otherwise.
+  exact_.clear();
+  for (std::size_t i = 0; i < matches_.size(); ++i) {
+    if (IsExactKey(texts_.Get(matches_[i].folded))) exact_.push_back(i);
+  }
   return true;
 }
 
-bool FindList::Offer(FoundEntry entry) {
-  if (words_.empty() || !HoldsEveryWord(entry, words_)) return false;
-  if (IsExactKey(entry)) {
-    matches_.insert(matches_.begin() + static_cast<std::ptrdiff_t>(exactCount_), std::move(entry));
-    ++exactCount_;
-  } else {
-    matches_.push_back(std::move(entry));
-  }
-  return true;
+std::optional<std::size_t> FindList::Offer(FoundPlace place, std::string_view folded) {
+  if (words_.empty() || !HoldsEveryWord(folded, words_)) return std::nullopt;
+  matches_.push_back({place, texts_.Add(folded)});
+  if (!IsExactKey(folded)) return matches_.size() - 1;
+  exact_.push_back(matches_.size() - 1);
+  return exact_.size() - 1;
+}
+
+std::size_t FindList::Bytes() const {
+  return matches_.capacity() * sizeof(Match) + texts_.Bytes() +
+         exact_.capacity() * sizeof(std::size_t);
 }
 
 }  // namespace quarto::search

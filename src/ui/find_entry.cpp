@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/tex_accents.h"
 #include "common/unicode.h"
@@ -12,7 +13,7 @@
 #include "display/cell_cuts.h"
 #include "screen/key_codes.h"
 #include "search/find_list.h"
-#include "store/entry_year.h"
+#include "search/find_scan.h"
 #include "ui/entry_moves.h"
 #include "ui/help_topics.h"
 
@@ -31,11 +32,6 @@ constexpr std::size_t kMaxTyped = 80;
 // A step that changed no visible line still shows the screen every so many steps, for the count.
 constexpr int kStepsBetweenShows = 16;
 
-std::string_view YearOf(const store::Entry& entry) {
-  const std::string_view year = store::ValueNamed(entry, "year");
-  return year.empty() ? store::LeadingYear(store::ValueNamed(entry, "date")) : year;
-}
-
 // The text without its last character.
 void DropLastCharacter(std::string& text) {
   if (text.empty()) return;
@@ -53,7 +49,8 @@ class FindRun {
         screen_(context.screen),
         keyboard_(context.keyboard),
         plain_(context.colours.Get(ColourRole::kList, 1)),
-        bar_(context.colours.Get(ColourRole::kList, 2)) {}
+        bar_(context.colours.Get(ColourRole::kList, 2)),
+        scan_(context.scanner, context.entry, context.fields, context.filter) {}
 
   EntryListResult Run() {
     const std::uint32_t rememberedNumber = context_.entry.number;
@@ -61,7 +58,7 @@ class FindRun {
     OpenAtScreenSize();
     const bool cursorWasVisible = screen_.CursorVisible();
     screen_.ShowCursor(true);
-    const search::FoundEntry* chosen = nullptr;
+    std::optional<search::FoundPlace> chosen;
     bool done = false;
     int stepsUnshown = 0;
     while (!done) {
@@ -70,29 +67,31 @@ class FindRun {
         screen_.CloseWindow();
         OpenAtScreenSize();
       }
-      Draw();
       if (scanning_ && !keyboard_.KeyWaiting()) {
-        const std::size_t before = list_.Matches().size();
-        Step();
-        const bool visibleChanged = before < static_cast<std::size_t>(top_ + ListRows()) &&
-                                    list_.Matches().size() != before;
-        // The first step of a scan shows that it goes on, later ones what they found.
-        if (visibleChanged || !scanning_ || firstStep_ || ++stepsUnshown >= kStepsBetweenShows) {
-          firstStep_ = false;
+        const std::size_t before = list_.Count();
+        scanning_ = scan_.Step(list_, kFindEntriesPerStep, rememberVisible_);
+        counts_.entriesRead = scan_.EntriesRead();
+        const bool visibleChanged =
+            before < static_cast<std::size_t>(top_ + ListRows()) && list_.Count() != before;
+        // The first step of a scan (or the first after a key) shows that it goes on, later ones
+        // what they found.
+        if (visibleChanged || !scanning_ || unshown_ || ++stepsUnshown >= kStepsBetweenShows) {
+          unshown_ = false;
           Draw();
           context_.dialogs.ShowScreen();
           stepsUnshown = 0;
         }
         continue;
       }
+      // Shown while the keyboard is waited for.
+      Draw();
       done = TakeKey(chosen);
+      unshown_ = true;
     }
     screen_.ShowCursor(cursorWasVisible);
     screen_.CloseWindow();
-    if (chosen != nullptr) {
-      const std::uint32_t number = chosen->number;
-      const std::uint32_t position = chosen->position;
-      MoveToEntry(context_, number, position);
+    if (chosen) {
+      MoveToEntry(context_, chosen->number, chosen->position);
     } else {
       MoveToEntry(context_, rememberedNumber, rememberedPosition);
     }
@@ -117,17 +116,17 @@ class FindRun {
   int InnerWidth() const { return width_ - 2; }
 
   // True when the run is over; `chosen` then names the entry chosen, if any.
-  bool TakeKey(const search::FoundEntry*& chosen) {
+  bool TakeKey(std::optional<search::FoundPlace>& chosen) {
     const std::optional<std::uint8_t> read = keyboard_.GetKeyUnlessResized(drawnFor_);
     if (!read) return false;
     const std::uint8_t key = *read;
-    const auto count = static_cast<int>(list_.Matches().size());
+    const auto count = static_cast<int>(list_.Count());
     switch (key) {
       case keys::kEsc:
         return true;
       case keys::kEnter:
         if (count == 0) return false;
-        chosen = &list_.Matches()[static_cast<std::size_t>(cursor_)];
+        chosen = list_.At(static_cast<std::size_t>(cursor_));
         return true;
       case keys::kBackspace:
         if (typed_.empty()) return false;
@@ -191,32 +190,31 @@ class FindRun {
     cursor_ = 0;
     top_ = 0;
     if (list_.SetText(typed_)) return;
-    context_.scanner.RewindFiles(context_.entry);
+    scan_.Restart();
     scanning_ = !list_.Empty();
-    firstStep_ = scanning_;
     if (scanning_) ++counts_.starts;
   }
 
-  // Reads the next entries and offers them to the list; the scan ends after the last entry.
-  void Step() {
-    store::Entry& entry = context_.entry;
-    for (int i = 0; i < kFindEntriesPerStep; ++i) {
-      const std::uint32_t target = entry.number + 1;
-      const bool arrived =
-          context_.scanner.LocateEntry(entry, target, /*readFields=*/true, "", context_.filter) &&
-          entry.number == target;
-      if (!arrived) {
-        scanning_ = false;
-        return;
-      }
-      ++counts_.entriesRead;
-      list_.Offer(search::MakeFoundEntry(entry.number, entry.position,
-                                         {.key = entry.key,
-                                          .authors = store::ValueNamed(entry, "author"),
-                                          .editors = store::ValueNamed(entry, "editor"),
-                                          .title = store::ValueNamed(entry, "title"),
-                                          .year = YearOf(entry)}));
+  // The texts shown for the match listed at `index`: kept from when the scan found it on the
+  // page, or read again.
+  const search::FoundTexts& TextsAt(std::size_t index) {
+    const search::FoundPlace place = list_.At(index);
+    const auto kept = shownTexts_.find(place.position);
+    if (kept != shownTexts_.end()) return kept->second;
+    return shownTexts_.emplace(place.position, scan_.ShownAt(place)).first->second;
+  }
+
+  // Forgets the texts of the lines not on the page once many are kept.
+  void ForgetHiddenTexts() {
+    const auto rows = static_cast<std::size_t>(ListRows());
+    if (shownTexts_.size() <= 4 * rows) return;
+    std::unordered_map<std::uint32_t, search::FoundTexts> visible;
+    for (std::size_t index = static_cast<std::size_t>(top_);
+         index < list_.Count() && index < static_cast<std::size_t>(top_) + rows; ++index) {
+      const auto kept = shownTexts_.find(list_.At(index).position);
+      if (kept != shownTexts_.end()) visible.insert(std::move(*kept));
     }
+    shownTexts_ = std::move(visible);
   }
 
   std::string Shown(std::string_view text) const {
@@ -224,24 +222,25 @@ class FindRun {
   }
 
   // Key, first author, year and title, in columns that share the window's width.
-  std::string Line(const search::FoundEntry& found) const {
+  std::string Line(const search::FoundTexts& found) const {
     const int width = InnerWidth() - 1;  // after the leading blank
     const int keyCells = std::max(10, width / 5);
     const int authorCells = std::max(12, width / 5);
     const int yearCells = 6;
     const int titleCells = std::max(1, width - keyCells - authorCells - yearCells);
     std::string line = " ";
-    line += display::FittedToCells(Shown(found.Key()), keyCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.FirstAuthor()), authorCells - 1) + " ";
-    line += display::FittedToCells(found.Year(), yearCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.Title()), titleCells);
+    line += display::FittedToCells(Shown(found.key), keyCells - 1) + " ";
+    line += display::FittedToCells(Shown(found.firstAuthor), authorCells - 1) + " ";
+    line += display::FittedToCells(found.year, yearCells - 1) + " ";
+    line += display::FittedToCells(Shown(found.title), titleCells);
     return display::FittedToCells(line, InnerWidth());
   }
 
   void Draw() {
     const int inner = InnerWidth();
     const int promptRow = kWindowRow + 1;
-    const auto count = list_.Matches().size();
+    const auto count = list_.Count();
+    ForgetHiddenTexts();
     std::string status;
     if (!list_.Empty()) {
       status = std::to_string(count) + " found" + (scanning_ ? ", searching" : "") + " ";
@@ -257,7 +256,7 @@ class FindRun {
     for (int i = 0; i < rows; ++i) {
       const int index = top_ + i;
       const bool listed = index < static_cast<int>(count);
-      const std::string text = listed ? Line(list_.Matches()[static_cast<std::size_t>(index)])
+      const std::string text = listed ? Line(TextsAt(static_cast<std::size_t>(index)))
                                       : display::FittedToCells("", inner);
       screen_.WriteAt(FirstListRow() + i, 2, text, listed && index == cursor_ ? bar_ : plain_);
     }
@@ -275,11 +274,21 @@ class FindRun {
   int height_ = 0;
   int width_ = 0;
   std::string typed_;
+  search::FindScan scan_;
   search::FindList list_;
+  // The texts of lines on the page or near it, by the entry's position.
+  std::unordered_map<std::uint32_t, search::FoundTexts> shownTexts_;
+  // What the scan finds for the page is kept as it is read.
+  const search::FindScan::MatchSeen rememberVisible_ =
+      [this](std::size_t index, search::FoundPlace place, const search::FindFields& fields) {
+        if (index < static_cast<std::size_t>(top_ + ListRows())) {
+          shownTexts_.insert_or_assign(place.position, search::ShownTexts(fields));
+        }
+      };
   bool scanning_ = false;
-  bool firstStep_ = false;  // no step of the scan has been shown yet
-  int cursor_ = 0;          // index into the matches
-  int top_ = 0;             // the first match shown
+  bool unshown_ = false;  // a key changed the list and no step has shown it yet
+  int cursor_ = 0;        // index into the matches
+  int top_ = 0;           // the first match shown
 };
 
 }  // namespace

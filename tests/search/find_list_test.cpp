@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@ namespace {
 
 // Entries as the scan offers them, in file order. The entry keyed "godel" stands after the one
 // whose author is Gödel, so that an exact key has to be moved to the front.
-std::vector<FoundEntry> Fixture() {
-  const std::vector<FindFields> fields = {
+const std::vector<FindFields>& Fixture() {
+  static const std::vector<FindFields> fields = {
       {.key = "goedel31",
        .authors = "Kurt G{\\\"o}del",
        .title = "{\\\"U}ber formal unentscheidbare S\\\"{a}tze",
@@ -24,24 +25,39 @@ std::vector<FoundEntry> Fixture() {
       {.key = "borel98", .editors = "Émile Borel", .title = "Leçons", .year = "1898"},
       {.key = "GODEL", .authors = "Ann Smith", .title = "Incompleteness, retold", .year = "2001"},
   };
-  std::vector<FoundEntry> entries;
-  std::uint32_t number = 0;
-  for (const FindFields& entry : fields) {
-    ++number;
-    entries.push_back(MakeFoundEntry(number, number + 10, entry));
+  return fields;
+}
+
+// Offers the fixture's entry `index` (from 0) as number index + 1 at position index + 11.
+std::optional<std::size_t> OfferFixture(FindList& list, std::size_t index) {
+  std::string folded;
+  AppendFindFolded(Fixture()[index], folded);
+  const auto number = static_cast<std::uint32_t>(index + 1);
+  return list.Offer({.number = number, .position = number + 10}, folded);
+}
+
+// The fixture's keys of the matches, in the order listed; checks each match's place and
+// folded texts on the way.
+std::vector<std::string> KeysListed(const FindList& list) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const FoundPlace place = list.At(i);
+    const FindFields& fields = Fixture().at(place.number - 1);
+    EXPECT_EQ(place.position, place.number + 10);
+    std::string folded;
+    AppendFindFolded(fields, folded);
+    EXPECT_EQ(list.FoldedAt(i), folded) << fields.key;
+    keys.emplace_back(fields.key);
   }
-  return entries;
+  return keys;
 }
 
 std::vector<std::string> KeysFound(std::string_view typed) {
   FindList list;
   list.SetText(typed);
-  for (FoundEntry& entry : Fixture())
-    list.Offer(std::move(entry));
-  std::vector<std::string> keys;
-  for (const FoundEntry& entry : list.Matches())
-    keys.emplace_back(entry.Key());
-  return keys;
+  for (std::size_t i = 0; i < Fixture().size(); ++i)
+    OfferFixture(list, i);
+  return KeysListed(list);
 }
 
 TEST(FindListTest, QueriesAgainstTheFixture) {
@@ -79,18 +95,20 @@ TEST(FindListTest, QueriesAgainstTheFixture) {
   }
 }
 
-TEST(FindListTest, FoundEntryKeepsItsPlaceAndShownTexts) {
-  const FoundEntry found = MakeFoundEntry(
-      7, 9, {.key = "k", .authors = " Ann Ö and Bob ", .title = "Ünïcode title", .year = " 1999 "},
-      4);
-  EXPECT_EQ(found.number, 7u);
-  EXPECT_EQ(found.position, 9u);
-  EXPECT_EQ(found.Key(), "k");
-  EXPECT_EQ(found.FirstAuthor(), "Ann Ö");
-  EXPECT_EQ(found.Year(), "1999");
+TEST(FindListTest, FoldedAndShownTextsOfAnEntry) {
+  const FindFields fields = {
+      .key = "k", .authors = " Ann Ö and Bob ", .title = "Ünïcode title", .year = " 1999 "};
+  const FoundTexts shown = ShownTexts(fields, 4);
+  EXPECT_EQ(shown.key, "k");
+  EXPECT_EQ(shown.firstAuthor, "Ann Ö");
+  EXPECT_EQ(shown.year, "1999");
   // Cut to at most four bytes between two characters: the fourth is half of "ï".
-  EXPECT_EQ(found.Title(), "Ün");
-  EXPECT_EQ(found.Folded(), "k\nann o and bob\n\nunicode title\n1999");
+  EXPECT_EQ(shown.title, "Ün");
+  // The editors stand in for missing authors.
+  EXPECT_EQ(ShownTexts({.key = "e", .editors = "Eve and Ed"}).firstAuthor, "Eve");
+  std::string folded = "kept";
+  AppendFindFolded(fields, folded);
+  EXPECT_EQ(folded, "keptk\nann o and bob\n\nunicode title\n1999");
 }
 
 TEST(FindListTest, FirstNameOfANameList) {
@@ -116,9 +134,9 @@ TEST(FindListTest, FirstNameOfANameList) {
 TEST(FindListTest, ExtendingTheTextNarrowsOtherTextStartsAgain) {
   FindList list;
   EXPECT_FALSE(list.SetText("g"));
-  for (FoundEntry& entry : Fixture())
-    list.Offer(std::move(entry));
-  ASSERT_EQ(list.Matches().size(), 4u);  // all but Borel's hold a "g"
+  for (std::size_t i = 0; i < Fixture().size(); ++i)
+    OfferFixture(list, i);
+  ASSERT_EQ(list.Count(), 4u);  // all but Borel's hold a "g"
 
   const struct {
     const char* typed;
@@ -135,18 +153,27 @@ TEST(FindListTest, ExtendingTheTextNarrowsOtherTextStartsAgain) {
   };
   for (const auto& step : steps) {
     EXPECT_EQ(list.SetText(step.typed), step.narrowed) << step.typed;
-    std::vector<std::string> keys;
-    for (const FoundEntry& entry : list.Matches())
-      keys.emplace_back(entry.Key());
-    EXPECT_EQ(keys, step.keys) << step.typed;
+    EXPECT_EQ(KeysListed(list), step.keys) << step.typed;
   }
   // Entries offered after narrowing are held to the new text.
-  EXPECT_FALSE(list.Offer(Fixture()[2]));
-  EXPECT_TRUE(list.Offer(Fixture()[0]));
+  EXPECT_FALSE(OfferFixture(list, 2));
+  EXPECT_EQ(OfferFixture(list, 0), 0u);
   // After blank text nothing narrows and nothing is kept.
   EXPECT_FALSE(list.SetText(" "));
-  EXPECT_FALSE(list.Offer(Fixture()[0]));
+  EXPECT_FALSE(OfferFixture(list, 0));
   EXPECT_FALSE(list.SetText("  x"));
+}
+
+// Offer tells where each match is listed: an exact key among the exact ones at the front, any
+// other after every match before it.
+TEST(FindListTest, OfferGivesTheIndexListed) {
+  FindList list;
+  list.SetText("godel");
+  EXPECT_EQ(OfferFixture(list, 0), 0u);  // goedel31
+  EXPECT_FALSE(OfferFixture(list, 1));
+  EXPECT_EQ(OfferFixture(list, 4), 0u);  // GODEL, exact: before goedel31
+  EXPECT_EQ(OfferFixture(list, 0), 2u);  // offered again: after both
+  EXPECT_EQ(KeysListed(list), (std::vector<std::string>{"GODEL", "goedel31", "goedel31"}));
 }
 
 }  // namespace

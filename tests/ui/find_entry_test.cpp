@@ -26,6 +26,13 @@ constexpr const char* kSmallFile =
     "@misc{erdos59, author={Paul Erdős}, title={Graph Theory}, year={1959}}\n"
     "@misc{godel, author={Ann Smith}, title={Incompleteness, retold}, year={2001}}\n";
 
+// The world's vocabulary then declares every field the scan compares.
+void DeclareEditorAndDate(testing::BrowseWorld& world) {
+  for (const char* name : {"editor", "date"})
+    world.fields.Append(store::FieldDefinition{.name = name});
+  world.fields.MarkAllDeclared();
+}
+
 EntryListResult RunFind(testing::BrowseWorld& world, std::string_view keys,
                         FindScanCounts* counts = nullptr) {
   world.Script(keys);
@@ -60,16 +67,21 @@ TEST(FindEntryTest, TypedWordsChooseTheEntry) {
       {"godel<Esc>", "turing36"},
       {"<Esc>", "turing36"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys);
-    testing::BrowseWorld world;
-    world.UseFile(kSmallFile);
-    world.StandAt(2);
-    const EntryListResult result = RunFind(world, c.keys);
-    EXPECT_EQ(world.entry.key, c.key);
-    EXPECT_EQ(result.changed, std::string_view(c.key) != "turing36");
-    // The entry is read whole, as Goto leaves it.
-    EXPECT_FALSE(world.entry.Value(world.fields.Find("title")).empty());
+  // The scan reads only the fields it compares when the vocabulary declares them all.
+  for (const bool declaresEveryField : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.keys) + (declaresEveryField ? ", every field declared" : ""));
+      testing::BrowseWorld world;
+      if (declaresEveryField) DeclareEditorAndDate(world);
+      world.UseFile(kSmallFile);
+      world.StandAt(2);
+      const EntryListResult result = RunFind(world, c.keys);
+      EXPECT_EQ(world.entry.key, c.key);
+      EXPECT_EQ(result.changed, std::string_view(c.key) != "turing36");
+      // The entry is read whole, as Goto leaves it.
+      EXPECT_FALSE(world.entry.Value(world.fields.Find("title")).empty());
+      EXPECT_FALSE(world.entry.Value(world.fields.Find("year")).empty());
+    }
   }
 }
 
@@ -264,6 +276,43 @@ TEST(FindEntryTest, TypingWhileTheScanRunsRefinesOrRestarts) {
     }
     EXPECT_EQ(last.RowText(4 + static_cast<int>(expected.size())).find("k0"), std::string::npos);
     EXPECT_EQ(world.entry.key, "k0038");
+  }
+}
+
+// Paging down while the scan goes on shows matches whose lines were not on the page when the
+// scan found them: their texts are read again, and the scan goes on from where it was.
+TEST(FindEntryTest, PagingWhileTheScanRunsShowsEveryLineAndMissesNoMatch) {
+  constexpr int kEntries = 1000;
+  for (const bool declaresEveryField : {false, true}) {
+    SCOPED_TRACE(declaresEveryField ? "every field declared" : "some fields declared");
+    testing::BrowseWorld world;
+    if (declaresEveryField) DeclareEditorAndDate(world);
+    world.UseFile(Numbered(kEntries));
+    world.StandAt(1);
+    world.terminal.TypeAhead("alpha");
+    bool paged = false;
+    world.terminal.OnPresent([&](const testing::PresentedScreen& shown) {
+      if (paged || shown.RowText(3).find("searching") == std::string::npos) return;
+      paged = true;
+      world.terminal.TypeAhead("<PgDn><PgDn><Down>");
+      world.terminal.Append("<Enter>");
+    });
+    FindScanCounts counts;
+    RunFind(world, "", &counts);
+    ASSERT_TRUE(paged);
+    EXPECT_EQ(counts.starts, 1);
+    EXPECT_EQ(counts.entriesRead, static_cast<std::uint64_t>(kEntries));
+    // At 80 x 25 a page holds 21 lines: two pages and one line down, the bar is on the 44th
+    // match, k0087, on the last line; the page begins with the 24th, k0047.
+    const testing::PresentedScreen& last = world.terminal.LastScreen();
+    EXPECT_NE(last.RowText(3).find(" 500 found "), std::string::npos) << last.Text();
+    for (int row = 0; row < 21; ++row) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%04d", 2 * (23 + row) + 1);
+      EXPECT_EQ(last.TextCells(4 + row, 2, 7), std::string(" ") + key + " ") << last.Text();
+      EXPECT_NE(last.RowText(4 + row).find("Ann Alpha"), std::string::npos) << last.Text();
+    }
+    EXPECT_EQ(world.entry.key, "k0087");
   }
 }
 
