@@ -216,7 +216,8 @@ void MeasureMoves(const GeneratedFile& large, const GeneratedFile& utf8, int run
 }
 
 // Find as you type on the large file, the two words of the query typed at once: the first
-// screen that lists a match while the scan goes on, and the complete list.
+// screen that lists a match while the scan goes on, and the complete list; then a query of one
+// letter, which lists nearly every entry.
 void MeasureFind(const GeneratedFile& large, int runs, Measurements& measurements) {
   std::cerr << "Find as you type...\n";
   Measured first;
@@ -239,6 +240,15 @@ void MeasureFind(const GeneratedFile& large, int runs, Measurements& measurement
     }
   }
   measurements.Add("Find as you type, first screen", first);
+  // Nearly every entry holds an "a": the list keeps them all.
+  for (int run = 0; run < runs; ++run) {
+    measurements.Add(RunOn(large.Directory(), large.Path(),
+                           {{.name = "Find as you type, one letter",
+                             .setup = "/",
+                             .timed = "a",
+                             .expect = " found ",
+                             .after = "<Esc>"}}));
+  }
 }
 
 // A Cut in the middle as the first change of a run, which keeps the old text as the backup
@@ -427,6 +437,8 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
       {"Find as you type, first screen", "", 0, "≤ 50 ms", 50},
       {"Find as you type, complete list", "grep -c", floors.grepMs, "≤ 8 × grep -c",
        8 * floors.grepMs},
+      {"Find as you type, one letter", "grep -c", floors.grepMs, "≤ 8 × grep -c, peak RSS < 64 MB",
+       8 * floors.grepMs, kMemoryLimitKilobytes},
       {"Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Paste", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
       {"Undo of a Cut", "cp", floors.cpMs, "≤ 6 × cp", 6 * floors.cpMs},
