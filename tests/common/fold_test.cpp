@@ -164,7 +164,7 @@ TEST(FoldTest, PlainRunsBetweenCommandsBracesAndUtf8) {
       {R"(R\&D \{Not\} \emph{New})", R"(r\&d \{not\} \emphnew)", R"(R\&D \{Not\} \emphNew)"},
       {"Übersicht für ÉTÉ", "ubersicht fur ete", "Ubersicht fur ETE"},
       {"{{A}}b}C{", "abc", "AbC"},
-      {"X\xFF" "Y", "x\xFF" "y", "X\xFF" "Y"},
+      {"X\xFFY", "x\xFFy", "X\xFFY"},  // Y and y are no hex digits
       {R"(trailing\)", R"(trailing\)", R"(trailing\)"},
   };
   for (const auto& c : cases) {
