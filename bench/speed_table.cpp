@@ -83,6 +83,8 @@ class Measurements {
     return found->second;
   }
 
+  bool Has(const std::string& name) const { return measured_.contains(name); }
+
  private:
   bool showScreens_;
   std::map<std::string, Measured> measured_;
@@ -417,8 +419,9 @@ struct Row {
 };
 
 // Prints the floors and the operations with their limits; gives the number of targets missed.
+// With `someGroups`, the operations of the groups left out are left out of the table too.
 int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
-               const Floors& floors, const Measurements& measurements) {
+               const Floors& floors, const Measurements& measurements, bool someGroups) {
   const double startSingleMs = measurements.Take("Start-up, one entry").milliseconds;
   const double lastMs = measurements.Take("Goto lAst").milliseconds;
   const std::vector<Row> rows = {
@@ -483,8 +486,11 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
             << "| Operation | ms | Against | Ratio | Limit | Peak RSS MB | Result |\n"
             << "|---|---:|---|---:|---|---:|---|\n";
   int missed = 0;
+  int targets = 1;  // the peak memory of all operations
   std::int64_t peak = -1;
   for (const Row& row : rows) {
+    if (someGroups && !measurements.Has(row.operation)) continue;
+    ++targets;
     const Measured m = measurements.Take(row.operation);
     const bool timed = m.arrived && m.milliseconds != kNever;
     const bool withinMemory = row.memoryLimitKilobytes == 0 ||
@@ -511,7 +517,7 @@ int PrintTable(const GeneratedFile& large, const GeneratedFile& real, int runs,
   if (!memoryPass) ++missed;
   std::cout << "| Peak resident memory (any operation) | | | | < 64 MB | " << Megabytes(peak)
             << " | " << (memoryPass ? "pass" : "**fail**") << " |\n\n"
-            << missed << " of " << rows.size() + 1 << " targets missed.\n";
+            << missed << " of " << targets << " targets missed.\n";
   return missed;
 }
 
@@ -567,6 +573,6 @@ int main(int argc, char** argv) {
     std::cerr << "a floor command could not be run\n";
     return 1;
   }
-  PrintTable(large, real, runs, floors, measurements);
+  PrintTable(large, real, runs, floors, measurements, !only.empty());
   return 0;
 }
