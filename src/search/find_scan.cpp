@@ -73,9 +73,13 @@ void FindScan::MoveTo(FoundPlace place) {
   scanner_.GoToPosition(entry_, filter_, place.number, place.position);
 }
 
-FoundTexts FindScan::ShownAt(FoundPlace place) {
+void FindScan::StandAt(FoundPlace place) {
   if (!resumeAt_) resumeAt_ = FoundPlace{entry_.number, entry_.position};
   MoveTo(place);
+}
+
+FoundTexts FindScan::ShownAt(FoundPlace place) {
+  StandAt(place);
   return ShownTexts(FindFieldsOf(entry_));
 }
 

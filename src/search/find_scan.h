@@ -34,6 +34,9 @@ class FindScan {
   bool Step(FindList& list, int count, const MatchSeen& seen = {});
   // The texts shown for the entry at `place`, read from the file.
   FoundTexts ShownAt(FoundPlace place);
+  // Moves the entry to `place`, to be shown elsewhere; the next Step goes on from where the
+  // scan stood.
+  void StandAt(FoundPlace place);
 
   // Entries read by Step since the scan was made.
   std::uint64_t EntriesRead() const { return entriesRead_; }

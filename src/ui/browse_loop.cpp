@@ -147,6 +147,8 @@ class BrowseSession {
         leave_ = !context_.settings.LeaveConfirm || context_.dialogs.AskYesNo(" Really leave? ");
         break;
       case kFindKey:
+        // Find is no item of the bar: none stays highlighted while it runs.
+        DrawMenuBar(menuContext_, context_.menus.top, selection_);
         if (FindEntry(context_).changed) scrollOffset_ = 0;
         break;
       case kMenuBarClick:

@@ -63,8 +63,10 @@ class FindRun {
     int stepsUnshown = 0;
     while (!done) {
       if (screen_.Size() != drawnFor_) {
-        // The terminal was resized: the window takes the new size.
+        // The terminal was resized: the screen behind is drawn at the new size, showing the
+        // entry that was current, and the window takes the new size.
         screen_.CloseWindow();
+        DrawBehind({rememberedNumber, rememberedPosition});
         OpenAtScreenSize();
       }
       if (scanning_ && !keyboard_.KeyWaiting()) {
@@ -109,6 +111,12 @@ class FindRun {
     screen_.WriteOnFrame(2, plain_, "Find");
     // The bar stays on the page it showed, as far as the new size lets it.
     if (cursor_ >= top_ + ListRows()) top_ = cursor_ - ListRows() + 1;
+  }
+
+  void DrawBehind(search::FoundPlace current) {
+    if (context_.backdrop == nullptr) return;
+    if (current.number > 0) scan_.StandAt(current);
+    context_.backdrop->Draw();
   }
 
   int ListRows() const { return std::max(1, height_ - 3); }
@@ -220,6 +228,11 @@ class FindRun {
   std::string Shown(std::string_view text) const {
     return context_.settings.ShowAccents ? text::ShowAccents(text) : std::string(text);
   }
+  // A name or title as a reader sees it, when accents are shown: without its grouping braces.
+  std::string Readable(std::string_view text) const {
+    return context_.settings.ShowAccents ? text::WithoutTexGrouping(text::ShowAccents(text))
+                                         : std::string(text);
+  }
 
   // Key, first author, year and title, in columns that share the window's width.
   std::string Line(const search::FoundTexts& found) const {
@@ -230,9 +243,9 @@ class FindRun {
     const int titleCells = std::max(1, width - keyCells - authorCells - yearCells);
     std::string line = " ";
     line += display::FittedToCells(Shown(found.key), keyCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.firstAuthor), authorCells - 1) + " ";
+    line += display::FittedToCells(Readable(found.firstAuthor), authorCells - 1) + " ";
     line += display::FittedToCells(found.year, yearCells - 1) + " ";
-    line += display::FittedToCells(Shown(found.title), titleCells);
+    line += display::FittedToCells(Readable(found.title), titleCells);
     return display::FittedToCells(line, InnerWidth());
   }
 

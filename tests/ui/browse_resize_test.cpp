@@ -112,15 +112,16 @@ TEST_F(BrowseResizeTest, ABoxOrPromptSurvivesResizesWhileItWaits) {
 // the new size (the menu bar, the view's frame, the entry that was current) before the list:
 // cell for cell what a run that had that size from the start shows.
 TEST_F(BrowseResizeTest, TheScreenBehindAnOpenListIsDrawnAtTheNewSize) {
-  for (const std::string list : {"o", "e"}) {  // Goto Overview, Goto Entry?
+  for (const std::string list : {"go", "ge", "/"}) {  // Goto Overview, Goto Entry?, Find
     SCOPED_TRACE(list);
     app.terminal.SetSize({.rows = 40, .columns = 120});
-    ASSERT_EQ(Run("ng" + list + "<Esc>qy"), 0);
-    const testing::PresentedScreen steady = SeenAtEvent(3);  // the list, as Esc found it
+    ASSERT_EQ(Run("n" + list + "<Esc>qy"), 0);
+    // The list, as Esc found it.
+    const testing::PresentedScreen steady = SeenAtEvent(list.size() + 1);
 
     app.terminal.SetSize({.rows = 25, .columns = 80});
-    ASSERT_EQ(Run("ng" + list + "<Resize 120,40><Esc>qy"), 0);
-    const testing::PresentedScreen& resized = SeenAtEvent(4);
+    ASSERT_EQ(Run("n" + list + "<Resize 120,40><Esc>qy"), 0);
+    const testing::PresentedScreen& resized = SeenAtEvent(list.size() + 2);
     ASSERT_EQ(SizeOf(resized), "120x40");
     EXPECT_EQ(resized.CellAt(120, 40).character, steady.CellAt(120, 40).character);
     EXPECT_EQ(resized.RowText(1), steady.RowText(1));
