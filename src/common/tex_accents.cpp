@@ -282,4 +282,27 @@ std::string ShowAccents(std::string_view text) {
   return DecodeTexAccents(text, /*dropWrappingBraces=*/true, [](char32_t) { return true; });
 }
 
+std::string WithoutTexGrouping(std::string_view text) {
+  constexpr std::string_view kEscaped = "&%$#_{}";
+  std::string plain;
+  plain.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < text.size()) {
+      const char next = text[i + 1];
+      if (kEscaped.find(next) != std::string_view::npos) {
+        plain += next;
+      } else {
+        // A command, or an escaped backslash, stays whole.
+        plain += c;
+        plain += next;
+      }
+      ++i;
+    } else if (c != '{' && c != '}') {
+      plain += c;
+    }
+  }
+  return plain;
+}
+
 }  // namespace quarto::text

@@ -40,4 +40,8 @@ std::string DecodeTexAccents(std::string_view text, bool dropWrappingBraces,
 // only wrapped a command dropped.
 std::string ShowAccents(std::string_view text);
 
+// `text` as a reader of a list sees it: the braces that only group dropped, and the characters
+// TeX has escaped (\& \% \$ \# \_ \{ \}) as themselves. Other commands stay as they are.
+std::string WithoutTexGrouping(std::string_view text);
+
 }  // namespace quarto::text

@@ -162,5 +162,24 @@ TEST(TexAccentsTest, DecodingKeepsTheCommandsTheCallerRefuses) {
   EXPECT_EQ(DecodeTexAccents(R"(\~{\i} \"{\i} \i)", false, withDotless), R"(\~{\i} ï ı)");
 }
 
+// The texts of a list drop the braces that group and show escaped characters as themselves.
+TEST(TexAccentsTest, WithoutTexGroupingShowsWhatAReaderSees) {
+  const struct {
+    const char* text;
+    const char* plain;
+  } cases[] = {
+      {"{Computer Modern} Typefaces", "Computer Modern Typefaces"},
+      {"Computers \\& Typesetting", "Computers & Typesetting"},
+      {"{{\\AmSTeX{}} for {TUG}}", "\\AmSTeX for TUG"},
+      {"50\\% off \\{braces\\} \\_ \\# \\$", "50% off {braces} _ # $"},
+      {"a \\\\ b", "a \\\\ b"},  // an escaped backslash stays
+      {"trailing \\", "trailing \\"},
+      {"Gödel", "Gödel"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithoutTexGrouping(c.text), c.plain) << c.text;
+}
+
 }  // namespace
 }  // namespace quarto::text
