@@ -11,6 +11,7 @@
 
 #include "floor_commands.h"
 #include "generated_file.h"
+#include "store/line_pass.h"
 #include "store/value_scan.h"
 
 namespace {
@@ -77,6 +78,35 @@ BENCHMARK_CAPTURE(BM_HeaderPass, real_shaped_portable, &RealShapedFile,
 BENCHMARK_CAPTURE(BM_HeaderPass, real_shaped_line_by_line, &RealShapedFile,
                   quarto::store::LinePass::kLineByLine)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The line passes alone, on the first 16 MB of the real-shaped file held in memory: the field
+// pass from the line after each header, the lines it cannot take read one by one.
+void BM_LinePassesInMemory(benchmark::State& state, quarto::store::LinePass how) {
+  std::string text(16 << 20, '\0');
+  std::FILE* f = std::fopen(RealShapedFile().Path().c_str(), "rb");
+  if (f == nullptr) {
+    state.SkipWithError("cannot open the real-shaped file");
+    return;
+  }
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  std::fclose(f);
+  const std::string_view all(text);
+  for (auto _ : state) {
+    std::int64_t lines = 0;
+    for (std::size_t at = 0; at < all.size();) {
+      const quarto::store::LinesPassed passed = quarto::store::PassFieldLines(all.substr(at), how);
+      lines += passed.lines;
+      const std::size_t lf = all.find('\n', at + passed.bytes);
+      at = lf == std::string_view::npos ? all.size() : lf + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_LinePassesInMemory, sse2, quarto::store::LinePass::kSse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LinePassesInMemory, portable, quarto::store::LinePass::kPortable)
     ->Unit(benchmark::kMillisecond);
 
 // grep -c '^@' on the same files, in MB/s of wall time: the floor the header pass is held to.
@@ -153,13 +183,13 @@ BENCHMARK(BM_CountPassingReadingAuthor)->Unit(benchmark::kMillisecond);
 
 // Steps as Goto lAst and Count do: one move to the next number at a time, each reading the
 // header of the entry where it stops.
-void BM_LocateEveryNumber(benchmark::State& state) {
-  const GeneratedFile& file = File();
+void BM_LocateEveryNumber(benchmark::State& state, const GeneratedFile& (*generated)()) {
+  const GeneratedFile& file = generated();
   if (file.Bytes() == 0) {
     state.SkipWithError("could not write the generated file");
     return;
   }
-  ScanWorld world;
+  ScanWorld world(file);
   const quarto::store::PassEveryEntry everyEntry;
   for (auto _ : state) {
     world.scanner.RewindFiles(world.entry);
@@ -176,7 +206,10 @@ void BM_LocateEveryNumber(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.Bytes()));
 }
-BENCHMARK(BM_LocateEveryNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LocateEveryNumber, generated, &File)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LocateEveryNumber, real_shaped, &RealShapedFile)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The lines of the first part of the generated file, for the value scan alone.
 const std::vector<std::string>& SampleLines() {

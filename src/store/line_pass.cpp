@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "store/char_blocks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -12,99 +14,34 @@ namespace quarto::store {
 namespace {
 
 constexpr char kQuote = '"';
-constexpr std::size_t kBlock = 16;
 
 bool IsBlankOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
-// The characters a group pass stops at, without and with the quote.
-template <bool kQuotes>
-constexpr std::array<bool, 256> kStops = [] {
-  std::array<bool, 256> stops{};
-  stops['{'] = true;
-  stops['}'] = true;
-  stops['\n'] = true;
-  if (kQuotes) stops[kQuote] = true;
-  return stops;
-}();
-
-// One bit for each of the `count` characters at `text` that is a stop.
-template <bool kQuotes>
-unsigned StopsOneByOne(const char* text, std::size_t count) {
-  unsigned bits = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (kStops<kQuotes>[static_cast<unsigned char>(text[k])]) bits |= 1U << k;
-  }
-  return bits;
-}
-
-// The same for sixteen characters.
-template <LinePass kHow, bool kQuotes>
-unsigned StopsIn16(const char* text) {
+// The first character from `at` on that is neither a blank nor a tab; the text's size when none
+// is. Runs of blanks are short (an indent, the blanks around "="): sixteen are looked at at once.
+template <LinePass kHow>
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
 #if defined(__SSE2__)
   if constexpr (kHow == LinePass::kSse2) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('{')),
-                                 _mm_cmpeq_epi8(chunk, _mm_set1_epi8('}')));
-    stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n')));
-    if (kQuotes) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kQuote)));
-    return static_cast<unsigned>(_mm_movemask_epi8(stops));
-  }
-#endif
-  return StopsOneByOne<kQuotes>(text, kBlock);
-}
-
-// Whether the character at `at` is escaped: an odd run of backslashes stands before it on its
-// line. (The line-by-line scan counts the run within the line's text without its leading blanks;
-// a blank ends the run either way.)
-bool EscapedAt(const char* text, std::size_t lineStart, std::size_t at) {
-  std::size_t run = 0;
-  while (at - run > lineStart && text[at - run - 1] == '\\') {
-    ++run;
-  }
-  return run % 2 == 1;
-}
-
-enum class GroupStop { kLineEnd, kClosed, kTextEnd };
-
-struct GroupWalk {
-  GroupStop stop = GroupStop::kTextEnd;
-  std::size_t at = 0;
-};
-
-// Counts the braces of an open group from `from` on until the line ends or the group closes.
-template <LinePass kHow, bool kQuotes>
-GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineStart, int& depth) {
-  const char* data = text.data();
-  const std::size_t size = text.size();
-  for (std::size_t base = from; base < size; base += kBlock) {
-    unsigned stops = base + kBlock <= size ? StopsIn16<kHow, kQuotes>(data + base)
-                                           : StopsOneByOne<kQuotes>(data + base, size - base);
-    for (; stops != 0; stops &= stops - 1) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(stops));
-      const char c = data[at];
-      if (c == '\n') return {GroupStop::kLineEnd, at};
-      if (EscapedAt(data, lineStart, at)) continue;
-      if (c == '{') {
-        ++depth;
-      } else if (c == '}' || depth == 1) {
-        // A "}" closes one level whichever delimiter opened the group, a quote only its own.
-        if (--depth == 0) return {GroupStop::kClosed, at};
-      }
+    for (; at + 16 <= text.size(); at += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')));
+      const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFU;
+      if (others != 0) return at + static_cast<std::size_t>(__builtin_ctz(others));
     }
   }
-  return {GroupStop::kTextEnd, size};
-}
-
-std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+#endif
   while (at < text.size() && IsBlankOrTab(text[at]))
     ++at;
   return at;
 }
 
+template <LinePass kHow>
 bool BeginsWithAt(std::string_view text, std::size_t lineStart) {
-  const std::size_t first = SkipBlanks(text, lineStart);
+  const std::size_t first = SkipBlanks<kHow>(text, lineStart);
   return first < text.size() && text[first] == '@';
 }
 
@@ -118,50 +55,64 @@ bool TakeLine(std::string_view text, std::size_t lineStart, std::size_t lf, Line
   return true;
 }
 
-// The group pass as one walk over the text: a line is taken at its LF, with the depth it leaves.
-template <LinePass kHow, bool kQuotes>
-LinesPassed StreamGroupLines(std::string_view text, int& depth) {
-  LinesPassed passed;
-  if (BeginsWithAt(text, 0)) return passed;
-  const char* data = text.data();
-  const std::size_t size = text.size();
+// What a brace does to the depth of a group.
+constexpr std::array<std::int8_t, 256> kDepthChange = [] {
+  std::array<std::int8_t, 256> change{};
+  change['{'] = 1;
+  change['}'] = -1;
+  return change;
+}();
+
+// Where a walk through an open group ended: at the character that closed it, on the line that
+// begins at `lineStart`, or before a line it may not take (one that begins with "@", the last
+// line of the text), with the group still open.
+struct GroupWalk {
+  bool closed = false;
+  std::size_t at = 0;
   std::size_t lineStart = 0;
-  int walking = depth;
-  for (std::size_t base = 0; base < size; base += kBlock) {
-    unsigned stops = base + kBlock <= size ? StopsIn16<kHow, kQuotes>(data + base)
-                                           : StopsOneByOne<kQuotes>(data + base, size - base);
+};
+
+// Walks an open group at `depth` from `from`, on the line that begins at `lineStart`, until it
+// closes: every line it goes on over is taken into `taken`, with the depth it leaves in
+// `depthAtLine`. Only the LFs, braces (and the quotes of a quoted group) are looked at, 64
+// characters at a time; each brace is counted without a branch on what it is, as braces come
+// every few characters in real values.
+template <LinePass kHow, bool kQuoted>
+GroupWalk WalkGroup(CharBlocks<kHow>& blocks, std::size_t from, std::size_t lineStart, int depth,
+                    LinesPassed& taken, int& depthAtLine) {
+  const std::string_view text = blocks.Text();
+  for (std::size_t base = from & ~(kCharBlock - 1); base < text.size(); base += kCharBlock) {
+    const CharBlockBits& bits = blocks.At(base);
+    std::uint64_t stops = kQuoted ? bits.stops | bits.quotes : bits.stops;
+    if (base < from) stops &= ~std::uint64_t{0} << (from - base);
+    // An LF ends its line even after a backslash; a brace or quote there is text.
+    const std::uint64_t escaped = blocks.Escaped();
     for (; stops != 0; stops &= stops - 1) {
-      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctz(stops));
-      const char c = data[at];
+      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(stops));
+      const char c = text[at];
       if (c == '\n') {
-        if (!TakeLine(text, lineStart, at, passed)) return passed;
-        depth = walking;
+        if (!TakeLine(text, lineStart, at, taken)) return {false, at, lineStart};
+        depthAtLine = depth;
         lineStart = at + 1;
-        if (BeginsWithAt(text, lineStart)) return passed;
-      } else if (!EscapedAt(data, lineStart, at)) {
-        if (c == '{') {
-          ++walking;
-        } else if ((c == '}' || walking == 1) && --walking == 0) {
-          return passed;
-        }
+        if (BeginsWithAt<kHow>(text, lineStart)) return {false, at, lineStart};
+        continue;
       }
+      if ((escaped & stops & -stops) != 0) [[unlikely]]
+        continue;
+      // A "}" closes one level whichever delimiter opened the group, a quote only its own.
+      depth += kDepthChange[static_cast<unsigned char>(c)];
+      if (kQuoted) depth -= static_cast<int>(c == kQuote && depth == 1);
+      if (depth == 0) return {true, at, lineStart};
     }
   }
-  return passed;
+  return {false, text.size(), lineStart};
 }
 
-template <bool kQuotes>
-GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineStart, int& depth,
-                    LinePass how) {
-  return how == LinePass::kSse2
-             ? WalkGroup<LinePass::kSse2, kQuotes>(text, from, lineStart, depth)
-             : WalkGroup<LinePass::kPortable, kQuotes>(text, from, lineStart, depth);
-}
-
-GroupWalk WalkGroup(std::string_view text, std::size_t from, std::size_t lineStart, int& depth,
-                    bool quoted, LinePass how) {
-  return quoted ? WalkGroup<true>(text, from, lineStart, depth, how)
-                : WalkGroup<false>(text, from, lineStart, depth, how);
+template <LinePass kHow>
+GroupWalk WalkGroup(CharBlocks<kHow>& blocks, std::size_t from, std::size_t lineStart, int depth,
+                    bool quoted, LinesPassed& taken, int& depthAtLine) {
+  return quoted ? WalkGroup<kHow, true>(blocks, from, lineStart, depth, taken, depthAtLine)
+                : WalkGroup<kHow, false>(blocks, from, lineStart, depth, taken, depthAtLine);
 }
 
 // Where the LF ending a line stands when `at` is at it or at a CR just before it; npos otherwise.
@@ -188,47 +139,69 @@ constexpr std::array<bool, 256> kEndsWord = [] {
   return ends;
 }();
 
-// Takes the lines of one field that begins the line at `lineStart`: its value one group, closed
-// on this line or a later one (none of them beginning with "@"), or one bare word, followed by
-// its comma and the end of the line. False, with `passed` as it was, when they are not such.
-bool TakeFieldLines(std::string_view text, std::size_t lineStart, LinePass how,
-                    LinesPassed& passed) {
-  constexpr std::size_t kNone = std::string_view::npos;
-  const std::size_t name = SkipBlanks(text, lineStart);
+// Takes the lines of one field whose name begins at `name` on the line that begins at
+// `lineStart`: its value one group, closed on this line or a later one (none of them beginning
+// with "@"), or one bare word, followed by its comma and the end of the line, and its name one
+// that `passName` (when given) lets pass. False, with `passed` as it was, when they are not such.
+template <LinePass kHow>
+bool TakeFieldLines(CharBlocks<kHow>& blocks, std::size_t lineStart, std::size_t name,
+                    const FieldNameTest* passName, LinesPassed& passed) {
+  const std::string_view text = blocks.Text();
   if (name >= text.size() || text[name] == '@') return false;
   std::size_t at = name;
   while (at < text.size() && !kEndsName[static_cast<unsigned char>(text[at])])
     ++at;
   if (at == name) return false;
-  at = SkipBlanks(text, at);
+  if (passName != nullptr && !(*passName)(text.substr(name, at - name))) return false;
+  at = SkipBlanks<kHow>(text, at);
   if (at >= text.size() || text[at] != '=') return false;
-  at = SkipBlanks(text, at + 1);
+  at = SkipBlanks<kHow>(text, at + 1);
   if (at >= text.size()) return false;
   LinesPassed taken = passed;
   if (text[at] == '{' || text[at] == kQuote) {
-    const bool quoted = text[at] == kQuote;
-    int depth = 1;
-    GroupWalk walk = WalkGroup(text, at + 1, lineStart, depth, quoted, how);
-    while (walk.stop == GroupStop::kLineEnd) {
-      if (!TakeLine(text, lineStart, walk.at, taken)) return false;
-      lineStart = walk.at + 1;
-      if (BeginsWithAt(text, lineStart)) return false;
-      walk = WalkGroup(text, lineStart, lineStart, depth, quoted, how);
-    }
-    if (walk.stop != GroupStop::kClosed) return false;
+    int depthAtLine = 0;
+    const GroupWalk walk =
+        WalkGroup(blocks, at + 1, lineStart, 1, text[at] == kQuote, taken, depthAtLine);
+    if (!walk.closed) return false;
     at = walk.at + 1;
+    lineStart = walk.lineStart;
   } else {
     const std::size_t word = at;
     while (at < text.size() && !kEndsWord[static_cast<unsigned char>(text[at])])
       ++at;
     if (at == word) return false;
   }
-  at = SkipBlanks(text, at);
+  at = SkipBlanks<kHow>(text, at);
   if (at >= text.size() || text[at] != ',') return false;
-  const std::size_t lf = LineEndAt(text, SkipBlanks(text, at + 1));
-  if (lf == kNone || !TakeLine(text, lineStart, lf, taken)) return false;
+  const std::size_t lf = LineEndAt(text, SkipBlanks<kHow>(text, at + 1));
+  if (lf == std::string_view::npos || !TakeLine(text, lineStart, lf, taken)) return false;
   passed = taken;
   return true;
+}
+
+template <LinePass kHow>
+LinesPassed StreamGroupLines(std::string_view text, int& depth, bool quoted) {
+  LinesPassed passed;
+  if (BeginsWithAt<kHow>(text, 0)) return passed;
+  CharBlocks<kHow> blocks(text);
+  WalkGroup(blocks, 0, 0, depth, quoted, passed, depth);
+  return passed;
+}
+
+template <LinePass kHow>
+LinesPassed StreamFieldLines(std::string_view text, const FieldNameTest* passName) {
+  LinesPassed passed;
+  CharBlocks<kHow> blocks(text);
+  for (;;) {
+    const std::size_t lineStart = passed.bytes;
+    const std::size_t first = SkipBlanks<kHow>(text, lineStart);
+    const std::size_t lf = LineEndAt(text, first);
+    const bool taken = lf != std::string_view::npos
+                           ? TakeLine(text, lineStart, lf, passed)
+                           : TakeFieldLines(blocks, lineStart, first, passName, passed);
+    if (!taken) break;
+  }
+  return passed;
 }
 
 }  // namespace
@@ -238,26 +211,23 @@ LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LineP
     case LinePass::kLineByLine:
       return {};
     case LinePass::kPortable:
-      return quoted ? StreamGroupLines<LinePass::kPortable, true>(text, depth)
-                    : StreamGroupLines<LinePass::kPortable, false>(text, depth);
+      return StreamGroupLines<LinePass::kPortable>(text, depth, quoted);
     case LinePass::kSse2:
-      return quoted ? StreamGroupLines<LinePass::kSse2, true>(text, depth)
-                    : StreamGroupLines<LinePass::kSse2, false>(text, depth);
+      return StreamGroupLines<LinePass::kSse2>(text, depth, quoted);
   }
   return {};
 }
 
-LinesPassed PassFieldLines(std::string_view text, LinePass how) {
-  LinesPassed passed;
-  if (how == LinePass::kLineByLine) return passed;
-  for (;;) {
-    const std::size_t lineStart = passed.bytes;
-    const std::size_t lf = LineEndAt(text, SkipBlanks(text, lineStart));
-    const bool taken = lf != std::string_view::npos ? TakeLine(text, lineStart, lf, passed)
-                                                    : TakeFieldLines(text, lineStart, how, passed);
-    if (!taken) break;
+LinesPassed PassFieldLines(std::string_view text, LinePass how, const FieldNameTest* passName) {
+  switch (how) {
+    case LinePass::kLineByLine:
+      return {};
+    case LinePass::kPortable:
+      return StreamFieldLines<LinePass::kPortable>(text, passName);
+    case LinePass::kSse2:
+      return StreamFieldLines<LinePass::kSse2>(text, passName);
   }
-  return passed;
+  return {};
 }
 
 LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how) {
@@ -265,7 +235,7 @@ LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how) {
   if (how == LinePass::kLineByLine) return passed;
   std::size_t lineStart = 0;
   for (;;) {
-    const std::size_t first = SkipBlanks(text, lineStart);
+    const std::size_t first = SkipBlanks<LinePass::kPortable>(text, lineStart);
     if (first >= text.size() || text[first] == '@') break;
     const void* lf = std::memchr(text.data() + first, '\n', text.size() - first);
     if (lf == nullptr) break;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace quarto::store {
@@ -42,11 +43,16 @@ struct LinesPassed {
 // `depth` becomes the depth after the lines passed.
 LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how);
 
+// Tells by its name (as written, in any case) whether a field may be passed.
+using FieldNameTest = std::function<bool(std::string_view name)>;
+
 // Between an entry's fields: passes blank lines and the lines of one field whose value is one
 // brace or quote group (closed on its first line or on a later one, none of which begins with
 // "@") or one bare word, followed by its comma and the end of the line:
 //   [blanks] name [blanks] = [blanks] {value} [blanks] , [blanks]
-LinesPassed PassFieldLines(std::string_view text, LinePass how);
+// With `passName`, only fields whose name it lets pass are passed.
+LinesPassed PassFieldLines(std::string_view text, LinePass how,
+                           const FieldNameTest* passName = nullptr);
 
 // Between entries: passes the lines that do not begin, after blanks and tabs, with "@". Line ends
 // are found with memchr either way.

@@ -152,6 +152,30 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"BetweenEntriesNeverTheLastLine", PassCase::kBetweenEntries, "one\ntwo\n", 0,
                  false, 1, 0}));
 
+// With a test of names, field lines are passed only while their names pass it: the pass stops
+// before the first line of a field whose name does not, however many lines it has.
+TEST(LinePassNamesTest, StopsBeforeAFieldWhoseNameIsKept) {
+  const FieldNameTest notAuthor = [](std::string_view name) {
+    return name != "author" && name != "Author";
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::int32_t lines;
+  } cases[] = {
+      {"BeforeTheKeptField", "  title = {T},\n\n  year = 1994,\n  author = {A},\n}\n", 3},
+      {"KeptFieldFirst", "  Author = {A},\n  title = {T},\n}\n", 0},
+      {"OverLinesUpToIt", "  abstract = {one\n  two},\n  author = \"A\",\n}\n", 2},
+      {"NoneKept", "  title = {T},\n  note = {N},\n}\n", 2},
+  };
+  for (const auto& c : cases) {
+    for (const LinePass how : kFastWays) {
+      EXPECT_EQ(PassFieldLines(c.text, how, &notAuthor).lines, c.lines)
+          << c.name << ", " << Name(how);
+    }
+  }
+}
+
 // Where a walk through a file arrived at each entry.
 struct Step {
   std::uint32_t position = 0;
