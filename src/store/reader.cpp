@@ -1,6 +1,7 @@
 #include "store/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -163,6 +164,32 @@ int ChosenFieldNamed(std::string_view written, const FieldNumbers& chosen,
   return 0;
 }
 
+// The names of the chosen fields, looked up once per entry instead of once per field passed.
+class ChosenNames {
+ public:
+  void Take(const FieldNumbers& chosen, const FieldTable& fields) {
+    const int last = std::min(fields.Length(), FieldTable::kMaxFields);
+    for (int f = 1; f <= last; ++f) {
+      if (chosen.test(static_cast<std::size_t>(f))) names_[count_++] = fields.Row(f).name;
+    }
+  }
+  // Whether `written` is one of them, letters in either case, as ChosenFieldNamed finds it.
+  bool Holds(std::string_view written) const {
+    for (std::size_t n = 0; n < count_; ++n) {
+      if (names_[n].size() == written.size() &&
+          std::equal(written.begin(), written.end(), names_[n].begin(),
+                     [](char a, char b) { return text::AsciiLower(a) == b; })) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::array<std::string_view, FieldTable::kMaxFields + 1> names_{};
+  std::size_t count_ = 0;
+};
+
 // Goes over one value as ReadValue does, ending at the same character, without taking it.
 void PassOverValue(RestLine& rest, ReadingState& state, ValueScan& scan, bool& fileEnded) {
   do {
@@ -212,11 +239,26 @@ bool ReadUnparsed(Entry& entry, RestLine& rest, char entryCloser, ReadingState& 
 void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& context) {
   ReadingState& state = context.state;
   FieldTable& fields = context.fields;
+  // A field not chosen whose name is no chosen one's leaves no trace: whole lines of such
+  // fields are passed as the header-only scan passes them.
+  const bool passUnchosen = context.onlyFields != nullptr && context.onlyDeclaredNames &&
+                            context.unchosenLines != LinePass::kLineByLine;
+  ChosenNames chosenNames;
+  if (passUnchosen) chosenNames.Take(*context.onlyFields, fields);
+  const FieldNameTest notChosen = [&chosenNames](std::string_view written) {
+    return !chosenNames.Holds(written);
+  };
   for (;;) {
     rest.TrimRight();
     rest.TrimLeft(kBlank);
     rest.TrimLeft(',');
     rest.TrimLeft(kBlank);
+    if (passUnchosen && rest.Empty() && !rest.NextHeader()) {
+      const LinesPassed passed =
+          PassFieldLines(state.bibText.Buffered(), context.unchosenLines, &notChosen);
+      state.bibText.Pass(passed);
+      state.lineCounter += passed.lines;
+    }
     rest.Continue(state);
     rest.TrimLeft(',');
     rest.TrimLeft(kBlank);

@@ -13,6 +13,7 @@
 #include "store/entry.h"
 #include "store/entry_filter.h"
 #include "store/field_table.h"
+#include "store/line_pass.h"
 #include "store/reading_state.h"
 
 namespace quarto::store {
@@ -43,6 +44,9 @@ struct ReadContext {
   // has: a name is then compared with the chosen fields' names alone, and a field passed over
   // is neither looked up nor added to the field table.
   bool onlyDeclaredNames = false;
+  // With onlyDeclaredNames, how the lines that hold nothing but fields not chosen are passed:
+  // many at once as the header-only scan passes them, or one at a time as any other line.
+  LinePass unchosenLines = LinePass::kLineByLine;
 };
 
 // Where the parts of an entry's header line lie.

@@ -265,9 +265,11 @@ void Scanner::ReadForFilter(Entry& entry) {
   reading_.fields.CutToDeclared();
   reading_.onlyFields = &filterLooks_;
   reading_.onlyDeclaredNames = filterNamesOnce_;
+  reading_.unchosenLines = linePass_;
   ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
   reading_.onlyFields = nullptr;
   reading_.onlyDeclaredNames = false;
+  reading_.unchosenLines = LinePass::kLineByLine;
   ReportReadFailure();
 }
 

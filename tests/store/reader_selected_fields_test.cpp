@@ -82,11 +82,18 @@ void PrintTo(const SelectionCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Reads every entry of `path` whole and with only `selected`, side by side, and compares.
-void CompareReadings(const std::string& path, const FieldNumbers& selected) {
+// Reads every entry of `path` whole and with only `selected`, side by side, and compares. With
+// `passLines` other than line by line, `selected` holds declared fields only, told to the reader,
+// which then passes the lines of the other fields many at once; the field table then does not
+// grow by their names.
+void CompareReadings(const std::string& path, const FieldNumbers& selected,
+                     LinePass passLines = LinePass::kLineByLine) {
   Reading whole(path);
   Reading part(path);
   part.context.onlyFields = &selected;
+  const bool declaredOnly = passLines != LinePass::kLineByLine;
+  part.context.onlyDeclaredNames = declaredOnly;
+  part.context.unchosenLines = passLines;
   int entries = 0;
   for (;;) {
     const bool found = testing::NextCorpusHeader(whole.state, whole.header);
@@ -108,7 +115,9 @@ void CompareReadings(const std::string& path, const FieldNumbers& selected) {
     ASSERT_EQ(part.state.pendingLine, whole.state.pendingLine);
     EXPECT_EQ(partEntry.key, wholeEntry.key);
     EXPECT_EQ(partEntry.entryType, wholeEntry.entryType);
-    EXPECT_EQ(RowNames(part.fields), RowNames(whole.fields));
+    if (!declaredOnly) {
+      EXPECT_EQ(RowNames(part.fields), RowNames(whole.fields));
+    }
     int kept = 0;
     for (int f = 1; f <= FieldTable::kMaxFields; ++f) {
       if (selected.test(static_cast<std::size_t>(f))) {
@@ -158,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"UndeclaredRows", {6, 7, 9}},
                       SelectionCase{"Everything", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Declared fields chosen by name: the lines of the other fields are passed many at once.
+class ReaderPassedLinesCases : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(ReaderPassedLinesCases, EndsAndValuesAreThoseOfTheWholeRead) {
+  FieldNumbers selected;
+  for (const int f : GetParam().fields)
+    selected.set(static_cast<std::size_t>(f));
+  testing::TempDir dir;
+  for (const LinePass how : {LinePass::kPortable, LinePass::kSse2}) {
+    for (const auto& [name, content] : kFixtures) {
+      SCOPED_TRACE(name);
+      CompareReadings(dir.Write(name, content), selected, how);
+    }
+    for (const fs::path& path : testing::CorpusBibFiles()) {
+      SCOPED_TRACE(path.filename().string());
+      CompareReadings(path.string(), selected, how);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeclaredSelections, ReaderPassedLinesCases,
+                         ::testing::Values(SelectionCase{"Nothing", {}},
+                                           SelectionCase{"Author", {1}},
+                                           SelectionCase{"TitleAndYear", {2, 3}},
+                                           SelectionCase{"AllDeclared", {1, 2, 3, 4, 5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quarto::store
