@@ -340,7 +340,7 @@ bool Scanner::MatchingPass(Entry& entry, const EntryFilter& filter, std::uint32_
     if (filter.Restricts()) {
       ReadForFilter(entry);
       passes = filter.Passes(entry);
-      if (passes) CompletePartialRead();
+      if (passes && completesEntries_) CompletePartialRead();
     }
     if (passes) {
       ++entry.number;
@@ -372,7 +372,7 @@ bool Scanner::NextMatching(Entry& entry, const EntryFilter& filter) {
   }
   if (!found) RewindFiles(entry);
   // Whatever the outcome, the entry left holds every field it has.
-  CompletePartialRead();
+  if (completesEntries_) CompletePartialRead();
   return found;
 }
 

@@ -48,6 +48,28 @@ class Scanner {
     Scanner& scanner_;
   };
 
+  // Held around a walk that only counts the entries it steps over (Count, Goto lAst) and then
+  // moves to the entry it shows: meanwhile a move with a filter leaves the entry it stops at
+  // with only the fields the filter looks at, instead of reading it whole once more.
+  class CountingMoves {
+   public:
+    explicit CountingMoves(Scanner& scanner)
+        : scanner_(scanner), completed_(scanner.completesEntries_) {
+      scanner_.completesEntries_ = false;
+    }
+    // The entry the walk stopped at is read whole now, as a move would have read it.
+    ~CountingMoves() {
+      scanner_.completesEntries_ = completed_;
+      if (completed_) scanner_.CompletePartialRead();
+    }
+    CountingMoves(const CountingMoves&) = delete;
+    CountingMoves& operator=(const CountingMoves&) = delete;
+
+   private:
+    Scanner& scanner_;
+    bool completed_;
+  };
+
   // `reading` holds the shared reading state, the field table and the AlwaysReadFields setting.
   // A file that cannot be opened or read is reported to `messages` and then reads as empty.
   Scanner(BibFileSet& files, ReadContext& reading, const EntryTypeTable& entryTypes,
@@ -202,6 +224,8 @@ class Scanner {
     std::string header;
   };
   PartialRead partial_;
+  // Whether a move leaves the entry it stops at read whole (see CountingMoves).
+  bool completesEntries_ = true;
   // The fields the filter of the current move looks at, when it tells them, and whether they
   // are declared ones named once (see ReadContext::onlyDeclaredNames).
   FieldNumbers filterLooks_;

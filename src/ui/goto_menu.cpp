@@ -130,6 +130,8 @@ void GotoLast(const BrowseContext& context, int& scrollOffset) {
   std::uint32_t highestPosition = 0;
   {
     const PatternWait wait(context);
+    // The walk only finds the last number; the entry there is read whole at the end.
+    const store::Scanner::CountingMoves counting(context.scanner);
     // Stepping on past the last entry wraps around to the first: the number stops growing. With
     // a single entry the step lands on the same number, which ends the walk as well.
     while (context.scanner.LocateEntry(entry, entry.number + 1, false, "", context.filter) &&

@@ -87,15 +87,19 @@ void CountEntries(const BrowseContext& context) {
   // Header-only steps count exactly as steps that read every entry (a pattern reads the fields
   // it tests anyway), at several times the speed.
   constexpr bool kReadFields = false;
-  if (scanner.LocateEntry(entry, 1, kReadFields, "", context.filter) && entry.number == 1) {
-    count = 1;
-    std::uint32_t lastPosition = entry.position;
-    // Stepping past the last entry wraps around to the first: the position then stops growing
-    // and the number falls back.
-    while (scanner.LocateEntry(entry, entry.number + 1, kReadFields, "", context.filter) &&
-           entry.position > lastPosition && entry.number > count) {
-      ++count;
-      lastPosition = entry.position;
+  {
+    // Only the number counts: the entries that pass are not read whole on the way.
+    const store::Scanner::CountingMoves counting(scanner);
+    if (scanner.LocateEntry(entry, 1, kReadFields, "", context.filter) && entry.number == 1) {
+      count = 1;
+      std::uint32_t lastPosition = entry.position;
+      // Stepping past the last entry wraps around to the first: the position then stops
+      // growing and the number falls back.
+      while (scanner.LocateEntry(entry, entry.number + 1, kReadFields, "", context.filter) &&
+             entry.position > lastPosition && entry.number > count) {
+        ++count;
+        lastPosition = entry.position;
+      }
     }
   }
   context.dialogs.PleaseWait(false, covered);

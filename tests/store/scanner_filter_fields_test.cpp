@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,29 @@ class ScannerFilterFieldsTest : public ScannerFixture {
     return moves;
   }
 
+  // Steps as Count does, one number at a time without reading fields until the numbers stop
+  // growing, inside a CountingMoves scope when `counting`: where each step arrived, then the
+  // entry the walk stopped at as it holds after the scope.
+  std::vector<Snapshot> CountingWalk(const EntryFilter& filter, bool counting) {
+    scanner.RewindFiles(entry);
+    std::vector<Snapshot> steps;
+    {
+      std::optional<Scanner::CountingMoves> scope;
+      if (counting) scope.emplace(scanner);
+      for (int step = 0; step < 100000; ++step) {
+        const std::uint32_t before = entry.number;
+        const bool found = scanner.LocateEntry(entry, before + 1, false, "", filter);
+        Snapshot arrived;
+        arrived.found = found;
+        arrived.arrival = Here();
+        steps.push_back(arrived);
+        if (!found || entry.number <= before) break;
+      }
+    }
+    steps.push_back(Take(true));
+    return steps;
+  }
+
   // The moves with the filter telling its fields equal those with it reading entries whole.
   void ExpectSameMoves(std::function<bool(const Entry&)> test, FieldNumbers looks) {
     const FieldsFilter whole(test, looks, /*tells=*/false);
@@ -174,6 +198,25 @@ TEST_P(ScannerFilterFieldsCases, MovesArriveAsWhenEntriesAreReadWhole) {
     SCOPED_TRACE("linked");
     UseFiles({kMixed, "@misc{z1, author = {Knuth}}\n", kMixed}, /*link=*/true);
     ExpectSameMoves(c.test, c.looks);
+  }
+}
+
+// A counting walk leaves the entries it passes read in part, and reads whole only the one it
+// stops at once it is over.
+TEST_P(ScannerFilterFieldsCases, CountingWalksArriveAsWhenEntriesAreReadWhole) {
+  const FilterCase& c = GetParam();
+  const FieldsFilter whole(c.test, c.looks, /*tells=*/false);
+  const FieldsFilter part(c.test, c.looks, /*tells=*/true);
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "linked" : "one file");
+    if (linked) {
+      UseFiles({kMixed, "@misc{z1, author = {Knuth}}\n", kMixed}, /*link=*/true);
+    } else {
+      UseFile(kMixed);
+    }
+    const std::vector<Snapshot> expected = CountingWalk(whole, false);
+    EXPECT_EQ(CountingWalk(part, true), expected);
+    EXPECT_GE(expected.size(), 2u);
   }
 }
 
