@@ -14,8 +14,9 @@
 
 namespace quarto::store {
 
-// How the lines are looked at: one at a time as the full rules read them, or many characters at
-// a time (sixteen at once with SSE2, where the processor has it; one by one otherwise).
+// How the lines are looked at: one at a time as the full rules read them, or in blocks of 64
+// characters whose stops are found at once (sixteen characters a compare with SSE2, where the
+// processor has it; one by one otherwise).
 enum class LinePass { kLineByLine, kPortable, kSse2 };
 
 // The fastest way this build has.
