@@ -487,9 +487,11 @@ bool Scanner::NextEntryReading(Entry& entry, const FieldNumbers& only) {
   reading_.fields.CutToDeclared();
   reading_.onlyFields = &only;
   reading_.onlyDeclaredNames = NamedOnceAmongDeclared(only, reading_.fields);
+  reading_.unchosenLines = linePass_;
   ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
   reading_.onlyFields = nullptr;
   reading_.onlyDeclaredNames = false;
+  reading_.unchosenLines = LinePass::kLineByLine;
   ReportReadFailure();
   if (entry.key.empty()) entry.key = kUnNamedKey;
   return true;
