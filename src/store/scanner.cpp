@@ -262,15 +262,19 @@ void Scanner::ReadForFilter(Entry& entry) {
   partial_.mark = State().bibText.Tell();
   partial_.line = State().lineCounter;
   partial_.header = headerLine_;
+  ReadChosenFields(entry, filterLooks_, filterNamesOnce_);
+  ReportReadFailure();
+}
+
+void Scanner::ReadChosenFields(Entry& entry, const FieldNumbers& only, bool namesOnce) {
   reading_.fields.CutToDeclared();
-  reading_.onlyFields = &filterLooks_;
-  reading_.onlyDeclaredNames = filterNamesOnce_;
+  reading_.onlyFields = &only;
+  reading_.onlyDeclaredNames = namesOnce;
   reading_.unchosenLines = linePass_;
   ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
   reading_.onlyFields = nullptr;
   reading_.onlyDeclaredNames = false;
   reading_.unchosenLines = LinePass::kLineByLine;
-  ReportReadFailure();
 }
 
 void Scanner::CompletePartialRead() {
@@ -484,14 +488,7 @@ bool Scanner::NextEntryReading(Entry& entry, const FieldNumbers& only) {
   entry.lineNumber = State().lineCounter;
   bodyPending_ = false;
   if (partial_.entry == &entry) CompletePartialRead();
-  reading_.fields.CutToDeclared();
-  reading_.onlyFields = &only;
-  reading_.onlyDeclaredNames = NamedOnceAmongDeclared(only, reading_.fields);
-  reading_.unchosenLines = linePass_;
-  ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
-  reading_.onlyFields = nullptr;
-  reading_.onlyDeclaredNames = false;
-  reading_.unchosenLines = LinePass::kLineByLine;
+  ReadChosenFields(entry, only, NamedOnceAmongDeclared(only, reading_.fields));
   ReportReadFailure();
   if (entry.key.empty()) entry.key = kUnNamedKey;
   return true;

@@ -181,6 +181,9 @@ class Scanner {
   // the fields the filter looks at, when it tells which, and then the entry is noted as read in
   // part.
   void ReadForFilter(Entry& entry);
+  // Reads the entry whose header was found last in the `only` fields; with `namesOnce` the
+  // lines of the other fields are passed many at once.
+  void ReadChosenFields(Entry& entry, const FieldNumbers& only, bool namesOnce);
   // Reads the entry read in part again, whole, and goes back to where the scan stood: an entry
   // the scan stops at, or the last one it read, holds every field as if it had been read whole.
   void CompletePartialRead();
