@@ -58,11 +58,16 @@ bool EntryEndFinder::Continue(ReadingState& state) {
   return headerMet_ || state.bibText.AtEnd();
 }
 
-void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry) {
+void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry,
+                               Goal goal) {
   headerMet_ = false;
   header_.assign(headerLine);
   const HeaderParts parts = TakeHeaderApart(header_, state);
   if (entry != nullptr) SetTypeAndKey(*entry, header_, parts);
+  if (goal == Goal::kNextHeader && PassToHeaderAhead(state)) {
+    state.pendingLine.clear();
+    return;
+  }
   rest_ = std::string_view(header_).substr(parts.restStart);
   if (!parts.closedInHeader) SkipFields(parts.entryCloser, state);
   Trim();
@@ -73,6 +78,18 @@ void EntryEndFinder::SkipEntry(std::string_view headerLine, ReadingState& state,
 void EntryEndFinder::PassLines(const LinesPassed& passed, ReadingState& state) {
   state.bibText.Pass(passed);
   state.lineCounter += passed.lines;
+}
+
+bool EntryEndFinder::PassToHeaderAhead(ReadingState& state) {
+  if (state.entryTypes == nullptr || header_.find('@', 1) != std::string::npos) return false;
+  const EntryTypeTable& types = *state.entryTypes;
+  const HeaderTest isHeader = [&types](std::string_view fromAt) {
+    return IsEntryHeader(fromAt, types);
+  };
+  const LinesToHeader ahead = PassToNextHeader(state.bibText.Buffered(), linePass_, isHeader);
+  if (!ahead.found) return false;
+  PassLines(ahead.passed, state);
+  return true;
 }
 
 // Goes over text that is not a field as the reader does; true when the entry's closer ended it.

@@ -18,11 +18,17 @@ namespace quarto::store {
 
 class EntryEndFinder {
  public:
+  // What a skip must arrive at: the entry's end, where its text ends, or only the next entry's
+  // header, when the walk goes on to it and nothing else counts.
+  enum class Goal { kEntryEnd, kNextHeader };
+
   // `headerLine` is the entry's header as the scanner found it, and the file stands just after
   // the line that held it. Reads on to the entry's end and sets the pending line to what follows
-  // it there. When `entry` is given, its type and key are taken from the header as the reader
-  // takes them.
-  void SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry = nullptr);
+  // it there; for kNextHeader, goes straight on to the line of the next header instead where
+  // the buffered text shows it (the pending line is then empty). When `entry` is given, its type
+  // and key are taken from the header as the reader takes them.
+  void SkipEntry(std::string_view headerLine, ReadingState& state, Entry* entry = nullptr,
+                 Goal goal = Goal::kEntryEnd);
 
   // How lines that change nothing but the count are passed; the end is the same every way.
   void SetLinePass(LinePass how) { linePass_ = how; }
@@ -40,6 +46,9 @@ class EntryEndFinder {
   bool Continue(ReadingState& state);
   // Passes the buffered lines a line pass takes at once, counting them.
   void PassLines(const LinesPassed& passed, ReadingState& state);
+  // Passes the lines up to the next header when the header just taken apart holds no other "@"
+  // and the buffered text shows that header (see PassToNextHeader); false otherwise.
+  bool PassToHeaderAhead(ReadingState& state);
   void SkipFields(char entryCloser, ReadingState& state);
   bool SkipUnparsed(char entryCloser, ReadingState& state);
 

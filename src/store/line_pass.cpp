@@ -1,5 +1,6 @@
 #include "store/line_pass.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -204,6 +205,63 @@ LinesPassed StreamFieldLines(std::string_view text, const FieldNameTest* passNam
   return passed;
 }
 
+// The LFs of `text`: sixteen characters a compare with SSE2, counted in bytes that are summed
+// before they can overflow.
+template <LinePass kHow>
+std::int32_t CountLineFeeds(std::string_view text) {
+  std::size_t at = 0;
+  std::int64_t count = 0;
+#if defined(__SSE2__)
+  if constexpr (kHow == LinePass::kSse2) {
+    constexpr std::size_t kMostBeforeOverflow = 255 * 16;
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (at + 16 <= text.size()) {
+      const std::size_t end = std::min(text.size(), at + kMostBeforeOverflow);
+      __m128i counts = _mm_setzero_si128();
+      for (; at + 16 <= end; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lineFeed));
+      }
+      const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+      count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+  }
+#endif
+  count += std::count(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), '\n');
+  return static_cast<std::int32_t>(count);
+}
+
+// The whole lines of `text`, which ends with an LF (or is empty).
+template <LinePass kHow>
+LinesPassed WholeLines(std::string_view text) {
+  LinesPassed passed;
+  if (text.empty()) return passed;
+  passed.bytes = text.size();
+  passed.lines = CountLineFeeds<kHow>(text);
+  const std::size_t lineFeedBefore = text.substr(0, text.size() - 1).rfind('\n');
+  passed.lastLineStart = lineFeedBefore == std::string_view::npos ? 0 : lineFeedBefore + 1;
+  return passed;
+}
+
+template <LinePass kHow>
+LinesToHeader StreamToNextHeader(std::string_view text, const HeaderTest& isHeader) {
+  for (std::size_t from = 0;;) {
+    const void* found = std::memchr(text.data() + from, '@', text.size() - from);
+    if (found == nullptr) return {};
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t lineStart = at;
+    while (lineStart > 0 && IsBlankOrTab(text[lineStart - 1]))
+      --lineStart;
+    if (lineStart > 0 && text[lineStart - 1] != '\n') return {};
+    const std::size_t lineFeed = text.find('\n', at);
+    if (lineFeed == std::string_view::npos) return {};
+    std::string_view fromAt = text.substr(at, lineFeed - at);
+    if (fromAt.ends_with('\r')) fromAt.remove_suffix(1);
+    if (isHeader(fromAt)) return {true, WholeLines<kHow>(text.substr(0, lineStart))};
+    from = at + 1;
+  }
+}
+
 }  // namespace
 
 LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how) {
@@ -226,6 +284,18 @@ LinesPassed PassFieldLines(std::string_view text, LinePass how, const FieldNameT
       return StreamFieldLines<LinePass::kPortable>(text, passName);
     case LinePass::kSse2:
       return StreamFieldLines<LinePass::kSse2>(text, passName);
+  }
+  return {};
+}
+
+LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader) {
+  switch (how) {
+    case LinePass::kLineByLine:
+      return {};
+    case LinePass::kPortable:
+      return StreamToNextHeader<LinePass::kPortable>(text, isHeader);
+    case LinePass::kSse2:
+      return StreamToNextHeader<LinePass::kSse2>(text, isHeader);
   }
   return {};
 }

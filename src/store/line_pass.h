@@ -59,4 +59,22 @@ LinesPassed PassFieldLines(std::string_view text, LinePass how,
 // are found with memchr either way.
 LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how);
 
+// Tells by a line's text from its "@" on, without its line ending, whether it is an entry's header.
+using HeaderTest = std::function<bool(std::string_view fromAt)>;
+
+// The lines before the next header, and whether one was found.
+struct LinesToHeader {
+  bool found = false;
+  LinesPassed passed;
+};
+
+// After a header line whose text after its "@" holds no other "@": passes the lines up to the
+// next line that begins, after blanks and tabs, with an entry's header, when no "@" stands
+// anywhere before it but at the start of lines that are no header. Skipping the entry's body by
+// the field rules arrives at that same header, whatever the body holds: the rules end an entry
+// at any line that begins with a header, and only an "@" after its closer on the closer's line
+// could give a header elsewhere. Gives up (found false) at any other "@" and where the text ends
+// first; the body is then skipped by the rules.
+LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader);
+
 }  // namespace quarto::store

@@ -230,7 +230,7 @@ bool Scanner::IsHeader() {
 void Scanner::FinishBody() {
   if (!bodyPending_) return;
   bodyPending_ = false;
-  endFinder_.SkipEntry(headerLine_, State());
+  endFinder_.SkipEntry(headerLine_, State(), nullptr, EntryEndFinder::Goal::kNextHeader);
 }
 
 void Scanner::ReadCurrent(Entry& entry, bool readFields) {
@@ -242,7 +242,7 @@ void Scanner::ReadCurrent(Entry& entry, bool readFields) {
     reading_.fields.CutToDeclared();
     ReadEntry(entry, headerLine_, /*readFields=*/true, reading_);
   } else {
-    endFinder_.SkipEntry(headerLine_, State(), &entry);
+    endFinder_.SkipEntry(headerLine_, State(), &entry, EntryEndFinder::Goal::kNextHeader);
     text::DecodeInPlace(entry.entryType, reading_.encoding);
     text::DecodeInPlace(entry.key, reading_.encoding);
   }

@@ -20,6 +20,7 @@
 #include "store/entry_filter.h"
 #include "store/entry_type_table.h"
 #include "store/field_table.h"
+#include "store/header_line.h"
 #include "store/reader.h"
 #include "store/reading_state.h"
 #include "store/scanner.h"
@@ -176,6 +177,49 @@ TEST(LinePassNamesTest, StopsBeforeAFieldWhoseNameIsKept) {
   }
 }
 
+// The pass to the next header goes over whatever stands before a header line, "@" lines that are
+// no header among it, and gives up at an "@" inside a line, where an entry's closer may stand
+// before it, and where the text shows no whole header line.
+TEST(LinePassToHeaderTest, PassesUpToTheNextHeaderLineOrGivesUp) {
+  EntryTypeTable types;
+  for (const char* type : {"article", "misc"}) {
+    types.Append(EntryTypeDefinition{.name = type, .fields = {}});
+  }
+  const HeaderTest isHeader = [&types](std::string_view fromAt) {
+    return IsEntryHeader(fromAt, types);
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    bool found;
+    std::int32_t lines;
+  } cases[] = {
+      {"OverFieldsAndBlankLines", "  title = {x},\n}\n\n@article{next,\n", true, 3},
+      {"RightAfterTheHeader", "@misc{next,\n", true, 0},
+      {"AfterBlanksAndTabs", "}\n  \t@Article {next,\n", true, 1},
+      {"OverAnAtLineThatIsNoHeader", "}\n@string{s = {x}}\n@ note\n@article{n,\n", true, 3},
+      {"CarriageReturns", "}\r\n\r\n@article{n,\r\n", true, 2},
+      {"AtInsideALine", "  note = {a@b},\n}\n@article{n,\n", false, 0},
+      {"HeaderAfterTheCloser", "  title = {x}} @article{n,\n@misc{m,\n", false, 0},
+      {"HeaderLineNotWhole", "}\n@article{n,", false, 0},
+      {"NoHeader", "}\n% the end\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    for (const LinePass how : kFastWays) {
+      const LinesToHeader ahead = PassToNextHeader(c.text, how, isHeader);
+      EXPECT_EQ(ahead.found, c.found) << c.name << ", " << Name(how);
+      EXPECT_EQ(ahead.passed.lines, c.lines) << c.name << ", " << Name(how);
+      if (c.found) {
+        // The pass ends with a line, before the header's "@".
+        const std::size_t passed = ahead.passed.bytes;
+        EXPECT_TRUE(passed == 0 || c.text[passed - 1] == '\n') << c.name << ", " << Name(how);
+        EXPECT_EQ(c.text[c.text.find_first_not_of(" \t", passed)], '@') << c.name;
+      }
+    }
+    EXPECT_FALSE(PassToNextHeader(c.text, LinePass::kLineByLine, isHeader).found) << c.name;
+  }
+}
+
 // Where a walk through a file arrived at each entry.
 struct Step {
   std::uint32_t position = 0;
@@ -193,8 +237,10 @@ std::ostream& operator<<(std::ostream& out, const Step& s) {
              << ": " << s.header << "}";
 }
 
-// Steps through `path` as Goto lAst and Count do, one number at a time, reading headers only.
-std::vector<Step> Walk(const std::string& path, const EntryTypeTable& types, LinePass how) {
+// Steps through `path` as Goto lAst and Count do, reading headers only: one number at a time,
+// or `stride` numbers a step, which passes the bodies of the entries in between unread.
+std::vector<Step> Walk(const std::string& path, const EntryTypeTable& types, LinePass how,
+                       std::uint32_t stride = 1) {
   FieldTable fields;
   ReadingState state;
   ReadContext context{state, fields};
@@ -209,8 +255,8 @@ std::vector<Step> Walk(const std::string& path, const EntryTypeTable& types, Lin
   std::vector<Step> steps;
   for (;;) {
     const std::uint32_t before = entry.number;
-    if (!scanner.LocateEntry(entry, before + 1, /*readFields=*/false, "", everyEntry) ||
-        entry.number != before + 1) {
+    if (!scanner.LocateEntry(entry, before + stride, /*readFields=*/false, "", everyEntry) ||
+        entry.number != before + stride) {
       break;
     }
     const auto place = scanner.CurrentHeaderLinePlace();
@@ -228,18 +274,21 @@ EntryTypeTable CorpusTypes() {
   return types;
 }
 
-// Every fast way arrives where the line-by-line scan arrives; the count of entries found is
-// returned.
+// Every fast way arrives where the line-by-line scan arrives, stepping one entry at a time and
+// three at a time; the count of entries found is returned.
 std::size_t ExpectSameWalks(const std::string& path, const EntryTypeTable& types) {
   const std::vector<Step> plain = Walk(path, types, LinePass::kLineByLine);
   for (const LinePass how : kFastWays) {
-    const std::vector<Step> fast = Walk(path, types, how);
-    EXPECT_EQ(fast.size(), plain.size()) << Name(how) << " in " << path;
-    for (std::size_t i = 0; i < std::min(fast.size(), plain.size()); ++i) {
-      if (fast[i] != plain[i]) {
-        ADD_FAILURE() << Name(how) << " in " << path << " at entry " << i + 1 << ": " << fast[i]
-                      << " instead of " << plain[i];
-        break;
+    for (const std::uint32_t stride : {1U, 3U}) {
+      const std::vector<Step> fast = Walk(path, types, how, stride);
+      EXPECT_EQ(fast.size(), plain.size() / stride) << Name(how) << " in " << path;
+      for (std::size_t i = 0; i < fast.size() && (i + 1) * stride <= plain.size(); ++i) {
+        const Step& expected = plain[(i + 1) * stride - 1];
+        if (fast[i] != expected) {
+          ADD_FAILURE() << Name(how) << " by " << stride << " in " << path << " at entry "
+                        << (i + 1) * stride << ": " << fast[i] << " instead of " << expected;
+          break;
+        }
       }
     }
   }
