@@ -154,9 +154,8 @@ class AuthorKnuth : public quarto::store::EntryFilter {
 };
 
 // Counts the entries a filter lets pass, as Count does with an active pattern.
-void CountPassing(benchmark::State& state, bool tells) {
-  const GeneratedFile& file = File();
-  ScanWorld world;
+void CountPassing(benchmark::State& state, bool tells, const GeneratedFile& file = File()) {
+  ScanWorld world(file);
   const AuthorKnuth filter(world.fields.Find("author"), tells);
   for (auto _ : state) {
     world.scanner.RewindFiles(world.entry);
@@ -180,6 +179,11 @@ void BM_CountPassingReadingAuthor(benchmark::State& state) {
   CountPassing(state, true);
 }
 BENCHMARK(BM_CountPassingReadingAuthor)->Unit(benchmark::kMillisecond);
+
+void BM_CountPassingReadingAuthorRealShaped(benchmark::State& state) {
+  CountPassing(state, true, RealShapedFile());
+}
+BENCHMARK(BM_CountPassingReadingAuthorRealShaped)->Unit(benchmark::kMillisecond);
 
 // Steps as Goto lAst and Count do: one move to the next number at a time, each reading the
 // header of the entry where it stops.

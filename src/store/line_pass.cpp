@@ -288,6 +288,11 @@ LinesPassed PassFieldLines(std::string_view text, LinePass how, const FieldNameT
   return {};
 }
 
+LinesPassed WholeLinesOf(std::string_view text, LinePass how) {
+  return how == LinePass::kSse2 ? WholeLines<LinePass::kSse2>(text)
+                                : WholeLines<LinePass::kPortable>(text);
+}
+
 LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader) {
   switch (how) {
     case LinePass::kLineByLine:

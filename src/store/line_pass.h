@@ -59,6 +59,9 @@ LinesPassed PassFieldLines(std::string_view text, LinePass how,
 // are found with memchr either way.
 LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how);
 
+// The whole lines of `text`, which ends with an LF (or is empty).
+LinesPassed WholeLinesOf(std::string_view text, LinePass how);
+
 // Tells by a line's text from its "@" on, without its line ending, whether it is an entry's header.
 using HeaderTest = std::function<bool(std::string_view fromAt)>;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -176,18 +177,97 @@ class ChosenNames {
   // Whether `written` is one of them, letters in either case, as ChosenFieldNamed finds it.
   bool Holds(std::string_view written) const {
     for (std::size_t n = 0; n < count_; ++n) {
-      if (names_[n].size() == written.size() &&
-          std::equal(written.begin(), written.end(), names_[n].begin(),
-                     [](char a, char b) { return text::AsciiLower(a) == b; })) {
-        return true;
-      }
+      if (names_[n].size() == written.size() && EndsWith(written, names_[n])) return true;
+    }
+    return false;
+  }
+  // Whether `written` ends with one of them, letters in either case.
+  bool EndOf(std::string_view written) const {
+    for (std::size_t n = 0; n < count_; ++n) {
+      if (names_[n].size() <= written.size() && EndsWith(written, names_[n])) return true;
     }
     return false;
   }
 
  private:
+  static bool EndsWith(std::string_view written, std::string_view name) {
+    return std::equal(written.end() - static_cast<std::ptrdiff_t>(name.size()), written.end(),
+                      name.begin(), [](char a, char b) { return text::AsciiLower(a) == b; });
+  }
+
   std::array<std::string_view, FieldTable::kMaxFields + 1> names_{};
   std::size_t count_ = 0;
+};
+
+// Characters that cannot stand in a field's name, and the line feed.
+constexpr std::array<bool, 256> kOutsideNames = [] {
+  std::array<bool, 256> outside{};
+  for (const char c : {' ', '\t', '\n', '"', '#', '%', '\'', '(', ')', ',', '=', '{', '}'}) {
+    outside[static_cast<unsigned char>(c)] = true;
+  }
+  return outside;
+}();
+
+// Just after the last "=" of `text` that may follow a chosen field's name: the characters that
+// may belong to a name before it (blanks between) end with one; 0 when no "=" does. A field is
+// read only where its name and "=" stand so on one line.
+std::size_t AfterLastChosenEquals(std::string_view text, const ChosenNames& chosen) {
+  std::size_t after = 0;
+  for (std::size_t equals = text.find('='); equals != kNone; equals = text.find('=', equals + 1)) {
+    std::size_t nameEnd = equals;
+    while (nameEnd > 0 && (text[nameEnd - 1] == kBlank || text[nameEnd - 1] == '\t'))
+      --nameEnd;
+    std::size_t nameStart = nameEnd;
+    while (nameStart > 0 && !kOutsideNames[static_cast<unsigned char>(text[nameStart - 1])])
+      --nameStart;
+    if (chosen.EndOf(text.substr(nameStart, nameEnd - nameStart))) after = equals + 1;
+  }
+  return after;
+}
+
+// In a read of chosen fields, the rest of an entry leaves no trace once no chosen field's name
+// lies ahead: it is then passed up to the next header at once, where the buffered text shows it
+// (see PassToNextHeader). The text is looked at once, when the read begins; the rest is passed
+// once the read has gone past the last chosen name seen in it.
+class PassWhenNoneChosenAhead {
+ public:
+  PassWhenNoneChosenAhead(const ChosenNames& chosen, const ReadContext& context)
+      : chosen_(chosen), how_(context.unchosenLines), types_(context.state.entryTypes) {}
+
+  // True when the lines up to the next header were passed; the file stands at a line start.
+  bool Pass(ReadingState& state) {
+    if (types_ == nullptr) return false;
+    const std::uint64_t offset = state.bibText.Offset();
+    const std::string_view text = state.bibText.Buffered();
+    if (!lookedAhead_) {
+      lookedAhead_ = true;
+      const EntryTypeTable& types = *types_;
+      const HeaderTest isHeader = [&types](std::string_view fromAt) {
+        return IsEntryHeader(fromAt, types);
+      };
+      const LinesToHeader ahead = PassToNextHeader(text, how_, isHeader);
+      if (!ahead.found) {
+        types_ = nullptr;
+        return false;
+      }
+      passFrom_ = offset + AfterLastChosenEquals(text.substr(0, ahead.passed.bytes), chosen_);
+      header_ = offset + ahead.passed.bytes;
+    }
+    // The text up to the header may have left the buffer meanwhile.
+    if (offset < passFrom_ || offset > header_ || header_ - offset > text.size()) return false;
+    const LinesPassed passed = WholeLinesOf(text.substr(0, header_ - offset), how_);
+    state.bibText.Pass(passed);
+    state.lineCounter += passed.lines;
+    return true;
+  }
+
+ private:
+  const ChosenNames& chosen_;
+  LinePass how_;
+  const EntryTypeTable* types_;
+  bool lookedAhead_ = false;
+  std::uint64_t passFrom_ = 0;  // the file's offsets of where passing may begin, and of the header
+  std::uint64_t header_ = 0;
 };
 
 // Goes over one value as ReadValue does, ending at the same character, without taking it.
@@ -248,12 +328,14 @@ void ReadFields(Entry& entry, RestLine& rest, char entryCloser, ReadContext& con
   const FieldNameTest notChosen = [&chosenNames](std::string_view written) {
     return !chosenNames.Holds(written);
   };
+  PassWhenNoneChosenAhead restUnchosen(chosenNames, context);
   for (;;) {
     rest.TrimRight();
     rest.TrimLeft(kBlank);
     rest.TrimLeft(',');
     rest.TrimLeft(kBlank);
     if (passUnchosen && rest.Empty() && !rest.NextHeader()) {
+      if (restUnchosen.Pass(state)) break;
       const LinesPassed passed =
           PassFieldLines(state.bibText.Buffered(), context.unchosenLines, &notChosen);
       state.bibText.Pass(passed);

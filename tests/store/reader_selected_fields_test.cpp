@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "store/corpus_files.h"
 #include "store/entry.h"
 #include "store/entry_filter.h"
+#include "store/entry_type_table.h"
 #include "store/field_table.h"
 #include "store/reader.h"
 #include "store/reading_state.h"
@@ -85,11 +87,15 @@ void PrintTo(const SelectionCase& c, std::ostream* out) {
 // Reads every entry of `path` whole and with only `selected`, side by side, and compares. With
 // `passLines` other than line by line, `selected` holds declared fields only, told to the reader,
 // which then passes the lines of the other fields many at once; the field table then does not
-// grow by their names.
+// grow by their names. With the entry types known, a header ends an entry left open, and the
+// part read may pass the rest of an entry up to the next header: the two then agree at headers.
 void CompareReadings(const std::string& path, const FieldNumbers& selected,
-                     LinePass passLines = LinePass::kLineByLine) {
+                     LinePass passLines = LinePass::kLineByLine,
+                     const EntryTypeTable* types = nullptr) {
   Reading whole(path);
   Reading part(path);
+  whole.state.entryTypes = types;
+  part.state.entryTypes = types;
   part.context.onlyFields = &selected;
   const bool declaredOnly = passLines != LinePass::kLineByLine;
   part.context.onlyDeclaredNames = declaredOnly;
@@ -102,6 +108,7 @@ void CompareReadings(const std::string& path, const FieldNumbers& selected,
     if (!found) break;
     ++entries;
     ASSERT_EQ(part.header, whole.header);
+    ASSERT_EQ(part.state.lineCounter, whole.state.lineCounter);
     SCOPED_TRACE(whole.header);
 
     whole.fields.CutToDeclared();
@@ -111,8 +118,10 @@ void CompareReadings(const std::string& path, const FieldNumbers& selected,
     ReadEntry(wholeEntry, whole.header, /*readFields=*/true, whole.context);
     ReadEntry(partEntry, part.header, /*readFields=*/true, part.context);
 
-    ASSERT_EQ(part.state.lineCounter, whole.state.lineCounter);
-    ASSERT_EQ(part.state.pendingLine, whole.state.pendingLine);
+    if (types == nullptr) {
+      ASSERT_EQ(part.state.lineCounter, whole.state.lineCounter);
+      ASSERT_EQ(part.state.pendingLine, whole.state.pendingLine);
+    }
     EXPECT_EQ(partEntry.key, wholeEntry.key);
     EXPECT_EQ(partEntry.entryType, wholeEntry.entryType);
     if (!declaredOnly) {
@@ -175,15 +184,23 @@ TEST_P(ReaderPassedLinesCases, EndsAndValuesAreThoseOfTheWholeRead) {
   FieldNumbers selected;
   for (const int f : GetParam().fields)
     selected.set(static_cast<std::size_t>(f));
+  EntryTypeTable corpusTypes;
+  for (const std::string& type : testing::kCorpusEntryTypes) {
+    corpusTypes.Append(EntryTypeDefinition{.name = type, .fields = {}});
+  }
   testing::TempDir dir;
   for (const LinePass how : {LinePass::kPortable, LinePass::kSse2}) {
-    for (const auto& [name, content] : kFixtures) {
-      SCOPED_TRACE(name);
-      CompareReadings(dir.Write(name, content), selected, how);
-    }
-    for (const fs::path& path : testing::CorpusBibFiles()) {
-      SCOPED_TRACE(path.filename().string());
-      CompareReadings(path.string(), selected, how);
+    for (const EntryTypeTable* types :
+         std::array<const EntryTypeTable*, 2>{nullptr, &corpusTypes}) {
+      SCOPED_TRACE(types == nullptr ? "types unknown" : "types known");
+      for (const auto& [name, content] : kFixtures) {
+        SCOPED_TRACE(name);
+        CompareReadings(dir.Write(name, content), selected, how, types);
+      }
+      for (const fs::path& path : testing::CorpusBibFiles()) {
+        SCOPED_TRACE(path.filename().string());
+        CompareReadings(path.string(), selected, how, types);
+      }
     }
   }
 }
