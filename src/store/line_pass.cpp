@@ -222,8 +222,9 @@ std::int32_t CountLineFeeds(std::string_view text) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, lineFeed));
       }
+      // Two sums of eight counts, each below 2 048.
       const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-      count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+      count += _mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4);
     }
   }
 #endif

@@ -71,13 +71,14 @@ struct LinesToHeader {
   LinesPassed passed;
 };
 
-// After a header line whose text after its "@" holds no other "@": passes the lines up to the
-// next line that begins, after blanks and tabs, with an entry's header, when no "@" stands
-// anywhere before it but at the start of lines that are no header. Skipping the entry's body by
-// the field rules arrives at that same header, whatever the body holds: the rules end an entry
-// at any line that begins with a header, and only an "@" after its closer on the closer's line
-// could give a header elsewhere. Gives up (found false) at any other "@" and where the text ends
-// first; the body is then skipped by the rules.
+// Passes the lines up to the next line that begins, after blanks and tabs, with an entry's
+// header, when no "@" stands anywhere before it but at the start of lines that are no header.
+// From the start of a line in or after an entry, where what the field rules still have to read
+// of the lines before holds no "@" either (the rest of a header line, say), reading on by the
+// rules arrives at that same header whatever stands between: they end an entry at any line that
+// begins with a header, and only an "@" after an entry's closer on the closer's line could give
+// a header elsewhere. Gives up (found false) at any other "@" and where the text ends first; the
+// rules then read on.
 LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader);
 
 }  // namespace quarto::store

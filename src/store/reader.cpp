@@ -252,9 +252,12 @@ class PassWhenNoneChosenAhead {
       }
       passFrom_ = offset + AfterLastChosenEquals(text.substr(0, ahead.passed.bytes), chosen_);
       header_ = offset + ahead.passed.bytes;
+      bufferedTo_ = offset + text.size();
     }
-    // The text up to the header may have left the buffer meanwhile.
-    if (offset < passFrom_ || offset > header_ || header_ - offset > text.size()) return false;
+    // Only the text looked at is passed: not once the buffer was filled again.
+    if (offset < passFrom_ || offset > header_ || offset + text.size() != bufferedTo_) {
+      return false;
+    }
     const LinesPassed passed = WholeLinesOf(text.substr(0, header_ - offset), how_);
     state.bibText.Pass(passed);
     state.lineCounter += passed.lines;
@@ -266,8 +269,11 @@ class PassWhenNoneChosenAhead {
   LinePass how_;
   const EntryTypeTable* types_;
   bool lookedAhead_ = false;
-  std::uint64_t passFrom_ = 0;  // the file's offsets of where passing may begin, and of the header
+  // The file's offsets of where passing may begin, of the header, and of the end of the buffered
+  // text that was looked at.
+  std::uint64_t passFrom_ = 0;
   std::uint64_t header_ = 0;
+  std::uint64_t bufferedTo_ = 0;
 };
 
 // Goes over one value as ReadValue does, ending at the same character, without taking it.
