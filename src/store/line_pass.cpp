@@ -246,7 +246,7 @@ LinesPassed WholeLines(std::string_view text) {
 
 template <LinePass kHow>
 LinesToHeader StreamToNextHeader(std::string_view text, const HeaderTest& isHeader) {
-  for (std::size_t from = 0;;) {
+  for (std::size_t from = 0; from < text.size();) {
     const void* found = std::memchr(text.data() + from, '@', text.size() - from);
     if (found == nullptr) return {};
     const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
@@ -261,6 +261,7 @@ LinesToHeader StreamToNextHeader(std::string_view text, const HeaderTest& isHead
     if (isHeader(fromAt)) return {true, WholeLines<kHow>(text.substr(0, lineStart))};
     from = at + 1;
   }
+  return {};
 }
 
 }  // namespace
