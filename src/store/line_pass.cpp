@@ -244,27 +244,27 @@ LinesPassed WholeLines(std::string_view text) {
   return passed;
 }
 
-template <LinePass kHow>
-LinesToHeader StreamToNextHeader(std::string_view text, const HeaderTest& isHeader) {
+}  // namespace
+
+std::size_t NextHeaderLineStart(std::string_view text, LinePass how, const HeaderTest& isHeader) {
+  if (how == LinePass::kLineByLine) return std::string_view::npos;
   for (std::size_t from = 0; from < text.size();) {
     const void* found = std::memchr(text.data() + from, '@', text.size() - from);
-    if (found == nullptr) return {};
+    if (found == nullptr) break;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     std::size_t lineStart = at;
     while (lineStart > 0 && IsBlankOrTab(text[lineStart - 1]))
       --lineStart;
-    if (lineStart > 0 && text[lineStart - 1] != '\n') return {};
+    if (lineStart > 0 && text[lineStart - 1] != '\n') break;
     const std::size_t lineFeed = text.find('\n', at);
-    if (lineFeed == std::string_view::npos) return {};
+    if (lineFeed == std::string_view::npos) break;
     std::string_view fromAt = text.substr(at, lineFeed - at);
     if (fromAt.ends_with('\r')) fromAt.remove_suffix(1);
-    if (isHeader(fromAt)) return {true, WholeLines<kHow>(text.substr(0, lineStart))};
+    if (isHeader(fromAt)) return lineStart;
     from = at + 1;
   }
-  return {};
+  return std::string_view::npos;
 }
-
-}  // namespace
 
 LinesPassed PassGroupLines(std::string_view text, int& depth, bool quoted, LinePass how) {
   switch (how) {
@@ -296,15 +296,9 @@ LinesPassed WholeLinesOf(std::string_view text, LinePass how) {
 }
 
 LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader) {
-  switch (how) {
-    case LinePass::kLineByLine:
-      return {};
-    case LinePass::kPortable:
-      return StreamToNextHeader<LinePass::kPortable>(text, isHeader);
-    case LinePass::kSse2:
-      return StreamToNextHeader<LinePass::kSse2>(text, isHeader);
-  }
-  return {};
+  const std::size_t header = NextHeaderLineStart(text, how, isHeader);
+  if (header == std::string_view::npos) return {};
+  return {true, WholeLinesOf(text.substr(0, header), how)};
 }
 
 LinesPassed PassLinesWithoutAt(std::string_view text, LinePass how) {

@@ -80,5 +80,8 @@ struct LinesToHeader {
 // a header elsewhere. Gives up (found false) at any other "@" and where the text ends first; the
 // rules then read on.
 LinesToHeader PassToNextHeader(std::string_view text, LinePass how, const HeaderTest& isHeader);
+// Where in `text` that header line begins (blanks before its "@" included); npos where the pass
+// gives up.
+std::size_t NextHeaderLineStart(std::string_view text, LinePass how, const HeaderTest& isHeader);
 
 }  // namespace quarto::store

@@ -245,13 +245,13 @@ class PassWhenNoneChosenAhead {
       const HeaderTest isHeader = [&types](std::string_view fromAt) {
         return IsEntryHeader(fromAt, types);
       };
-      const LinesToHeader ahead = PassToNextHeader(text, how_, isHeader);
-      if (!ahead.found) {
+      const std::size_t header = NextHeaderLineStart(text, how_, isHeader);
+      if (header == kNone) {
         types_ = nullptr;
         return false;
       }
-      passFrom_ = offset + AfterLastChosenEquals(text.substr(0, ahead.passed.bytes), chosen_);
-      header_ = offset + ahead.passed.bytes;
+      passFrom_ = offset + AfterLastChosenEquals(text.substr(0, header), chosen_);
+      header_ = offset + header;
       bufferedTo_ = offset + text.size();
     }
     // Only the text looked at is passed: not once the buffer was filled again.
